@@ -1,0 +1,60 @@
+#include "engine/Engine.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/Prefs.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UI.h"
+
+namespace eng {
+
+Event<>& Engine::frameEnd() {
+    static Event<> e;
+    return e;
+}
+Event<>& Engine::persist() {
+    static Event<> e;
+    return e;
+}
+
+void Engine::Step(float dt) {
+    Time::Advance(dt);
+    Input::BeginFrame();
+    UISystem::ProcessInput();
+    World::StartPending();
+    World::UpdateAll();
+    Physics::Step(Time::deltaTime());
+    Tween::Tick();
+    Routines::Tick();
+    World::LateUpdateAll();
+    World::FlushDestroyed();
+    SceneManager::Tick();
+    frameEnd().Invoke();
+    Prefs::Flush();
+}
+
+void Engine::Render(Renderer& r) { RenderSystem::Render(r); }
+
+void Engine::Persist() {
+    persist().Invoke();
+    Prefs::Flush();
+}
+
+void Engine::Reset() {
+    World::DestroyAllImmediate(false);
+    Routines::Clear();
+    Tween::Clear();
+    SceneManager::Reset();
+    Input::Reset();
+    UISystem::Reset();
+    Time::Reset();
+    Platform::ClearQuit();
+}
+
+}  // namespace eng

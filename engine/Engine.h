@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Event.h"
+
+namespace eng {
+
+class Renderer;
+
+// One frame of the whole engine, shared by every front end (desktop loop, headless runs,
+// tools). Order: input, interface clicks, Start, Update, physics, tweens, routines and
+// delayed calls, LateUpdate, destruction, scene switches, then the end-of-frame hooks
+// (prefs write, saves).
+class Engine {
+public:
+    static void Step(float dt);
+    static void Render(Renderer& r);
+    // Forget every object, routine, tween and input state; used between tests and runs.
+    static void Reset();
+    // Raised once at the end of every frame, after destruction and scene switches.
+    static Event<>& frameEnd();
+    // Raised when the app quits or goes to the background: write what must not be lost.
+    static Event<>& persist();
+    static void Persist();
+};
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+namespace eng {
+
+// A small seeded generator (xoshiro128**). Our own range mapping keeps every platform on the
+// same sequence, which the standard distributions do not promise.
+class Rng {
+public:
+    explicit Rng(uint64_t seed = 1) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint32_t Next();
+    int Range(int min, int maxExclusive);   // min when the range is empty
+    float Range(float min, float maxInclusive);
+    float Value01();
+
+private:
+    uint32_t s_[4];
+};
+
+// The one shared random source of the game. Seeded by --seed; never from the clock.
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    static int Range(int min, int maxExclusive);
+    static float Range(float min, float maxInclusive);
+    static float Value();
+    static Rng& Shared();
+};
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// Screen facts as the platform reports them (pixels, y down from the top-left corner).
+struct Screen {
+    static int width() { return w_; }
+    static int height() { return h_; }
+    static float dpi() { return dpi_; }
+    static Rect safeArea() { return safe_.w > 0 ? safe_ : Rect{0, 0, float(w_), float(h_)}; }
+    static void Set(int w, int h, float dpi = 160, Rect safe = {}) {
+        w_ = w;
+        h_ = h;
+        dpi_ = dpi;
+        safe_ = safe;
+    }
+
+private:
+    static inline int w_ = 450, h_ = 800;
+    static inline float dpi_ = 160;
+    static inline Rect safe_{};
+};
+
+// Opens a URL outside the game (browser, mail client). Returns false when refused or failed.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool Open(const std::string& url) = 0;
+};
+
+struct DeviceInfo {
+    std::string productName = "Marrowfen";
+    std::string version = MARROWFEN_VERSION;
+    std::string platform = "Linux";
+    std::string deviceModel = "desktop";
+    std::string operatingSystem = "Linux";
+    std::string uniqueId = "0";
+    std::string systemLanguage = "English";
+    bool developmentBuild =
+#ifdef MARROWFEN_DEV_BUILD
+        true;
+#else
+        false;
+#endif
+    bool editor = false;
+    bool internetReachable = false;
+};
+
+// The services a back end hands to the engine. Anything left empty is a silent no-op.
+struct PlatformServices {
+    UrlOpener* urlOpener = nullptr;
+    std::function<std::optional<std::string>(const std::string&)> readSystemSetting;
+    std::function<void()> vibrate;
+    std::function<void()> quit;
+    DeviceInfo device;
+};
+
+class Platform {
+public:
+    static void Set(PlatformServices s) { services() = std::move(s); }
+    static PlatformServices& services() {
+        static PlatformServices s;
+        return s;
+    }
+    static const DeviceInfo& device() { return services().device; }
+    static bool OpenURL(const std::string& url) {
+        auto* o = services().urlOpener;
+        return o ? o->Open(url) : false;
+    }
+    static void Vibrate() {
+        if (services().vibrate) services().vibrate();
+    }
+    static void Quit() {
+        quitRequested_ = true;
+        if (services().quit) services().quit();
+    }
+    static bool quitRequested() { return quitRequested_; }
+    static void ClearQuit() { quitRequested_ = false; }
+    static std::optional<std::string> ReadSystemSetting(const std::string& key) {
+        auto& f = services().readSystemSetting;
+        return f ? f(key) : std::nullopt;
+    }
+
+private:
+    static inline bool quitRequested_ = false;
+};
+
+}  // namespace eng

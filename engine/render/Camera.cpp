@@ -1,0 +1,43 @@
+#include "engine/render/Camera.h"
+
+#include "engine/platform/Platform.h"
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+namespace {
+Ref<Camera>& Main() {
+    static Ref<Camera> m;
+    return m;
+}
+}  // namespace
+
+void Camera::Awake() {
+    if (!Main()) Main() = this;
+}
+void Camera::OnDestroy() {
+    if (Main().get() == this) Main().reset();
+}
+Camera* Camera::main() {
+    if (!Main()) {
+        if (auto* c = World::FindObjectOfType<Camera>()) Main() = c;
+    }
+    return Main().get();
+}
+
+float Camera::PixelsPerUnit() const {
+    return Screen::height() / (2.0f * (orthographicSize > 0 ? orthographicSize : 1));
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
+    float ppu = PixelsPerUnit();
+    Vec3 c = transform().position();
+    return {c.x + (s.x - Screen::width() * 0.5f) / ppu, c.y - (s.y - Screen::height() * 0.5f) / ppu, 0};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
+    float ppu = PixelsPerUnit();
+    Vec3 c = transform().position();
+    return {Screen::width() * 0.5f + (w.x - c.x) * ppu, Screen::height() * 0.5f - (w.y - c.y) * ppu};
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+enum class TextAlign { Left, Center, Right };
+
+// One thing to draw, already in screen pixels (top-left origin, y down), back to front.
+struct DrawItem {
+    enum class Kind { Quad, Text } kind = Kind::Quad;
+    const Texture* texture = nullptr;  // null: a solid rectangle in `color`
+    Rect dst;                          // destination rectangle before rotation
+    float rotation = 0;                // degrees, counter-clockwise on screen, about the centre
+    Color color{1, 1, 1, 1};
+    std::string text;
+    float fontSize = 16;  // pixels
+    TextAlign align = TextAlign::Center;
+    float fill = 1;  // horizontal fill fraction of the texture (progress bars)
+};
+
+// Back ends implement this; the engine's render pass calls it once per visible item.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void BeginFrame(int width, int height, Color clear) = 0;
+    virtual void Draw(const DrawItem& item) = 0;
+    virtual void EndFrame() = 0;
+};
+
+// Collects the world's sprites and the interface into draw items and hands them to a renderer.
+namespace RenderSystem {
+void Render(Renderer& r);
+}
+
+}  // namespace eng

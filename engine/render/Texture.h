@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// CPU-side RGBA image; back ends upload it on first use and again when `version` changes.
+class Texture {
+public:
+    Texture(int w, int h);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    uint32_t uid() const { return uid_; }
+    uint32_t version() const { return version_; }
+    const std::vector<uint8_t>& pixels() const { return px_; }
+    void SetPixel(int x, int y, Color c);
+    void Touch() { ++version_; }
+
+private:
+    int w_, h_;
+    uint32_t uid_;
+    uint32_t version_ = 1;
+    std::vector<uint8_t> px_;
+};
+
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+};
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Procedural art: the game draws its pictures at start instead of loading files.
+namespace Shapes {
+SpritePtr RoundedRect(const std::string& name, int w, int h, int radius, Color fill, Color border = {0, 0, 0, 0},
+                      int borderWidth = 0, Color shade = {0, 0, 0, 0});
+SpritePtr Circle(const std::string& name, int size, Color fill, Color border = {0, 0, 0, 0}, int borderWidth = 0);
+SpritePtr VerticalGradient(const std::string& name, int w, int h, Color top, Color bottom);
+SpritePtr Solid(const std::string& name, Color c);
+}  // namespace Shapes
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class FieldList;
+
+// Behaviour attached to a game object. Lifecycle, in order: Awake (when added to an active
+// object, or at its first activation), OnEnable, Start (before its first Update), Update and
+// LateUpdate every frame, OnDisable, OnDestroy (at the end of the frame it was destroyed in).
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o);
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Settings that can be written by name (remote configuration, scene data).
+    virtual void DeclareFields(FieldList&) {}
+    // A copy for Instantiate; components that cannot be copied return null and are left out.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    virtual const char* TypeName() const { return "Component"; }
+
+    // Routines belong to this component: disabling or destroying it kills them.
+    RoutineHandle StartRoutine(Routine r);
+    RoutineHandle StartRoutine(std::string name, Routine r);
+    void StopRoutine(const std::string& name);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+    bool IsRoutineRunning(const std::string& name) const;
+
+    // Delayed calls by name, in game time (or real time when unscaled).
+    void Invoke(std::string name, float delay, std::function<void()> fn, bool unscaled = false);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    bool destroyRequested() const { return destroyRequested_; }
+
+private:
+    friend class GameObject;
+    friend struct World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyRequested_ = false;
+    uint64_t order_ = 0;
+};
+
+// Copyable components derive from this to take part in Instantiate.
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace eng {
+
+// A scene object: name, tag, layer, active flag, a transform, children and components.
+// Create with GameObject::Create; destroy with GameObject::Destroy (takes effect at frame end).
+class GameObject : public Object {
+public:
+    static GameObject* Create(std::string name, GameObject* parent = nullptr);
+    // Deep copy of an object, its components (those that can be copied) and children.
+    static GameObject* Instantiate(const GameObject* original, GameObject* parent = nullptr);
+    static void Destroy(GameObject* obj);
+    static void Destroy(Component* c);
+
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    void SetActive(bool active);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+
+    GameObject* parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool keepWorldPosition = false);
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Direct child by name; "a/b" walks down a path.
+    GameObject* Find(std::string_view path) const;
+    int siblingIndex() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* Attach(std::unique_ptr<Component> c);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (includeInactive || ch->activeSelf_)
+                if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Survives scene changes.
+    void DontDestroyOnLoad();
+    bool dontDestroy() const { return dontDestroy_; }
+    int scene() const { return scene_; }
+    bool destroyRequested() const { return destroyRequested_; }
+    uint64_t creationOrder() const { return order_; }
+
+private:
+    friend struct World;
+    explicit GameObject(std::string name);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeSelf_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void PropagateActive(bool wasActive);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    bool dontDestroy_ = false;
+    int scene_ = 0;
+    uint64_t order_ = 0;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;  // owned
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// The live set of objects and the per-frame lifecycle passes over it.
+struct World {
+    static void StartPending();
+    static void UpdateAll();
+    static void LateUpdateAll();
+    static void FlushDestroyed();
+    static void DestroyAllImmediate(bool keepDontDestroy);
+    static const std::vector<GameObject*>& Roots();
+    static size_t ObjectCount();
+    static int CurrentScene();
+    static void SetCurrentScene(int scene);
+    // Find the first active component of a type anywhere in the world.
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        for (auto* r : Roots())
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        for (auto* r : Roots()) {
+            auto v = r->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), v.begin(), v.end());
+        }
+        return out;
+    }
+    static GameObject* Find(std::string_view name);  // first active root or descendant with this name
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+// The key-value store: ints, floats and strings in "prefs.json" in the data folder.
+// Changes are written at the end of the frame they happen in (one atomic write per frame),
+// and when Flush is called (quit, background). A file that does not parse is kept aside as
+// "prefs.json.corrupt" and the store starts from defaults.
+class Prefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    static void Load();  // from the data folder; call after DataFolder::SetRoot
+    static bool Flush();  // writes now if anything changed
+
+    static int GetInt(const std::string& key, int def = 0);
+    static float GetFloat(const std::string& key, float def = 0);
+    static std::string GetString(const std::string& key, const std::string& def = "");
+    static void SetInt(const std::string& key, int v);
+    static void SetFloat(const std::string& key, float v);
+    static void SetString(const std::string& key, const std::string& v);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    static const std::map<std::string, Value>& All();
+    static bool dirty();
+    static void Clear();  // forget everything in memory, write nothing (tests)
+
+    // Parses a prefs document; false when it is not one.
+    static bool Parse(const std::string& text, std::map<std::string, Value>& out);
+    static std::string Serialize(const std::map<std::string, Value>& values);
+
+    static constexpr const char* kFileName = "prefs.json";
+};
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+class GameObject;
+
+// Root of an interface tree, drawn over the world in screen space. Layout units are those of
+// the reference resolution, scaled to the screen by width (portrait games fit their width).
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+    int sortingOrder = 0;
+    float ScaleFactor() const;
+    Vec2 Size() const;  // in layout units
+    const char* TypeName() const override { return "Canvas"; }
+};
+
+// Layout of an interface element inside its parent's rectangle. The object's local position
+// is the offset of the pivot from the anchor point, so position tweens work on it directly.
+class RectTransform : public Cloneable<RectTransform> {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+
+    void Stretch() {  // fill the parent
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeDelta = {0, 0};
+    }
+    // Anchors the element to the screen's safe area (notches, rounded corners).
+    void AnchorToSafeArea();
+    const char* TypeName() const override { return "RectTransform"; }
+};
+
+// Multiplies the opacity of everything below it; can make its subtree ignore clicks.
+class AlphaGroup : public Cloneable<AlphaGroup> {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    const char* TypeName() const override { return "AlphaGroup"; }
+};
+
+class UIImage : public Cloneable<UIImage> {
+public:
+    SpritePtr sprite;
+    Color color{1, 1, 1, 1};
+    float fillAmount = 1;  // horizontal fill from the left
+    bool raycastTarget = true;
+    const char* TypeName() const override { return "UIImage"; }
+};
+
+class UIText : public Cloneable<UIText> {
+public:
+    std::string text;
+    float fontSize = 48;  // layout units
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    const char* TypeName() const override { return "UIText"; }
+};
+
+// Clicked when the pointer goes down and up over it while it is the topmost hit.
+class Button : public Component {
+public:
+    Event<> onClick;
+    bool interactable = true;
+    std::string operation;  // what the button does, for tools that click by name
+    void Click();           // as if the player had clicked it
+    const char* TypeName() const override { return "Button"; }
+};
+
+// A slider with a value 0..1 set by dragging along its width.
+class Slider : public Component {
+public:
+    float value = 0;
+    Event<float> onValueChanged;
+    void SetValue(float v);
+    const char* TypeName() const override { return "Slider"; }
+};
+
+namespace UISystem {
+struct ScreenRect {
+    Rect rect;  // screen pixels, top-left origin
+    float alpha = 1;
+    bool clickable = true;
+};
+// Engine use: pointer handling for buttons and sliders, before component updates.
+void ProcessInput();
+// Layout of an element in screen pixels; false when it is not under an active canvas.
+bool Layout(const GameObject* obj, ScreenRect& out);
+// Buttons the player could click now (active, interactable, topmost at their centre).
+std::vector<Button*> VisibleButtons();
+void Render(Renderer& r);
+void Reset();
+}  // namespace UISystem
+
+}  // namespace eng

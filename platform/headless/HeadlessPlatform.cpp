@@ -1,0 +1,28 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace platform {
+
+void HeadlessAudio::PlayOneShot(const eng::ClipPtr& clip, float) { played.push_back(clip ? clip->name : ""); }
+void HeadlessAudio::PlayMusic(const eng::ClipPtr& clip, float, bool) { played.push_back(clip ? "music:" + clip->name : ""); }
+
+bool RecordingUrlOpener::Open(const std::string& url) {
+    opened.push_back(url);
+    return true;
+}
+
+HeadlessPlatform::HeadlessPlatform() {
+    eng::PlatformServices s;
+    s.urlOpener = &urls;
+    s.vibrate = [this] { ++vibrations; };
+    s.device.platform = "Headless";
+    eng::Platform::Set(std::move(s));
+    eng::Screen::Set(450, 800, 160);
+    eng::Audio::SetDevice(&audio);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    eng::Audio::SetDevice(nullptr);
+    eng::Platform::Set({});
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace platform {
+
+// Draws nothing; counts draw calls and keeps the last frame's items for tests and tools.
+class HeadlessRenderer : public eng::Renderer {
+public:
+    void BeginFrame(int width, int height, eng::Color clear) override;
+    void Draw(const eng::DrawItem& item) override;
+    void EndFrame() override;
+
+    const std::vector<eng::DrawItem>& lastFrame() const { return last_; }
+    uint64_t frames() const { return frames_; }
+    uint64_t totalDraws() const { return total_; }
+    // Keeping the items costs time; benchmarks count only.
+    void setKeepItems(bool keep) { keep_ = keep; }
+
+private:
+    std::vector<eng::DrawItem> current_, last_;
+    uint64_t frames_ = 0, total_ = 0;
+    bool keep_ = true;
+};
+
+}  // namespace platform
