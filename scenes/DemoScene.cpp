@@ -1,0 +1,7 @@
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void RegisterDemoScene() {}
+
+}  // namespace scenes

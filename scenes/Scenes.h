@@ -1,0 +1,12 @@
+#pragma once
+
+namespace scenes {
+
+// Registers every scene builder and template with the engine. Call once at start-up.
+void RegisterAll();
+
+void RegisterStartScene();  // "Start": services, then loading "Play"
+void RegisterPlayScene();   // "Play": the board, screens and popups
+void RegisterDemoScene();   // "Demo": a small showcase of the engine layer
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "tools/Commands.h"
+
+namespace tools {
+
+void AddCommands(CLI::App&, std::function<int()>&) {}
+
+}  // namespace tools
