@@ -38,6 +38,10 @@ void Slider::SetValue(float v) {
     onValueChanged.Invoke(v);
 }
 
+void Slider::LateUpdate() {
+    if (auto* f = fill.get()) f->fillAmount = value;
+}
+
 namespace UISystem {
 namespace {
 
