@@ -114,7 +114,7 @@ bool GameDriver::Idle() const {
         return routines > 0 || eng::Routines::CountInvokesOwned(c->id()) > 0;
     };
     if (busy(gc) || busy(screens()) || busy(popups()) || busy(LevelProgressBar::instance.get())) return false;
-    for (auto* t : eng::World::FindObjectsOfType<Tetromino>(true))
+    for (auto* t : Tetromino::Live())
         if (busy(t)) return false;
     return true;
 }

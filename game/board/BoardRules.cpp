@@ -40,29 +40,25 @@ Span FreeSpan(const Board& b, int bar, float x0) {
     const Bar& held = b.bars[bar];
     const int L = held.length;
     int r = held.y;
-    std::vector<int> blocked;
+    int blocked[kWidth], n = 0;
     for (int s = 0; s <= kWidth - L; ++s)
         for (int k = 0; k < L; ++k) {
             int o = b.At(s + k, r);
             if (o >= 0 && o != bar) {
-                blocked.push_back(s);
+                blocked[n++] = s;
                 break;
             }
         }
     Span span;
-    if (blocked.empty()) {
-        span.max = kWidth + 1 - L;
-        return span;
-    }
-    for (auto it = blocked.rbegin(); it != blocked.rend(); ++it)
-        if (x0 > *it) {
-            span.min = *it + 1;
+    span.max = kWidth + 1 - L;
+    for (int i = n - 1; i >= 0; --i)
+        if (x0 > blocked[i]) {
+            span.min = blocked[i] + 1;
             break;
         }
-    span.max = kWidth + 1 - L;
-    for (int s : blocked)
-        if (x0 < s) {
-            span.max = s;
+    for (int i = 0; i < n; ++i)
+        if (x0 < blocked[i]) {
+            span.max = blocked[i];
             break;
         }
     return span;
@@ -76,19 +72,24 @@ std::vector<Fall> Settle(Board& b) {
             int bar = b.At(x, y);
             if (bar < 0 || bar == last) continue;
             last = bar;
-            auto cells = b.CellsOf(bar);
+            Bar& info = b.bars[size_t(bar)];
+            // Columns the bar covers in this row, as the grid holds them.
+            int cols[kWidth], n = 0;
+            for (int k = 0; k < info.length; ++k)
+                if (b.At(info.x + k, y) == bar) cols[n++] = info.x + k;
             int d = 0;
             for (int row = y - 1; row >= 0; --row) {
                 bool free = true;
-                for (auto [cx, cy] : cells)
-                    if (b.At(cx, row) >= 0) free = false;
+                for (int i = 0; i < n && free; ++i) free = b.At(cols[i], row) < 0;
                 if (!free) break;
                 ++d;
             }
             if (d > 0) {
-                for (auto [cx, cy] : cells) b.Set(cx, cy, -1);
-                for (auto [cx, cy] : cells) b.Set(cx, y - d, bar);
-                b.bars[bar].y = y - d;
+                for (int i = 0; i < n; ++i) {
+                    b.Set(cols[i], y, -1);
+                    b.Set(cols[i], y - d, bar);
+                }
+                info.y = y - d;
                 falls.push_back({bar, d});
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 
@@ -13,6 +14,10 @@ public:
 
     // Bars thrown off the board dispose of themselves once they are well below it.
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every bar in play, for tools that must not walk the whole scene.
+    static const std::vector<Tetromino*>& Live();
     // Destroys the bar half a second from now (a burnt bomb).
     void AfterDestroy();
 
