@@ -95,11 +95,18 @@ Rect ToScreen(const Frame& f, const Canvas* c) {
     return {x0 * s, H - y1 * s, (x1 - x0) * s, (y1 - y0) * s};
 }
 
+// Active canvases in tree order, found in one walk without a list per root.
+void FindCanvases(const GameObject* o, std::vector<const Canvas*>& out) {
+    if (!o->activeSelf()) return;
+    for (auto& c : o->components())
+        if (auto* canvas = detail::ComponentCast<Canvas>(c.get()); canvas && canvas->isActiveAndEnabled())
+            out.push_back(canvas);
+    for (auto* ch : o->children()) FindCanvases(ch, out);
+}
+
 std::vector<Visit> CollectAll() {
     std::vector<const Canvas*> canvases;
-    for (auto* r : World::Roots())
-        for (auto* c : r->GetComponentsInChildren<Canvas>())
-            if (c->isActiveAndEnabled()) canvases.push_back(c);
+    for (auto* r : World::Roots()) FindCanvases(r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Visit> out;
