@@ -1,7 +1,9 @@
 #include "scenes/Art.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <vector>
 
 namespace art {
 namespace {
@@ -59,27 +61,38 @@ eng::Color Mix(eng::Color a, eng::Color b, float t) {
 }  // namespace
 
 eng::SpritePtr Label(const std::string& text, int scale, eng::Color fill, eng::Color outline) {
-    int n = int(text.size());
-    int w = (n * 6 + 1) * scale + 2 * scale, h = 9 * scale;
-    auto tex = std::make_shared<eng::Texture>(w, h);
-    auto dotAt = [&](int gx, int gy) {
-        int ci = gx / 6, cx = gx % 6;
-        if (ci < 0 || ci >= n || cx >= 5 || gy < 0 || gy >= 7) return false;
-        return Dot(text[size_t(ci)], cx, gy);
-    };
-    for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px) {
-            int gx = px / scale - 1, gy = py / scale - 1;
-            if (dotAt(gx, gy)) {
-                tex->SetPixel(px, py, Mix(fill, {1, 1, 1, fill.a}, 0.25f * (1 - float(py) / float(h))));
-                continue;
-            }
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx) near = dotAt((px / scale - 1) + dx, (py / scale - 1) + dy);
-            if (near && outline.a > 0) tex->SetPixel(px, py, outline);
+    // Labels are drawn once per process: scenes are rebuilt often (tools, tests) and the
+    // pictures never change.
+    static std::map<std::string, eng::SpritePtr> cache;
+    char key[96];
+    std::snprintf(key, sizeof key, "|%d|%.3f%.3f%.3f%.3f|%.3f%.3f%.3f%.3f", scale, fill.r, fill.g, fill.b, fill.a,
+                  outline.r, outline.g, outline.b, outline.a);
+    auto& cached = cache[text + key];
+    if (cached) return cached;
+    // Dots of the whole text on a grid with a one-dot margin, then the outline around them.
+    const int n = int(text.size());
+    const int gw = n * 6 + 2, gh = 9;
+    std::vector<uint8_t> dots(size_t(gw * gh), 0), ring(size_t(gw * gh), 0);
+    for (int i = 0; i < n; ++i)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (Dot(text[size_t(i)], x, y)) dots[size_t((y + 1) * gw + 1 + i * 6 + x)] = 1;
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < gw && ny < gh && dots[size_t(ny * gw + nx)]) ring[size_t(y * gw + x)] = 1;
+                }
+    auto tex = std::make_shared<eng::Texture>(gw * scale, gh * scale);
+    for (int py = 0; py < gh * scale; ++py)
+        for (int px = 0; px < gw * scale; ++px) {
+            size_t g = size_t((py / scale) * gw + px / scale);
+            if (dots[g]) tex->SetPixel(px, py, Mix(fill, {1, 1, 1, fill.a}, 0.25f * (1 - float(py) / float(gh * scale))));
+            else if (ring[g] && outline.a > 0) tex->SetPixel(px, py, outline);
         }
-    return std::make_shared<eng::Sprite>(eng::Sprite{text, tex});
+    cached = std::make_shared<eng::Sprite>(eng::Sprite{text, tex});
+    return cached;
 }
 
 eng::Color WoodColor(int length, int variant) {

@@ -119,6 +119,17 @@ GameObject* MakeTextEffect(const std::vector<eng::SpritePtr>& numbers) {
 }
 
 void FillSounds(SoundManager* s) {
+    // Synthesised once per process and shared by every build of the scene.
+    struct Clips {
+        std::vector<eng::ClipPtr> system, game, combo;
+    };
+    static Clips clips;
+    if (!clips.game.empty()) {
+        s->ClipSystem = clips.system;
+        s->ClipGameSound = clips.game;
+        s->ClipComboSound = clips.combo;
+        return;
+    }
     using eng::Synth::Chord;
     using eng::Synth::Noise;
     using eng::Synth::Tone;
@@ -134,6 +145,7 @@ void FillSounds(SoundManager* s) {
     }
     for (int i = 0; i < 10; ++i)
         s->ClipComboSound.push_back(Chord("combo" + std::to_string(i), {523.25f * std::pow(1.0595f, float(i * 2)), 659.25f * std::pow(1.0595f, float(i * 2))}, 0.3f));
+    clips = {s->ClipSystem, s->ClipGameSound, s->ClipComboSound};
 }
 
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
@@ -141,7 +153,9 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     auto* p = ui::Stretch("Popup" + std::to_string(number), canvas);
     ui::Image(ui::Stretch("BG", p) , eng::Shapes::Solid("dim", {0, 0, 0, 1}), {0, 0, 0, 0.7f}, true);
     auto* inbox = ui::Node("Inbox", p, {0, 60}, {860, 760});
-    ui::Image(inbox, eng::Shapes::RoundedRect("panel", 430, 380, 40, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 6), {1, 1, 1, 1}, true);
+    static const eng::SpritePtr panel =
+        eng::Shapes::RoundedRect("panel", 430, 380, 40, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 6);
+    ui::Image(inbox, panel, {1, 1, 1, 1}, true);
     ui::Text(ui::Node("Title", inbox, {0, 270}, {800, 120}), title, 72, Color::Rgb(0x6B3E16));
     eng::Ref<UIPop> popRef(pop);
     auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };

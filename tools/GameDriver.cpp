@@ -50,6 +50,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
         ownsDir_ = true;
     }
     if (!eng::DataFolder::SetRoot(dir_, &error_)) return;
+    eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
     Entity::Unload();
     AdsStandIn::Reset();
@@ -69,6 +70,7 @@ GameDriver::~GameDriver() {
     eng::Engine::Reset();
     Entity::Unload();
     platform_.reset();
+    eng::SetSyncedWrites(true);
     if (ownsDir_) {
         std::error_code ec;
         fs::remove_all(dir_, ec);

@@ -11,7 +11,9 @@ namespace {
 struct WorldState {
     std::vector<GameObject*> roots;
     std::vector<Component*> components;  // every attached component, in attach order
+    std::vector<Component*> updaters, lateUpdaters;  // those that override the pass
     std::vector<Component*> startQueue;
+    bool startDirty = false;  // something may have become ready to start
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     uint64_t nextOrder = 1;
@@ -23,6 +25,16 @@ WorldState& W() {
     static WorldState w;
     return w;
 }
+
+void Track(Component* c, std::vector<Component*>& list, int32_t& slot) {
+    slot = int32_t(list.size());
+    list.push_back(c);
+}
+void Untrack(std::vector<Component*>& list, int32_t& slot) {
+    if (slot >= 0 && size_t(slot) < list.size()) list[size_t(slot)] = nullptr;
+    slot = -1;
+}
+
 }  // namespace
 
 // ---- Transform -------------------------------------------------------------------------------
@@ -76,7 +88,13 @@ Vec3 Transform::lossyScale() const {
 
 // ---- Component -------------------------------------------------------------------------------
 
-Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+Component::Component(const Component& o)
+    : Object(o), enabled_(o.enabled_), hasUpdate_(o.hasUpdate_), hasLateUpdate_(o.hasLateUpdate_) {}
+
+void GameObject::MarkPasses(Component& c, bool update, bool lateUpdate) {
+    c.hasUpdate_ = update;
+    c.hasLateUpdate_ = lateUpdate;
+}
 
 Component::~Component() {
     Routines::StopOwner(id());
@@ -92,6 +110,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (e) W().startDirty = true;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (e && !enabledCalled_) {
         enabledCalled_ = true;
@@ -135,12 +154,11 @@ GameObject::~GameObject() {
     children_.clear();
     auto& w = W();
     for (auto& c : components_) {
-        auto it = std::find(w.components.begin(), w.components.end(), c.get());
-        if (it != w.components.end()) {
-            *it = nullptr;
-            w.compactNeeded = true;
-        }
-        std::erase(w.startQueue, c.get());
+        Untrack(w.components, c->slot_);
+        Untrack(w.updaters, c->updateSlot_);
+        Untrack(w.lateUpdaters, c->lateSlot_);
+        w.compactNeeded = true;
+        if (!c->started_) std::erase(w.startQueue, c.get());
     }
     components_.clear();
     --w.objectCount;
@@ -169,8 +187,12 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->order_ = W().nextOrder++;
     components_.push_back(std::move(c));
-    W().components.push_back(raw);
-    W().startQueue.push_back(raw);
+    auto& w = W();
+    Track(raw, w.components, raw->slot_);
+    if (raw->hasUpdate_) Track(raw, w.updaters, raw->updateSlot_);
+    if (raw->hasLateUpdate_) Track(raw, w.lateUpdaters, raw->lateSlot_);
+    w.startQueue.push_back(raw);
+    w.startDirty = true;
     if (activeInHierarchy()) {
         raw->awoken_ = true;
         raw->Awake();
@@ -185,6 +207,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::PropagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
+    if (now) W().startDirty = true;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyRequested_) continue;
@@ -313,6 +336,8 @@ void GameObject::Destroy(Component* c) {
 
 void World::StartPending() {
     auto& w = W();
+    if (!w.startDirty) return;
+    w.startDirty = false;
     // Components added by a Start run their own Start in the same pass.
     for (size_t guard = 0; guard < 64 && !w.startQueue.empty(); ++guard) {
         std::vector<Component*> batch;
@@ -326,8 +351,8 @@ void World::StartPending() {
         if (batch.empty()) break;
         for (size_t i = 0; i < batch.size(); ++i) {
             Component* c = batch[i];
-            // A Start may destroy or disable later members of the batch.
-            if (std::find(w.components.begin(), w.components.end(), c) == w.components.end()) continue;
+            // A Start may destroy or disable later members of the batch (deletion itself waits
+            // for the end of the frame, so the pointer stays good).
             if (c->started_ || !c->isActiveAndEnabled()) {
                 if (!c->started_ && !c->destroyRequested_) w.startQueue.push_back(c);
                 continue;
@@ -340,18 +365,18 @@ void World::StartPending() {
 
 void World::UpdateAll() {
     auto& w = W();
-    size_t n = w.components.size();
+    size_t n = w.updaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = w.components[i];
+        Component* c = w.updaters[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void World::LateUpdateAll() {
     auto& w = W();
-    size_t n = w.components.size();
+    size_t n = w.lateUpdaters.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = w.components[i];
+        Component* c = w.lateUpdaters[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
@@ -369,11 +394,10 @@ void World::FlushDestroyed() {
                 c->OnDisable();
             }
             if (c->awoken_) c->OnDestroy();
-            auto it = std::find(w.components.begin(), w.components.end(), c);
-            if (it != w.components.end()) {
-                *it = nullptr;
-                w.compactNeeded = true;
-            }
+            Untrack(w.components, c->slot_);
+            Untrack(w.updaters, c->updateSlot_);
+            Untrack(w.lateUpdaters, c->lateSlot_);
+            w.compactNeeded = true;
             std::erase(w.startQueue, c);
             std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
         }
@@ -406,7 +430,18 @@ void World::FlushDestroyed() {
         for (auto* o : objs) delete o;
     }
     if (w.compactNeeded) {
-        std::erase(w.components, nullptr);
+        auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {
+            size_t out = 0;
+            for (Component* c : list)
+                if (c) {
+                    c->*slot = int32_t(out);
+                    list[out++] = c;
+                }
+            list.resize(out);
+        };
+        compact(w.components, &Component::slot_);
+        compact(w.updaters, &Component::updateSlot_);
+        compact(w.lateUpdaters, &Component::lateSlot_);
         w.compactNeeded = false;
     }
 }

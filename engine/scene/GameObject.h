@@ -70,8 +70,13 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        // A type that does not declare Update has &T::Update of Component's own type.
+        MarkPasses(*c, !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+                   !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>);
+        return static_cast<T*>(Attach(std::move(c)));
     }
+    static void MarkPasses(Component& c, bool update, bool lateUpdate);
     Component* Attach(std::unique_ptr<Component> c);
 
     template <class T>

@@ -35,6 +35,11 @@ bool WriteAll(int fd, const std::string& data) {
 }
 }  // namespace
 
+namespace {
+bool gSynced = true;
+}
+void SetSyncedWrites(bool synced) { gSynced = synced; }
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
     fs::path target(path);
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -50,7 +55,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         return false;
     };
     if (fd < 0) return fail("cannot create temporary file");
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data) && (!gSynced || ::fsync(fd) == 0);
     int savedErrno = errno;
     ::fchmod(fd, 0644);
     ::close(fd);
@@ -65,7 +70,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
         errno = savedErrno;
         return fail("cannot replace file");
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int dfd = gSynced ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

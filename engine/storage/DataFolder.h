@@ -7,6 +7,9 @@ namespace eng {
 // Writes a whole file so that a crash leaves the old or the new content, never a mix:
 // temporary file in the same folder, flush and fsync, rename over the target, fsync the folder.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error = nullptr);
+// Throwaway folders (tool runs in a temporary folder) may skip the fsyncs: the rename still
+// keeps a crash from tearing a file, only power loss could lose the last write.
+void SetSyncedWrites(bool synced);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The game's persistent folder. Names are plain relative paths inside it ("save.json",
