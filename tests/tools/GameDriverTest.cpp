@@ -100,3 +100,15 @@ TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
     EXPECT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
 }
+
+TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
+    tools::GameDriver d({.seed = 8});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    GameController* gc = d.game();
+    gc->ScoreCountTo(10);
+    d.Step(5);
+    gc->ScoreCountTo(20);  // the first count is still running
+    d.Step(60);
+    EXPECT_EQ(gc->CurrentScore, 30);
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentScore"), 30);
+}
