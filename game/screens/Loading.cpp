@@ -23,9 +23,9 @@ void Loading::DoLoad() {
 
 eng::Routine Loading::LoadScene() {
     co_await eng::NextFrame{};
-    oper = eng::SceneManager::LoadSceneAsync(kScene);
+    oper = eng::SceneManager::LoadSceneAsync(sceneName);
     if (!oper) {
-        eng::Log::Error(std::string("Loading: the scene ") + kScene + " is not available; staying here");
+        eng::Log::Error("Loading: the scene " + sceneName + " is not available; staying here");
         co_return;
     }
     oper->allowSceneActivation = false;

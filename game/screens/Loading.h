@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -9,8 +10,7 @@
 // and lets it appear after the loading screen's alpha group has faded out.
 class Loading : public eng::Component {
 public:
-    static constexpr const char* kScene = "Play";
-
+    std::string sceneName = "Play";
     eng::Ref<eng::GameObject> progressBar;
     std::shared_ptr<eng::AsyncOperation> oper;
 
