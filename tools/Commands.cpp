@@ -1,7 +1,25 @@
 #include "tools/Commands.h"
 
+#include <iostream>
+#include <memory>
+
+#include "tools/ScenarioRunner.h"
+
 namespace tools {
 
-void AddCommands(CLI::App&, std::function<int()>&) {}
+void AddCommands(CLI::App& app, std::function<int()>& chosen) {
+    auto script = std::make_shared<std::string>();
+    auto scriptDir = std::make_shared<std::string>();
+    auto* s = app.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds");
+    s->add_option("FILE", *script, "the script")->required();
+    s->add_option("--data-dir", *scriptDir, "data folder (default: a fresh temporary one)");
+    s->callback([&chosen, script, scriptDir] {
+        chosen = [script, scriptDir] {
+            ScriptOptions o;
+            o.dataDir = *scriptDir;
+            return RunScript(*script, o, std::cout, std::cerr);
+        };
+    });
+}
 
 }  // namespace tools

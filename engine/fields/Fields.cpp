@@ -28,7 +28,8 @@ bool FieldList::Set(const std::string& name, const FieldValue& v) const {
             return false;
         }
         if (auto* fp = std::get_if<float*>(&f.ptr)) {
-            if (auto* d = std::get_if<double>(&v); d && std::isfinite(*d)) {
+            // Beyond float range the conversion is undefined; refuse rather than store infinity.
+            if (auto* d = std::get_if<double>(&v); d && std::isfinite(*d) && std::abs(*d) <= std::numeric_limits<float>::max()) {
                 **fp = float(*d);
                 return true;
             }

@@ -10,16 +10,30 @@
 
 namespace eng {
 namespace {
-float GroupAlpha(const GameObject* o) {
-    float a = 1;
-    for (; o; o = o->parent())
-        if (auto* g = o->GetComponent<AlphaGroup>(); g && g->enabled()) a *= g->alpha;
-    return a;
-}
-bool UnderCanvas(const GameObject* o) {
-    for (; o; o = o->parent())
-        if (o->GetComponent<Canvas>()) return true;
-    return false;
+struct Visible {
+    SpriteRenderer* sprite;
+    float alpha;  // product of the alpha groups above it
+};
+
+// One walk down the tree instead of a walk up from every sprite. Skips inactive subtrees and
+// everything under a canvas (the interface draws that). Group alphas are multiplied from the
+// sprite's own object outwards, in the order a walk up would use.
+void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visible>& out) {
+    if (!o->activeSelf() || o->GetComponent<Canvas>()) return;
+    bool grouped = false;
+    if (auto* g = o->GetComponent<AlphaGroup>(); g && g->enabled()) {
+        groups.push_back(g->alpha);
+        grouped = true;
+    }
+    for (auto& c : o->components()) {
+        auto* s = detail::ComponentCast<SpriteRenderer>(c.get());
+        if (!s || s->destroyRequested() || !s->enabled() || s->color.a <= 0) continue;
+        float a = 1;
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it) a *= *it;
+        out.push_back({s, a});
+    }
+    for (auto* ch : o->children()) Collect(ch, groups, out);
+    if (grouped) groups.pop_back();
 }
 }  // namespace
 
@@ -29,14 +43,16 @@ void Render(Renderer& r) {
     Camera* cam = Camera::main();
     r.BeginFrame(Screen::width(), Screen::height(), cam ? cam->background : Color{0, 0, 0, 1});
     if (cam) {
-        std::vector<SpriteRenderer*> sprites;
-        for (auto* root : World::Roots())
-            for (auto* s : root->GetComponentsInChildren<SpriteRenderer>())
-                if (s->enabled() && s->color.a > 0 && !UnderCanvas(s->gameObject())) sprites.push_back(s);
+        // Kept between frames so the pass does not allocate.
+        static std::vector<Visible> sprites;
+        static std::vector<float> groups;
+        sprites.clear();
+        groups.clear();
+        for (auto* root : World::Roots()) Collect(root, groups, sprites);
         std::stable_sort(sprites.begin(), sprites.end(),
-                         [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+                         [](auto& a, auto& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
         float ppu = cam->PixelsPerUnit();
-        for (auto* s : sprites) {
+        for (auto [s, groupAlpha] : sprites) {
             const Transform& t = s->transform();
             Vec3 scale = t.lossyScale();
             float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
@@ -52,7 +68,7 @@ void Render(Renderer& r) {
             d.dst = {c.x - w / 2, c.y - h / 2, w, h};
             d.rotation = t.rotation();
             d.color = s->color;
-            d.color.a *= GroupAlpha(s->gameObject());
+            d.color.a *= groupAlpha;
             if (d.color.a > 0) r.Draw(d);
         }
     }

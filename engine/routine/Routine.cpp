@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -75,14 +76,16 @@ uint32_t SlotOf(std::coroutine_handle<> h) {
 void Free(uint32_t slot) {
     auto& s = S();
     Entry& e = s.entries[slot];
-    if (e.handle) e.handle.destroy();
-    e.handle = {};
+    Handle h = std::exchange(e.handle, {});
     e.live = false;
     e.until = nullptr;
     e.name.clear();
     if (++e.generation == 0) e.generation = 1;
     s.freeSlots.push_back(slot);
     --s.live;
+    // Destroyed last, once the entry is gone: the frame's locals may run cleanup that stops
+    // routines (this one included) or starts new ones.
+    if (h) h.destroy();
 }
 
 // Runs one entry until it suspends or ends; a finished routine wakes its awaiter through the

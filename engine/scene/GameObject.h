@@ -3,12 +3,37 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace eng {
+
+namespace detail {
+// dynamic_cast with the answer remembered per dynamic type. Lookups run over every object each
+// frame (render pass, interface layout), and a failing dynamic_cast walks the class chain
+// comparing type names.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c);  // an interface beside Component: a cross cast
+    } else {
+        struct Known {
+            const std::type_info* type;
+            bool is;
+        };
+        static std::vector<Known> known;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : known)
+            if (k.type == type) return k.is ? static_cast<T*>(c) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        known.push_back({type, t != nullptr});
+        return t;
+    }
+}
+}  // namespace detail
 
 // A scene object: name, tag, layer, active flag, a transform, children and components.
 // Create with GameObject::Create; destroy with GameObject::Destroy (takes effect at frame end).
@@ -52,7 +77,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) return t;
         return nullptr;
     }
     template <class T>
@@ -91,7 +116,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
         for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
     void PropagateActive(bool wasActive);

@@ -1,5 +1,8 @@
 #include "engine/storage/Prefs.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -22,12 +25,19 @@ bool Prefs::Parse(const std::string& text, std::map<std::string, Value>& out) {
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, Value> values;
     for (auto& [k, v] : j.items()) {
-        if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            // Read as unsigned: above 2^63 a signed read would wrap into range.
+            auto n = v.get<uint64_t>();
+            if (n > uint64_t(INT32_MAX)) return false;
+            values[k] = int(n);
+        } else if (v.is_number_integer()) {
             auto n = v.get<int64_t>();
             if (n < INT32_MIN || n > INT32_MAX) return false;
             values[k] = int(n);
         } else if (v.is_number_float()) {
-            values[k] = v.get<float>();
+            double d = v.get<double>();
+            if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+            values[k] = float(d);
         } else if (v.is_string()) {
             values[k] = v.get<std::string>();
         } else {
@@ -92,6 +102,11 @@ void Prefs::SetInt(const std::string& key, int v) {
     S().dirty = true;
 }
 void Prefs::SetFloat(const std::string& key, float v) {
+    // JSON has no NaN or infinity: one would be written as null and spoil the whole file.
+    if (!std::isfinite(v)) {
+        Log::Warning("Prefs: " + key + " not stored: not a finite number");
+        return;
+    }
     S().values[key] = v;
     S().dirty = true;
 }

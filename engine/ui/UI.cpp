@@ -38,6 +38,10 @@ void Slider::SetValue(float v) {
     onValueChanged.Invoke(v);
 }
 
+void Slider::LateUpdate() {
+    if (auto* f = fill.get()) f->fillAmount = value;
+}
+
 namespace UISystem {
 namespace {
 
@@ -47,6 +51,7 @@ struct Frame {
     Rect local;   // element rectangle relative to its pivot (unscaled)
     float alpha = 1;
     bool clickable = true;
+    bool blocksRays = true;  // a group that is only not interactable still catches clicks
 };
 
 struct Visit {
@@ -74,9 +79,11 @@ void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std:
     f.local = {-piv.x * w, -piv.y * h, w, h};
     f.alpha = parent.alpha;
     f.clickable = parent.clickable;
+    f.blocksRays = parent.blocksRays;
     if (auto* g = obj->GetComponent<AlphaGroup>(); g && g->enabled()) {
         f.alpha *= g->alpha;
         if (!g->interactable || !g->blocksRaycasts) f.clickable = false;
+        if (!g->blocksRaycasts) f.blocksRays = false;
     }
     out.push_back({obj, f, canvas});
     for (auto* ch : obj->children()) Walk(ch, f, canvas, out);
@@ -92,11 +99,18 @@ Rect ToScreen(const Frame& f, const Canvas* c) {
     return {x0 * s, H - y1 * s, (x1 - x0) * s, (y1 - y0) * s};
 }
 
+// Active canvases in tree order, found in one walk without a list per root.
+void FindCanvases(const GameObject* o, std::vector<const Canvas*>& out) {
+    if (!o->activeSelf()) return;
+    for (auto& c : o->components())
+        if (auto* canvas = detail::ComponentCast<Canvas>(c.get()); canvas && canvas->isActiveAndEnabled())
+            out.push_back(canvas);
+    for (auto* ch : o->children()) FindCanvases(ch, out);
+}
+
 std::vector<Visit> CollectAll() {
     std::vector<const Canvas*> canvases;
-    for (auto* r : World::Roots())
-        for (auto* c : r->GetComponentsInChildren<Canvas>())
-            if (c->isActiveAndEnabled()) canvases.push_back(c);
+    for (auto* r : World::Roots()) FindCanvases(r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Visit> out;
@@ -121,15 +135,17 @@ bool IsRaycastTarget(const GameObject* o) {
     return o->GetComponent<Slider>() != nullptr;
 }
 
-// The topmost element under a screen point that takes clicks, or null.
-const GameObject* HitTop(Vec2 p, const std::vector<Visit>& all, Rect* rectOut = nullptr) {
+// The topmost element under a screen point that catches rays, or null; `clickable` tells whether
+// it takes the click or only swallows it.
+const GameObject* HitTop(Vec2 p, const std::vector<Visit>& all, Rect* rectOut = nullptr, bool* clickable = nullptr) {
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->obj == it->canvas->gameObject()) continue;
         if (!IsRaycastTarget(it->obj)) continue;
         Rect r = ToScreen(it->frame, it->canvas);
         if (!r.Contains(p)) continue;
-        if (!it->frame.clickable) continue;
+        if (!it->frame.blocksRays) continue;
         if (rectOut) *rectOut = r;
+        if (clickable) *clickable = it->frame.clickable;
         return it->obj;
     }
     return nullptr;
@@ -156,10 +172,11 @@ void ProcessInput() {
     auto all = CollectAll();
     if (down) {
         Rect r;
-        const GameObject* hit = HitTop(p, all, &r);
+        bool clickable = false;
+        const GameObject* hit = HitTop(p, all, &r, &clickable);
         pressedId = {};
         sliderId = {};
-        if (hit) {
+        if (hit && clickable) {
             if (auto* b = hit->GetComponentInParent<Button>(); b && b->interactable && b->isActiveAndEnabled())
                 pressedId = b->id();
             if (auto* s = hit->GetComponentInParent<Slider>(); s && s->isActiveAndEnabled()) sliderId = s->id();
@@ -172,9 +189,10 @@ void ProcessInput() {
         }
     }
     if (up) {
-        const GameObject* hit = HitTop(p, all);
+        bool clickable = false;
+        const GameObject* hit = HitTop(p, all, nullptr, &clickable);
         auto* b = static_cast<Button*>(detail::Resolve(pressedId));
-        if (b && hit && hit->GetComponentInParent<Button>() == b) b->Click();
+        if (b && hit && clickable && hit->GetComponentInParent<Button>() == b) b->Click();
         pressedId = {};
         sliderId = {};
     }

@@ -75,7 +75,12 @@ public:
     bool interactable = true;
     std::string operation;  // what the button does, for tools that click by name
     void Click();           // as if the player had clicked it
+    // A listener that lives as long as the button.
+    void AddListener(std::function<void()> fn) { listeners_.push_back(onClick.Subscribe(std::move(fn))); }
     const char* TypeName() const override { return "Button"; }
+
+private:
+    std::vector<Subscription> listeners_;
 };
 
 // A slider with a value 0..1 set by dragging along its width.
@@ -84,7 +89,14 @@ public:
     float value = 0;
     Event<float> onValueChanged;
     void SetValue(float v);
+    void AddListener(std::function<void(float)> fn) { listeners_.push_back(onValueChanged.Subscribe(std::move(fn))); }
+    // An image whose fill shows the value.
+    Ref<UIImage> fill;
+    void LateUpdate() override;
     const char* TypeName() const override { return "Slider"; }
+
+private:
+    std::vector<Subscription> listeners_;
 };
 
 namespace UISystem {

@@ -1,0 +1,39 @@
+#include "game/screens/SoundManager.h"
+
+#include "engine/core/Log.h"
+#include "game/board/Entity.h"
+
+std::vector<std::string>& SoundManager::Played() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+void SoundManager::Start() {
+    Entity::EnsureLoaded();
+    if (auto* src = audioSound.get()) src->volume = Entity::IsSoundSave;
+}
+
+void SoundManager::Play(const std::vector<eng::ClipPtr>& list, const char* kind, int num) {
+    Played().push_back(std::string(kind) + ":" + std::to_string(num));
+    if (num < 0 || size_t(num) >= list.size() || !list[size_t(num)]) {
+        eng::Log::Warning(std::string("No ") + kind + " sound at " + std::to_string(num));
+        return;
+    }
+    if (auto* src = audioSound.get()) src->PlayOneShot(list[size_t(num)]);
+}
+
+void SoundManager::SoundPower(float power) {
+    power = power < 0 ? 0 : (power > 1 ? 1 : power);
+    if (auto* src = audioSound.get()) src->volume = power;
+    Entity::EnsureLoaded();
+    Entity::IsSoundSave = power;
+    Entity::StoreFloat("IsSoundSave", power);
+}
+
+void SoundManager::SoundStop() {
+    if (auto* src = audioSound.get(); src && src->isPlaying()) src->Stop();
+}
+
+void SoundManager::SoundPlay() {
+    if (auto* src = audioSound.get()) src->Play();
+}

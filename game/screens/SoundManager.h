@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "game/screens/SingletonComponent.h"
+
+// Plays the numbered effects (system, game, combo lists) at the player's volume.
+class SoundManager : public SingletonComponent<SoundManager> {
+public:
+    eng::Ref<eng::AudioSource> audioSound;
+    std::vector<eng::ClipPtr> ClipSystem, ClipGameSound, ClipComboSound;
+
+    void Start() override;
+    void SystemSound(int num) { Play(ClipSystem, "system", num); }
+    void GameSound(int num) { Play(ClipGameSound, "game", num); }
+    void ComboSound(int num) { Play(ClipComboSound, "combo", num); }
+    void SoundPower(float power);
+    void SoundStop();
+    void SoundPlay();
+
+    // Every play request in order, as "game:6" — read (and cleared) by tools.
+    static std::vector<std::string>& Played();
+    const char* TypeName() const override { return "SoundManager"; }
+
+private:
+    void Play(const std::vector<eng::ClipPtr>& list, const char* kind, int num);
+};

@@ -1,0 +1,157 @@
+#include "game/screens/UIPop.h"
+
+#include "engine/core/Random.h"
+#include "engine/fields/Fields.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UI.h"
+#include "game/board/Entity.h"
+#include "game/screens/ScreenManager.h"
+#include "game/screens/SoundManager.h"
+
+const std::vector<std::string>& UIPop::Tips() {
+    static const std::vector<std::string> tips = {
+        "Combo can get bigger points than you think!",
+        "Be careful with the stone blocks. Game over in a flash!",
+        "Stone blocks are disappear after a two delete.",
+        "There are four types of wooden blocks.",
+        "If you're having fun, leave a review! Thank you so much.",
+        "It's very helpful if you leave a review.",
+        "Compare your ranking with your friends!",
+    };
+    return tips;
+}
+
+namespace {
+eng::GameObject* Popup(const std::vector<eng::Ref<eng::GameObject>>& list, int num) {
+    return (num >= 0 && size_t(num) < list.size()) ? list[size_t(num)].get() : nullptr;
+}
+}  // namespace
+
+bool UIPop::IsOpen(int num) const {
+    auto* p = Popup(PopupObjs, num);
+    return p && p->activeSelf();
+}
+
+std::vector<int> UIPop::OpenNumbers() const {
+    std::vector<int> out;
+    for (int i = 0; i < int(PopupObjs.size()); ++i)
+        if (IsOpen(i)) out.push_back(i);
+    return out;
+}
+
+void UIPop::OpenPopup(int num) {
+    auto* p = Popup(PopupObjs, num);
+    if (!p) return;
+    if (auto* s = SoundManager::instance()) s->SystemSound(1);
+    if (num == 4 || num == 5)
+        if (auto* slider = p->Find("Inbox/SoundSlider"))
+            if (auto* sl = slider->GetComponent<eng::Slider>()) {
+                Entity::EnsureLoaded();
+                sl->value = Entity::IsSoundSave;
+            }
+    if (num == 2) Tip_Text();
+    auto* bg = p->Find("BG");
+    auto* inbox = p->Find("Inbox");
+    eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+    if (bgImage) bgImage->color.a = 0;
+    if (inbox) inbox->transform().setLocalScale({0, 0, 1});
+    p->SetActive(true);
+    if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
+    eng::Ref<UIPop> self(this);
+    if (inbox)
+        eng::Tween::Scale(inbox, {1, 1, 1},
+                          {.duration = OpenSpeed, .ease = eng::Ease::OutBack, .onComplete = [self, num] {
+                               if (auto* u = self.get()) u->CompleteOpenPopup(num);
+                           }});
+    else
+        CompleteOpenPopup(num);
+}
+
+void UIPop::ClosePopup(int num) {
+    auto* p = Popup(PopupObjs, num);
+    if (!p) return;
+    auto* bg = p->Find("BG");
+    auto* inbox = p->Find("Inbox");
+    if (!p->activeSelf() || !inbox) {
+        CompleteClosePopup(num);
+        return;
+    }
+    if (auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr)
+        eng::Tween::Fade(img, 0.0f, {.duration = CloseSpeed, .ease = eng::Ease::InBack});
+    eng::Ref<UIPop> self(this);
+    eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
+                                             if (auto* u = self.get()) u->CompleteClosePopup(num);
+                                         }});
+}
+
+void UIPop::CloseAllPopups() {
+    for (int i = 0; i < int(PopupObjs.size()); ++i)
+        if (IsOpen(i)) ClosePopup(i);
+}
+
+void UIPop::CompleteOpenPopup(int num) {
+    if (num == 2) ContinueCounter();
+}
+
+void UIPop::CompleteClosePopup(int num) {
+    if (auto* p = Popup(PopupObjs, num)) p->SetActive(false);
+}
+
+void UIPop::ContinueCounter() { StartRoutine("ContinueCounterActive", ContinueCounterActive()); }
+
+void UIPop::KillContinueCounter() {
+    StopRoutine("ContinueCounterActive");
+    countdown_ = -1;
+}
+
+eng::Routine UIPop::ContinueCounterActive() {
+    for (int k = 0; k < 6; ++k) {
+        countdown_ = 6 - k;
+        if (auto* fig = Popup(ContinueNumbers, k)) {
+            // The shrink is queued now instead of from a completion callback: the same timing,
+            // and nothing but the countdown itself is left waiting for the player.
+            eng::Tween::Scale(fig, {1, 1, 1}, {.duration = 0.5f, .ease = eng::Ease::OutBack});
+            eng::Tween::Scale(fig, {0, 0, 1}, {.duration = 0.2f, .delay = 0.5f + 0.3f});
+        }
+        co_await eng::Wait(1.0f);
+    }
+    countdown_ = -1;
+    if (auto* sm = screen_manager.get()) sm->NoContinuePop();
+}
+
+void UIPop::CompleteNumber(eng::GameObject* target) {
+    if (target) eng::Tween::Scale(target, {0, 0, 1}, {.duration = 0.2f, .delay = 0.3f});
+}
+
+void UIPop::Tip_Text() {
+    auto* p = Popup(PopupObjs, 2);
+    if (!p) return;
+    const auto& tips = Tips();
+    std::string tip = tips[size_t(eng::Random::Range(0, int(tips.size())))];
+    if (auto* t = p->Find("Inbox/TextTip"))
+        if (auto* text = t->GetComponent<eng::UIText>()) text->text = tip;
+}
+
+void UIPop::OnceClickProtector(eng::GameObject* obj) {
+    if (!obj) return;
+    if (auto* b = obj->GetComponent<eng::Button>()) b->interactable = false;
+    StartRoutine(EnableLater(obj));
+}
+
+eng::Routine UIPop::EnableLater(eng::Ref<eng::GameObject> obj) {
+    co_await eng::Wait(0.5f);
+    if (obj)
+        if (auto* b = obj->GetComponent<eng::Button>()) b->interactable = true;
+}
+
+void UIPop::OnClickSound(int index) {
+    if (auto* s = SoundManager::instance()) s->SystemSound(index);
+}
+
+void UIPop::AppQuit() { eng::Platform::Quit(); }
+
+void UIPop::DeclareFields(eng::FieldList& f) {
+    f.Add("OpenSpeed", &OpenSpeed);
+    f.Add("CloseSpeed", &CloseSpeed);
+}

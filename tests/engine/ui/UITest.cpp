@@ -1,0 +1,165 @@
+#include "engine/ui/UI.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "tests/engine/EngineTest.h"
+
+namespace enginetest {
+namespace {
+using namespace eng;
+
+// The canvas lays out in 1080x1920 units on a 450x800 screen (scale 450/1080).
+constexpr float kScale = 450.0f / 1080.0f;
+Vec2 ScreenOf(Vec2 layoutFromCentre) { return {225 + layoutFromCentre.x * kScale, 400 - layoutFromCentre.y * kScale}; }
+
+class UITest : public EngineTest {
+public:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::Set(450, 800);
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    // A 300x120 button centred at `at` (layout units from the screen centre).
+    Button* MakeButton(const char* name, Vec2 at, GameObject* parent = nullptr) {
+        GameObject* o = GameObject::Create(name, parent ? parent : canvas);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = {300, 120};
+        o->transform().setLocalPosition({at.x, at.y, 0});
+        o->AddComponent<UIImage>();
+        auto* b = o->AddComponent<Button>();
+        subs.push_back(b->onClick.Subscribe([this, name] { clicks.push_back(name); }));
+        return b;
+    }
+    // Full-screen image drawn over everything made before it.
+    GameObject* MakeBlocker(GameObject* parent = nullptr) {
+        GameObject* o = GameObject::Create("Blocker", parent ? parent : canvas);
+        o->AddComponent<RectTransform>()->Stretch();
+        o->AddComponent<UIImage>();
+        return o;
+    }
+    GameObject* MakeGroup(const char* name) {
+        GameObject* o = GameObject::Create(name, canvas);
+        o->AddComponent<RectTransform>()->Stretch();
+        o->AddComponent<AlphaGroup>();
+        return o;
+    }
+    std::vector<std::string> Visible() {
+        std::vector<std::string> out;
+        for (auto* b : UISystem::VisibleButtons()) out.push_back(b->gameObject()->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    GameObject* canvas = nullptr;
+    std::vector<std::string> clicks;
+    std::vector<Subscription> subs;
+};
+
+TEST_F(UITest, ClickNeedsDownAndUpOverTheSameButton) {
+    struct Step {
+        enum Kind { Down, Move, Up } kind;
+        Vec2 at;  // layout units from the centre
+        bool endFrame;
+    };
+    const Vec2 play{0, 0}, other{0, -400}, empty{0, 500};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"down and up on it", {{Step::Down, play, true}, {Step::Up, play, true}}, {"Play"}},
+        {"down and up in one frame", {{Step::Down, play, false}, {Step::Up, play, true}}, {"Play"}},
+        {"up near the edge still on it", {{Step::Down, play, true}, {Step::Up, {140, 50}, true}}, {"Play"}},
+        {"released over another button", {{Step::Down, play, true}, {Step::Up, other, true}}, {}},
+        {"pressed elsewhere, released on it", {{Step::Down, empty, true}, {Step::Up, play, true}}, {}},
+        {"dragged off and released outside",
+         {{Step::Down, play, true}, {Step::Move, empty, true}, {Step::Up, empty, true}},
+         {}},
+    };
+    MakeButton("Play", play);
+    MakeButton("Other", other);
+    Frames(1);
+    for (const auto& c : cases) {
+        clicks.clear();
+        for (const auto& s : c.steps) {
+            Vec2 p = ScreenOf(s.at);
+            if (s.kind == Step::Down) Input::PointerDown(p);
+            else if (s.kind == Step::Move) Input::PointerMove(p);
+            else Input::PointerUp(p);
+            if (s.endFrame) Frames(1);
+        }
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+    }
+}
+
+TEST_F(UITest, BlockingImageStopsClicksBelowIt) {
+    struct Case {
+        const char* name;
+        std::function<void(UITest&)> cover;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"a full-screen image", [](UITest& t) { t.MakeBlocker(); }, true},
+        {"a transparent full-screen image",
+         [](UITest& t) { t.MakeBlocker()->GetComponent<UIImage>()->color.a = 0; }, true},
+        {"an image under a group that is not interactable",
+         [](UITest& t) {
+             t.MakeBlocker(t.MakeGroup("Popup"));
+             t.canvas->Find("Popup")->GetComponent<AlphaGroup>()->interactable = false;
+         },
+         true},
+        {"an image that is no raycast target",
+         [](UITest& t) { t.MakeBlocker()->GetComponent<UIImage>()->raycastTarget = false; }, false},
+        {"an image under a group that lets rays through",
+         [](UITest& t) {
+             t.MakeBlocker(t.MakeGroup("Popup"));
+             t.canvas->Find("Popup")->GetComponent<AlphaGroup>()->blocksRaycasts = false;
+         },
+         false},
+        {"an inactive image", [](UITest& t) { t.MakeBlocker()->SetActive(false); }, false},
+        {"a button's own child image", [](UITest& t) { t.MakeBlocker(t.canvas->Find("Play")); }, false},
+    };
+    for (const auto& c : cases) {
+        Engine::Reset();
+        subs.clear();
+        clicks.clear();
+        SetUp();
+        MakeButton("Play", {0, 0});
+        c.cover(*this);
+        Frames(1);
+        Vec2 p = ScreenOf({0, 0});
+        Input::PointerDown(p);
+        Frames(1);
+        Input::PointerUp(p);
+        Frames(1);
+        EXPECT_EQ(clicks.size(), c.blocked ? 0u : 1u) << c.name;
+        EXPECT_EQ(Visible(), c.blocked ? std::vector<std::string>{} : std::vector<std::string>{"Play"}) << c.name;
+    }
+}
+
+TEST_F(UITest, VisibleButtonsListsOnlyClickableOnes) {
+    MakeButton("Visible", {0, 800});
+    MakeButton("NotInteractable", {0, 600})->interactable = false;
+    MakeButton("Inactive", {0, 400})->gameObject()->SetActive(false);
+    MakeButton("DisabledComponent", {0, 200})->setEnabled(false);
+    GameObject* faded = MakeGroup("Faded");
+    faded->GetComponent<AlphaGroup>()->alpha = 0;
+    MakeButton("InFadedGroup", {0, 0}, faded);
+    GameObject* locked = MakeGroup("Locked");
+    locked->GetComponent<AlphaGroup>()->interactable = false;
+    MakeButton("InLockedGroup", {0, -200}, locked);
+    MakeButton("Covered", {0, -400});
+    GameObject* cover = GameObject::Create("Cover", canvas);
+    auto* rt = cover->AddComponent<RectTransform>();
+    rt->sizeDelta = {40, 40};
+    cover->transform().setLocalPosition({0, -400, 0});
+    cover->AddComponent<UIImage>();
+    Frames(1);
+    EXPECT_EQ(Visible(), (std::vector<std::string>{"Visible"}));
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "engine/storage/Prefs.h"
+#include "engine/tween/Tween.h"
+#include "game/board/Entity.h"
+#include "game/board/GameController.h"
+#include "tools/GameDriver.h"
+#include "tools/Moves.h"
+
+namespace {
+
+// Plays `moves` random legal moves from a seed, answering every screen on the way.
+std::string PlayGame(uint64_t seed, int moves) {
+    tools::GameDriver d({.seed = seed});
+    EXPECT_TRUE(d.ok());
+    EXPECT_TRUE(d.LoadGame(nullptr));
+    eng::Rng choose(seed * 31 + 7);
+    int played = 0;
+    for (int guard = 0; played < moves && guard < moves * 4; ++guard) {
+        GameController* gc = d.game();
+        if (gc->CURRENT_STATE != GAME_EVENT_TYPE::PLAY) {
+            if (!tools::AnswerScreens(d, played % 2 == 0)) {
+                ADD_FAILURE() << "stuck in " << ToString(gc->CURRENT_STATE) << " " << d.State().dump() << "\n" << d.BoardPicture();
+                break;
+            }
+            continue;
+        }
+        auto legal = tools::LegalMoves(GameController::Snapshot());
+        if (legal.empty()) break;
+        EXPECT_TRUE(tools::PlayMove(d, legal[size_t(choose.Range(0, int(legal.size())))]));
+        ++played;
+    }
+    EXPECT_EQ(played, moves);
+    return d.Hash() + "\n" + d.BoardPicture();
+}
+
+}  // namespace
+
+TEST(GameDriver, SameSeedSameGameByteForByte) {
+    std::string a = PlayGame(42, 200);
+    std::string b = PlayGame(42, 200);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, PlayGame(43, 200));
+}
+
+TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
+    tools::GameDriver d({.seed = 3});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    GameController* gc = d.game();
+    eng::Prefs::SetInt("IsTutorial", 100);
+    Entity::Load();
+    gc->StartGame();
+    ASSERT_TRUE(d.RunUntilIdle());
+    auto legal = tools::LegalMoves(GameController::Snapshot());
+    ASSERT_FALSE(legal.empty());
+    tools::Move m = legal.front();
+    d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
+    d.Step();
+    d.PointerMove(d.CellToScreen(float(m.to) + 0.3f, float(m.y)));
+    d.Step();
+    ASSERT_TRUE(gc->SelectBlock);
+    gc->CURRENT_STATE = GAME_EVENT_TYPE::FINISH;  // as another control would
+    d.PointerUp(d.pointer());
+    d.Step(2);
+    EXPECT_FALSE(gc->SelectBlock);
+    EXPECT_FALSE(gc->FakeBlock);
+    EXPECT_NE(GameController::BarAt(m.x, m.y), nullptr);
+    EXPECT_EQ(GameController::BarAt(m.x, m.y)->transform().position().x, float(m.x));
+    gc->CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    EXPECT_TRUE(tools::PlayMove(d, m)) << "later picks still work";
+    EXPECT_EQ(GameController::BarAt(m.to, m.y + 1) != nullptr || GameController::BarAt(m.to, m.y) != nullptr, true);
+}
+
+TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
+    tools::GameDriver d({.seed = 5});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    GameController* gc = d.game();
+    eng::Prefs::SetInt("IsTutorial", 100);
+    Entity::Load();
+    gc->StartGame();
+    ASSERT_TRUE(d.RunUntilIdle());
+    auto legal = tools::LegalMoves(GameController::Snapshot());
+    ASSERT_FALSE(legal.empty());
+    tools::Move m = legal.front();
+    d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
+    d.Step();
+    d.PointerMove(d.CellToScreen(float(m.to), float(m.y)));
+    d.Step();
+    d.PointerUp(d.pointer());
+    d.Step(3);
+    ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::WATING);
+    gc->ReSetGame(false);
+    d.Step(120);
+    EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::NONE);
+    EXPECT_TRUE(GameController::Snapshot().bars.empty());
+    EXPECT_TRUE(gc->HurdleList.empty());
+    EXPECT_EQ(gc->CurrentScore, 0);
+    gc->StartGame();
+    EXPECT_TRUE(d.RunUntilIdle());
+    EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
+}

@@ -1,0 +1,232 @@
+#include "tools/GameDriver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/tween/Tween.h"
+#include "game/board/Entity.h"
+#include "game/board/GameController.h"
+#include "game/board/Tetromino.h"
+#include "game/screens/AdsStandIn.h"
+#include "game/screens/LevelProgressBar.h"
+#include "game/screens/ScreenManager.h"
+#include "game/screens/SoundManager.h"
+#include "game/screens/UIPop.h"
+#include "scenes/Scenes.h"
+
+namespace tools {
+namespace fs = std::filesystem;
+
+uint64_t Fnv1a(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+GameDriver::GameDriver(const Options& o) : render_(o.render) {
+    eng::Engine::Reset();
+    platform_ = std::make_unique<platform::HeadlessPlatform>();
+    dir_ = o.dataDir;
+    if (dir_.empty()) {
+        std::string tmpl = (fs::temp_directory_path() / "marrowfen-run-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) {
+            error_ = "cannot create a temporary data folder";
+            return;
+        }
+        dir_ = tmpl;
+        ownsDir_ = true;
+    }
+    if (!eng::DataFolder::SetRoot(dir_, &error_)) return;
+    eng::Prefs::Load();
+    Entity::Unload();
+    AdsStandIn::Reset();
+    SoundManager::Played().clear();
+    eng::Random::Seed(o.seed);
+    renderer_.setKeepItems(false);
+    static bool registered = false;
+    if (!registered) {
+        scenes::RegisterAll();
+        registered = true;
+    }
+    ok_ = true;
+}
+
+GameDriver::~GameDriver() {
+    eng::Engine::Persist();
+    eng::Engine::Reset();
+    Entity::Unload();
+    platform_.reset();
+    if (ownsDir_) {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+}
+
+bool GameDriver::LoadGame(std::string* error) {
+    if (loaded_) return true;
+    std::string first = eng::SceneManager::Has("Start") ? "Start" : "Play";
+    if (!eng::SceneManager::Has(first)) {
+        if (error) *error = "the game scene is not registered";
+        return false;
+    }
+    eng::SceneManager::LoadScene(first);
+    Step(2);
+    for (int i = 0; i < 60 * 30 && eng::SceneManager::ActiveScene().name != "Play"; ++i) Step();
+    if (eng::SceneManager::ActiveScene().name != "Play") {
+        if (error) *error = "the game scene did not load";
+        return false;
+    }
+    Step(2);
+    loaded_ = true;
+    return RunUntilIdle();
+}
+
+void GameDriver::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        eng::Engine::Step(eng::Time::kFixedStep);
+        if (render_) eng::Engine::Render(renderer_);
+    }
+}
+
+bool GameDriver::Idle() const {
+    if (eng::SceneManager::loading()) return false;
+    auto* gc = game();
+    if (gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING) return false;
+    if (eng::Tween::CountWithCallbacks() > 0) return false;
+    auto busy = [](const eng::Component* c) {
+        if (!c) return false;
+        int routines = eng::Routines::CountOwned(c->id());
+        // The continue countdown waits for the player, not for the game.
+        if (c->IsRoutineRunning("ContinueCounterActive")) --routines;
+        return routines > 0 || eng::Routines::CountInvokesOwned(c->id()) > 0;
+    };
+    if (busy(gc) || busy(screens()) || busy(popups()) || busy(LevelProgressBar::instance.get())) return false;
+    for (auto* t : Tetromino::Live())
+        if (busy(t)) return false;
+    return true;
+}
+
+bool GameDriver::RunUntilIdle(float maxSeconds) {
+    int limit = int(maxSeconds * 60);
+    for (int i = 0; i < limit; ++i) {
+        if (Idle()) return true;
+        Step();
+    }
+    return Idle();
+}
+
+eng::Vec2 GameDriver::CellToScreen(float x, float y) const {
+    if (auto* cam = eng::Camera::main()) return cam->WorldToScreenPoint({x, y, 0});
+    return {};
+}
+
+void GameDriver::PointerDown(eng::Vec2 s) {
+    pointer_ = s;
+    eng::Input::PointerDown(s);
+}
+void GameDriver::PointerMove(eng::Vec2 s) {
+    pointer_ = s;
+    eng::Input::PointerMove(s);
+}
+void GameDriver::PointerUp(eng::Vec2 s) {
+    pointer_ = s;
+    eng::Input::PointerUp(s);
+}
+
+GameController* GameDriver::game() const { return GameController::instance.get(); }
+ScreenManager* GameDriver::screens() const { return eng::World::FindObjectOfType<ScreenManager>(true); }
+UIPop* GameDriver::popups() const { return eng::World::FindObjectOfType<UIPop>(true); }
+Leveling* GameDriver::rows() const { return eng::World::FindObjectOfType<Leveling>(true); }
+
+std::string GameDriver::BoardPicture() const {
+    BoardRules::Board board = GameController::Snapshot();
+    int ordinary = 0, stone = 0, bomb = 0;
+    std::vector<std::string> rows(BoardRules::kHeight);
+    for (int y = 0; y < BoardRules::kHeight; ++y) rows[size_t(y)] = BoardRules::RowPicture(board, y, ordinary, stone, bomb);
+    std::string out;
+    char buf[8];
+    for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
+        std::snprintf(buf, sizeof buf, "%2d ", y);
+        out += buf + rows[size_t(y)] + "\n";
+    }
+    if (auto* gc = game())
+        for (size_t i = 0; i < gc->HurdleList.size(); ++i) {
+            BoardRules::Board row;
+            for (auto& ref : gc->HurdleList[i]) {
+                auto* bar = ref.get();
+                auto* t = bar ? bar->GetComponent<Tetromino>() : nullptr;
+                if (!t) continue;
+                BoardRules::Bar b;
+                b.x = eng::RoundToInt(bar->transform().position().x);
+                b.y = 0;
+                b.length = t->block_type;
+                b.bomb = t->bomb_block;
+                b.hard = t->hard_block;
+                b.hardCounter = t->hard_block_break_counter;
+                row.Add(b);
+            }
+            out += "p" + std::to_string(i) + " " + BoardRules::RowPicture(row, 0, ordinary, stone, bomb) + "\n";
+        }
+    return out;
+}
+
+nlohmann::ordered_json GameDriver::State() const {
+    nlohmann::ordered_json j;
+    auto* gc = game();
+    auto* sm = screens();
+    auto* pop = popups();
+    j["state"] = gc ? ToString(gc->CURRENT_STATE) : "NONE";
+    j["screen"] = sm ? ToString(sm->CURRENT_SCREEN) : "NONE";
+    j["score"] = gc ? gc->CurrentScore : 0;
+    j["best"] = gc ? gc->BestScore : 0;
+    j["combo"] = gc ? gc->ComboCounter : 0;
+    j["xp"] = eng::Prefs::GetInt("CurrentXP", 0);
+    j["stage"] = eng::Prefs::GetInt("CurrentStage", 1);
+    j["coins"] = eng::Prefs::GetInt("CurrentCoins", 0);
+    j["continue"] = gc ? gc->IsContinue : true;
+    j["gameover"] = gc ? gc->GameOverFlag : false;
+    j["magnets"] = gc ? gc->Item_Magnetic_Total : 0;
+    j["tutorial"] = gc ? gc->Tutorial_Flag : false;
+    j["warning"] = gc ? gc->warningShown() : false;
+    j["popups"] = pop ? pop->OpenNumbers() : std::vector<int>{};
+    std::string panel = sm ? sm->panel() : "";
+    j["panel"] = panel.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(panel);
+    int figure = pop ? pop->countdownFigure() : -1;
+    j["countdown"] = figure < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(figure);
+    j["sounds"] = Sounds();
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    for (auto& [k, v] : eng::Prefs::All()) {
+        if (auto* i = std::get_if<int>(&v)) prefs[k] = *i;
+        else if (auto* f = std::get_if<float>(&v)) prefs[k] = double(*f);
+        else prefs[k] = std::get<std::string>(v);
+    }
+    j["prefs"] = prefs;
+    j["scene"] = eng::SceneManager::ActiveScene().name;
+    return j;
+}
+
+std::string GameDriver::Hash() const {
+    auto state = State();
+    state.erase("sounds");
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
+    return buf;
+}
+
+std::vector<std::string> GameDriver::Sounds() const { return SoundManager::Played(); }
+void GameDriver::ClearSounds() { SoundManager::Played().clear(); }
+
+}  // namespace tools

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessRenderer.h"
+
+class GameController;
+class ScreenManager;
+class UIPop;
+class Leveling;
+
+namespace tools {
+
+// Runs the real game headless at the fixed step and reads it back: what the scenario runner,
+// the bot, the monkey and replays share.
+class GameDriver {
+public:
+    struct Options {
+        std::string dataDir;     // empty: a fresh temporary folder, removed afterwards
+        uint64_t seed = 1;
+        bool render = false;     // draw every frame into the recording renderer
+    };
+    explicit GameDriver(const Options& o);
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Loads the game (through "Start" when it exists) and runs until "Play" is up and idle.
+    bool LoadGame(std::string* error);
+    bool loaded() const { return loaded_; }
+
+    void Step(int frames = 1);
+    // Steps until the game waits for the player; false after `maxSeconds` of game time.
+    bool RunUntilIdle(float maxSeconds = 120);
+    bool Idle() const;
+
+    // Pointer input in board cells (x column, y row) or screen pixels.
+    eng::Vec2 CellToScreen(float x, float y) const;
+    void PointerDown(eng::Vec2 screen);
+    void PointerMove(eng::Vec2 screen);
+    void PointerUp(eng::Vec2 screen);
+    eng::Vec2 pointer() const { return pointer_; }
+
+    GameController* game() const;
+    ScreenManager* screens() const;
+    UIPop* popups() const;
+    Leveling* rows() const;
+
+    std::string BoardPicture() const;
+    nlohmann::ordered_json State() const;
+    std::string Hash() const;
+    // Sounds played since the last ClearSounds.
+    std::vector<std::string> Sounds() const;
+    void ClearSounds();
+
+    platform::HeadlessRenderer& renderer() { return renderer_; }
+    platform::HeadlessPlatform& platform() { return *platform_; }
+
+private:
+    bool ok_ = false, loaded_ = false, ownsDir_ = false;
+    std::string error_, dir_;
+    bool render_ = false;
+    eng::Vec2 pointer_{};
+    std::unique_ptr<platform::HeadlessPlatform> platform_;
+    platform::HeadlessRenderer renderer_;
+};
+
+uint64_t Fnv1a(const std::string& s);
+
+}  // namespace tools

@@ -1,0 +1,71 @@
+#include "tools/Moves.h"
+
+#include "engine/ui/UI.h"
+#include "game/board/GameController.h"
+#include "game/screens/AdsStandIn.h"
+#include "game/screens/UIPop.h"
+#include "tools/GameDriver.h"
+
+namespace tools {
+
+std::vector<Move> LegalMoves(const BoardRules::Board& b) {
+    std::vector<Move> out;
+    for (int bar : BoardRules::CollectBars(b)) {
+        const auto& info = b.bars[size_t(bar)];
+        BoardRules::Span s = BoardRules::FreeSpan(b, bar, float(info.x));
+        for (int to = s.min; to < s.max; ++to)
+            if (to != info.x) out.push_back({info.x, info.y, to});
+    }
+    return out;
+}
+
+bool PlayMove(GameDriver& d, const Move& m) {
+    eng::Vec2 from = d.CellToScreen(float(m.x), float(m.y));
+    eng::Vec2 to = d.CellToScreen(float(m.to), float(m.y));
+    d.PointerMove(from);
+    d.PointerDown(from);
+    d.Step();
+    for (int i = 1; i <= 3; ++i) {
+        float t = float(i) / 3;
+        d.PointerMove({eng::Lerp(from.x, to.x, t), eng::Lerp(from.y, to.y, t)});
+        d.Step();
+    }
+    d.PointerUp(to);
+    d.Step();
+    return d.RunUntilIdle();
+}
+
+namespace {
+bool ClickOperation(GameDriver& d, const std::string& op) {
+    for (auto* b : eng::UISystem::VisibleButtons())
+        if (b->operation == op) {
+            eng::UISystem::ScreenRect r;
+            eng::UISystem::Layout(b->gameObject(), r);
+            eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
+            d.PointerMove(c);
+            d.PointerDown(c);
+            d.Step();
+            d.PointerUp(c);
+            d.Step();
+            d.RunUntilIdle();
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+bool AnswerScreens(GameDriver& d, bool takeContinue) {
+    UIPop* pop = d.popups();
+    // The level-up popup can open over the continue offer; answer the top one first.
+    if (pop && pop->IsOpen(8) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
+    if (pop && pop->IsOpen(2)) {
+        if (takeContinue) {
+            AdsStandIn::rewarded = AdsStandIn::Rewarded::Complete;
+            if (ClickOperation(d, "YesRewordWatch")) return true;
+        }
+        return ClickOperation(d, "NoContinuePop");
+    }
+    return ClickOperation(d, "OnBtnStart");
+}
+
+}  // namespace tools
