@@ -50,7 +50,8 @@ void BM_SaveManagerSave(benchmark::State& state) {
     eng::DataFolder::SetRoot(tmpl);
     eng::Log::SetStderr(false);
     auto* save = eng::GameObject::Create("Save")->AddComponent<SaveManager>();
-    const auto& doc = std::get<SaveRecord>(TypicalDocument().data());
+    const SaveValue document = TypicalDocument();
+    const auto& doc = std::get<SaveRecord>(document.data());
     for (auto& [id, record] : doc) {
         auto* s = eng::GameObject::Create(id)->AddComponent<TypicalSaveable>();
         s->id = id;

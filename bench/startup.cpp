@@ -1,5 +1,6 @@
 // Start-up: from an empty engine to the first frame of "Play", running the real Start scene
-// (services, loading analytics, progress bar, fade) at the fixed step, headless. Target: the
+// (services, loading analytics, progress bar, fade) and building the real board scene at the
+// fixed step, headless. Target: the
 // whole hand-over in at most 100 ms of wall time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/core/ServiceLocator.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -25,8 +27,9 @@ void BM_StartSceneToPlay(benchmark::State& state) {
     }
     eng::DataFolder::SetRoot(tmpl);
     eng::Log::SetStderr(false);
-    scenes::RegisterStartScene();
-    // Keeps the stub where the real board is registered elsewhere.
+    platform::HeadlessPlatform headless;
+    scenes::RegisterAll();
+    // A stand-in where the board is not built into this program.
     if (!eng::SceneManager::Has("Play")) eng::SceneManager::Register("Play", [] { eng::GameObject::Create("Board"); });
     int frames = 0;
     for (auto _ : state) {
