@@ -47,6 +47,10 @@ void ServiceLocator::BindEntry(const std::type_info& key, Entry entry) {
     if (entry.object) entry.id = entry.object->id();
     auto& services = R().services;
     auto it = services.find(key);
+    if (it != services.end() && !Alive(it->second)) {
+        services.erase(it);  // its service is gone: this is a fresh binding, not an override
+        it = services.end();
+    }
     if (it != services.end()) {
         eng::Log::Info("ServiceLocator.Bind override " + entry.name);
         it->second = std::move(entry);
