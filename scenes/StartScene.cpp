@@ -1,7 +1,162 @@
+#include <functional>
+
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UI.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/analytics/LocalAnalyticsSystem.h"
+#include "framework/core/SaveManager.h"
+#include "framework/core/SceneLoadingHandler.h"
+#include "framework/core/ServiceClassBinder.h"
+#include "framework/core/ServiceInterfaceBinder.h"
+#include "framework/core/ServiceLoader.h"
+#include "framework/core/ServiceLoaderProgressBar.h"
+#include "framework/core/ServiceLoadingStep.h"
+#include "framework/economy/CurrencyManager.h"
+#include "framework/presentation/DontDestroy.h"
+#include "game/screens/AppVersionText.h"
+#include "game/screens/CameraActive.h"
+#include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
+namespace {
 
-void RegisterStartScene() {}
+using eng::GameObject;
+
+// A loading-step template: the object is configured while inactive, so every component wakes
+// (and every binder registers) only once the whole step is set up, as an instantiated
+// template would.
+Corvane::LoadingTemplate Step(std::string name, bool autoComplete,
+                              std::function<void(GameObject*, Corvane::ServiceLoadingStep*)> fill) {
+    return {name, [name, autoComplete, fill](GameObject* parent) {
+                GameObject* go = GameObject::Create(name, parent);
+                go->SetActive(false);
+                auto* step = go->AddComponent<Corvane::ServiceLoadingStep>();
+                step->autoCompleteEventOnStart = autoComplete;
+                fill(go, step);
+                go->AddComponent<Corvane::Components::DontDestroy>();
+                go->SetActive(true);
+                return go;
+            }};
+}
+
+Corvane::LoadingTemplate SaveManagerStep() {
+    return Step("SaveManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* save = go->AddComponent<Corvane::Saves::SaveManager>();
+        go->AddComponent<Corvane::ServiceClassBinder<Corvane::Saves::SaveManager>>(save);
+    });
+}
+
+Corvane::LoadingTemplate AnalyticsStep() {
+    using namespace Corvane::Analytics;
+    return Step("AnalyticsManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
+        auto* recorder = go->AddComponent<LocalAnalyticsSystem>();
+        auto* manager = go->AddComponent<AnalyticsManager>();
+        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {recorder}});
+        // Start-up goes on once every backend has been asked to start.
+        manager->OnInitActions.push_back([ref = eng::Ref<Corvane::ServiceLoadingStep>(step)] {
+            if (auto* s = ref.get()) s->CompleteStep("AnalyticsReady");
+        });
+        go->AddComponent<Corvane::ServiceInterfaceBinder<IAnalyticsManager>>(manager);
+    });
+}
+
+Corvane::LoadingTemplate CurrencyStep() {
+    return Step("CurrencyManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* currencies = go->AddComponent<Corvane::Currency::CurrencyManager>();
+        currencies->currencyTypes = {{"coins", 0}, {"noads", 0}};
+        go->AddComponent<Corvane::ServiceClassBinder<Corvane::Currency::CurrencyManager>>(currencies);
+    });
+}
+
+Corvane::LoadingTemplate SceneLoadingStep() {
+    return Step("SceneLoadingHandler", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* handler = go->AddComponent<Corvane::SceneLoadingHandler>();
+        GameObject* overlay = GameObject::Create("LoaderCanvas", go);
+        overlay->AddComponent<eng::Canvas>()->sortingOrder = 100;
+        auto* group = overlay->AddComponent<eng::AlphaGroup>();
+        group->alpha = 0;
+        GameObject* back = GameObject::Create("Background", overlay);
+        back->AddComponent<eng::RectTransform>()->Stretch();
+        back->AddComponent<eng::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
+        GameObject* bar = GameObject::Create("ProcessBar", overlay);
+        auto* barRect = bar->AddComponent<eng::RectTransform>();
+        barRect->anchorMin = barRect->anchorMax = {0.5f, 0.2f};
+        barRect->sizeDelta = {700, 40};
+        auto* barImage = bar->AddComponent<eng::UIImage>();
+        barImage->color = {0.95f, 0.75f, 0.3f, 1};
+        overlay->SetActive(false);
+        handler->loaderCanvasGroup = group;
+        handler->processbar = barImage;
+        go->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::ISceneLoadingHandler>>(handler);
+    });
+}
+
+GameObject* BuildLoadingScreen() {
+    GameObject* screen = GameObject::Create("LoadingScreen");
+    screen->AddComponent<eng::Canvas>();
+    screen->AddComponent<eng::AlphaGroup>();
+
+    GameObject* back = GameObject::Create("Background", screen);
+    back->AddComponent<eng::RectTransform>()->Stretch();
+    back->AddComponent<eng::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
+
+    auto bar = [&](const char* name, float y, eng::Color color) {
+        GameObject* o = GameObject::Create(name, screen);
+        auto* rt = o->AddComponent<eng::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, y};
+        rt->pivot = {0, 0.5f};
+        rt->sizeDelta = {700, 36};
+        o->transform().setLocalPosition({-350, 0, 0});
+        o->AddComponent<eng::UIImage>()->color = color;
+        return o;
+    };
+    GameObject* serviceBar = bar("ServiceBar", 0.22f, {0.45f, 0.55f, 0.75f, 1});
+    serviceBar->GetComponent<eng::UIImage>()->fillAmount = 0;
+    GameObject* sceneBar = bar("ProgressBar", 0.18f, {0.95f, 0.75f, 0.3f, 1});
+    sceneBar->transform().setLocalScale({0, 1, 1});
+
+    GameObject* version = GameObject::Create("Version", screen);
+    auto* vrt = version->AddComponent<eng::RectTransform>();
+    vrt->anchorMin = vrt->anchorMax = {0.5f, 0.05f};
+    vrt->sizeDelta = {1000, 60};
+    auto* label = version->AddComponent<eng::UIText>();
+    label->fontSize = 32;
+    version->AddComponent<AppVersionText>();
+
+    // Waits, disabled, until the services are up: enabling it starts the load of "Play".
+    auto* loading = screen->AddComponent<Loading>();
+    loading->progressBar = sceneBar;
+    loading->setEnabled(false);
+    return screen;
+}
+
+void BuildStartScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setLocalPosition({3.5f, 5.5f, -10});
+    cam->AddComponent<eng::Camera>();
+    cam->AddComponent<CameraActive>();
+
+    GameObject* screen = BuildLoadingScreen();
+
+    GameObject* loaderObj = GameObject::Create("ServiceLoader");
+    loaderObj->SetActive(false);
+    auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), SceneLoadingStep()};
+    loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
+        if (Loading* l = ref.get()) l->setEnabled(true);
+    });
+    auto* progress = loaderObj->AddComponent<Corvane::ServiceLoaderProgressBar>();
+    progress->progressBar = screen->Find("ServiceBar")->GetComponent<eng::UIImage>();
+    loaderObj->SetActive(true);
+}
+
+}  // namespace
+
+void RegisterStartScene() { eng::SceneManager::Register("Start", BuildStartScene); }
 
 }  // namespace scenes

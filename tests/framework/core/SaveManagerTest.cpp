@@ -1,0 +1,234 @@
+#include "framework/core/SaveManager.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "engine/scene/GameObject.h"
+#include "engine/storage/DataFolder.h"
+#include "framework/core/JsonWriter.h"
+#include "framework/core/UrlEscape.h"
+#include "tests/framework/FrameworkTest.h"
+
+namespace {
+
+using namespace Corvane::Saves;
+
+class TestSaveable : public eng::Component, public ISaveable {
+public:
+    std::string id;
+    std::function<SaveRecord()> record;
+    int saves = 0;
+    std::string SaveId() const override { return id; }
+    SaveRecord Save() override {
+        ++saves;
+        return record ? record() : SaveRecord{};
+    }
+};
+
+class SaveManagerTest : public testing_support::FrameworkTest {
+protected:
+    SaveManager* save = nullptr;
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        save = eng::GameObject::Create("Save")->AddComponent<SaveManager>();
+    }
+    TestSaveable* Saveable(std::string id, std::function<SaveRecord()> record) {
+        auto* s = eng::GameObject::Create(id)->AddComponent<TestSaveable>();
+        s->id = std::move(id);
+        s->record = std::move(record);
+        save->Register(s);
+        return s;
+    }
+    std::string FileText() { return eng::DataFolder::Read("save.json").value_or("<missing>"); }
+};
+
+TEST_F(SaveManagerTest, DocumentTextIsCompactAndInRegistrationOrder) {
+    Saveable("Currencies", [] { return SaveRecord{{"currency_values", SaveList{12, 0, -3}}}; });
+    Saveable("theme_manager", [] {
+        return SaveRecord{{"active_theme_index", 2}, {"unlocked_themes", SaveList{"classic", "night"}}};
+    });
+    Saveable("promo", [] {
+        return SaveRecord{{"PromoManagerData", "a\"b\\c\n\x01"}, {"flag", true}, {"none", SaveValue()}};
+    });
+    ASSERT_TRUE(save->Save());
+    EXPECT_EQ(FileText(),
+              "{\"Currencies\":{\"currency_values\":[12,0,-3]},"
+              "\"theme_manager\":{\"active_theme_index\":2,\"unlocked_themes\":[\"classic\",\"night\"]},"
+              "\"promo\":{\"PromoManagerData\":\"a\\\"b\\\\c\\n\\u0001\",\"flag\":true,\"none\":null}}");
+    // What was written reads back unchanged through the parser.
+    auto doc = nlohmann::json::parse(FileText());
+    EXPECT_EQ(doc["promo"]["PromoManagerData"], "a\"b\\c\n\x01");
+}
+
+TEST_F(SaveManagerTest, QuoteEscapesWrapEveryStructuralQuote) {
+    SaveValue v(SaveRecord{{"k", SaveList{"v", 1}}});
+    EXPECT_EQ(ConvertToJsonString(v, true), "{\\\"k\\\":[\\\"v\\\",1]}");
+}
+
+TEST_F(SaveManagerTest, DuplicateSaveIdIsWrittenOnceAndTheSecondNeverAsked) {
+    auto* first = Saveable("Currencies", [] { return SaveRecord{{"n", 1}}; });
+    auto* second = Saveable("Currencies", [] { return SaveRecord{{"n", 2}}; });
+    save->Save();
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":1}}");
+    EXPECT_EQ(first->saves, 1);
+    EXPECT_EQ(second->saves, 0);
+}
+
+TEST_F(SaveManagerTest, LoadSaveKeepsTheStateOfTheFirstRead) {
+    eng::DataFolder::Write("save.json", "{\"Currencies\":{\"n\":1}}");
+    auto* s = Saveable("Currencies", [] { return SaveRecord{{"n", 2}}; });
+    EXPECT_EQ((*save->LoadSave(s))["n"], 1);
+    save->Save();
+    EXPECT_EQ((*save->LoadSave(s))["n"], 1);
+    EXPECT_FALSE(save->LoadSave("promo"));
+}
+
+TEST_F(SaveManagerTest, ChangesAreWrittenOnceAtTheEndOfTheFrameAndOnPersist) {
+    int n = 1;
+    Saveable("Currencies", [&] { return SaveRecord{{"n", n}}; });
+    Frames(1);
+    eng::LogCapture log;
+    save->MarkDirty();
+    save->MarkDirty();
+    EXPECT_EQ(FileText(), "<missing>");
+    Frames(1);
+    EXPECT_EQ(log.Count("SaveManager Save"), 1);
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":1}}");
+    Frames(3);
+    EXPECT_EQ(log.Count("SaveManager Save"), 1);  // nothing changed: nothing written
+
+    n = 5;
+    save->MarkDirty();
+    eng::Engine::Persist();
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":5}}");
+}
+
+TEST_F(SaveManagerTest, DeleteSaveDataWithoutFileOnlyLogs) {
+    eng::LogCapture log;
+    save->DeleteSaveData();
+    EXPECT_TRUE(log.Contains("SaveManager DeleteSaveData"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    eng::DataFolder::Write("save.json", "{}");
+    save->DeleteSaveData();
+    EXPECT_FALSE(eng::DataFolder::Exists("save.json"));
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string text;
+};
+
+TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndServicesStartFromDefaults) {
+    const CorruptCase cases[] = {
+        {"empty", ""},
+        {"truncated", "{\"Currencies\":{\"currency_values\":[1,2"},
+        {"not json", "hello"},
+        {"binary", std::string("\xff\xfe\x00\x01", 4)},
+        {"array", "[1,2]"},
+        {"string", "\"x\""},
+        {"null", "null"},
+        {"record not an object", "{\"Currencies\":5}"},
+        {"bad utf8 in string", "{\"Currencies\":{\"k\":\"\xc3\x28\"}}"},
+    };
+    for (const auto& c : cases) {
+        eng::Engine::Reset();
+        eng::DataFolder::Delete("save.json.corrupt");
+        save = eng::GameObject::Create("Save")->AddComponent<SaveManager>();
+        eng::DataFolder::Write("save.json", c.text);
+        eng::LogCapture log;
+        auto* s = Saveable("Currencies", [] { return SaveRecord{{"n", 0}}; });
+        EXPECT_FALSE(save->LoadSave(s)) << c.name;
+        EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 1) << c.name;
+        EXPECT_EQ(eng::DataFolder::Read("save.json.corrupt").value_or("<missing>"), c.text) << c.name;
+        EXPECT_FALSE(eng::DataFolder::Exists("save.json")) << c.name;
+        save->Save();
+        EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":0}}") << c.name;
+    }
+}
+
+TEST_F(SaveManagerTest, LoadKeyAsJsonUnescapesOnlyWhenNeeded) {
+    eng::DataFolder::Write("save.json", "{\"promo\":{\"plain\":\"a%b\",\"spaced\":\"x+y%20z\",\"raw\":\"abc\",\"num\":3}}");
+    auto* s = Saveable("promo", nullptr);
+    EXPECT_EQ(save->LoadKeyAsJson(s, "raw"), "abc");
+    EXPECT_EQ(save->LoadKeyAsJson(s, "spaced"), "x y z");
+    EXPECT_EQ(save->LoadKeyAsJson(s, "plain"), "a%b");  // not a valid escape: kept
+    eng::LogCapture log;
+    EXPECT_EQ(save->LoadKeyAsJson(s, "missing"), "");
+    EXPECT_TRUE(log.Contains("SaveManager : key not founded : missing"));
+    EXPECT_EQ(SaveManager::SaveKeyToJson(SaveValue(SaveRecord{{"a", "b c"}})), "%7b%22a%22%3a%22b+c%22%7d");
+    EXPECT_EQ(SaveManager::SaveKeyToJson(SaveValue()), "");
+}
+
+TEST(UrlEscape, TheReservedCharactersSpaceAndHighBytes) {
+    const std::string reserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+    ASSERT_EQ(reserved.size(), 25u);
+    for (char c : reserved) {
+        char expected[4];
+        std::snprintf(expected, sizeof expected, "%%%02x", static_cast<unsigned char>(c));
+        EXPECT_EQ(UrlEscape(std::string(1, c)), expected) << "character " << c;
+    }
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"a b", "a+b"},
+        {"AZaz09-_.~*()", "AZaz09-_.~*()"},  // unreserved stays
+        {"\xc3\xa9", "%c3%a9"},              // é: each byte above 126
+        {"\x7f", "%7f"},
+        {std::string("\x00\x1f", 2), "%00%1f"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UrlEscape(c.in), c.out) << c.in;
+}
+
+TEST(UrlEscape, UnescapeAcceptsEitherCaseAndRoundTrips) {
+    EXPECT_EQ(UrlUnescape("%C3%A9+%7b"), "\xc3\xa9 {");
+    EXPECT_EQ(UrlUnescape("100%"), "100%");
+    EXPECT_EQ(UrlUnescape("%zz%4"), "%zz%4");
+    EXPECT_EQ(UrlUnescape("%ff"), "\xEF\xBF\xBD");  // not UTF-8: replacement character
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        if (b < 0x80) all += char(b);
+    all += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 {\"json\": [1, 2]}";
+    EXPECT_EQ(UrlUnescape(UrlEscape(all)), all);
+}
+
+// A save interrupted at any moment leaves either the previous or the new document.
+TEST_F(SaveManagerTest, KillDuringSaveLeavesAReadableDocument) {
+    int counter = 0;
+    Saveable("Currencies", [&] {
+        SaveList big;
+        for (int i = 0; i < 2000; ++i) big.emplace_back(counter + i);
+        return SaveRecord{{"currency_values", SaveValue(std::move(big))}};
+    });
+    ASSERT_TRUE(save->Save());
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    const std::string path = data.File("save.json");
+    for (int round = 0; round < 200; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            eng::Log::SetStderr(false);
+            for (;;) {
+                ++counter;
+                save->Save();
+            }
+        }
+        ::usleep(useconds_t(delay(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        auto text = eng::ReadWholeFile(path);
+        ASSERT_TRUE(text.has_value()) << "round " << round;
+        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "round " << round;
+        ASSERT_EQ(doc["Currencies"]["currency_values"].size(), 2000u) << "round " << round;
+    }
+}
+
+}  // namespace

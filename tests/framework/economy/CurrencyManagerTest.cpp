@@ -1,0 +1,174 @@
+#include "framework/economy/CurrencyManager.h"
+
+#include <limits>
+
+#include "engine/scene/GameObject.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/ui/UI.h"
+#include "framework/analytics/AnalyticsManager.h"
+#include "framework/core/SaveManager.h"
+#include "framework/core/ServiceClassBinder.h"
+#include "framework/core/ServiceInterfaceBinder.h"
+#include "framework/economy/CurrencyCountText.h"
+#include "tests/framework/FrameworkTest.h"
+#include "tests/framework/analytics/RecordingSystem.h"
+
+namespace {
+
+using Corvane::Currency::CurrencyConfig;
+using Corvane::Currency::CurrencyManager;
+using Corvane::Saves::SaveManager;
+
+class CurrencyManagerTest : public testing_support::FrameworkTest {
+protected:
+    SaveManager* save = nullptr;
+    testing_support::RecordingSystem* backend = nullptr;
+
+    void Services(bool withAnalytics = true) {
+        eng::GameObject* s = eng::GameObject::Create("Save");
+        save = s->AddComponent<SaveManager>();
+        s->AddComponent<Corvane::ServiceClassBinder<SaveManager>>(save);
+        if (!withAnalytics) return;
+        eng::GameObject* a = eng::GameObject::Create("Analytics");
+        a->SetActive(false);
+        backend = a->AddComponent<testing_support::RecordingSystem>();
+        auto* manager = a->AddComponent<Corvane::Analytics::AnalyticsManager>();
+        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {backend}});
+        a->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::Analytics::IAnalyticsManager>>(manager);
+        a->SetActive(true);
+    }
+    CurrencyManager* Currencies(std::vector<CurrencyConfig> config = {{"coins", 0}, {"noads", 0}}) {
+        eng::GameObject* go = eng::GameObject::Create("Currencies");
+        go->SetActive(false);
+        auto* c = go->AddComponent<CurrencyManager>();
+        c->currencyTypes = std::move(config);
+        go->SetActive(true);
+        return c;
+    }
+};
+
+TEST_F(CurrencyManagerTest, SavedRecordTakesWhatMatchesAndDefaultsTheRest) {
+    struct Case {
+        const char* saved;  // the "currency_values" array, or null for no file
+        int coins, noads;
+        bool corrupt;
+    };
+    const Case cases[] = {
+        {nullptr, 10, 20, false},
+        {"[]", 10, 20, false},
+        {"[5]", 5, 20, false},
+        {"[5,7]", 5, 7, false},
+        {"[5,7,9]", 5, 7, false},  // longer than configured: extra ignored
+        {"[5,\"x\"]", 5, 20, false},
+        {"[3000000000,-3000000000]", 10, 20, false},  // outside 32 bits
+        {"[2147483647,-2147483648]", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false},
+        {"[1.5,true]", 10, 20, false},
+        {"[null,{}]", 10, 20, false},
+        {"\"5,7\"", 10, 20, true},  // not an array: the whole record is unusable
+    };
+    for (const auto& c : cases) {
+        eng::Engine::Reset();
+        Corvane::ServiceLocator::Clear();
+        eng::DataFolder::Delete("save.json");
+        eng::DataFolder::Delete("save.json.corrupt");
+        if (c.saved) eng::DataFolder::Write("save.json", std::string("{\"Currencies\":{\"currency_values\":") + c.saved + "}}");
+        Services();
+        auto* m = Currencies({{"coins", 10}, {"noads", 20}});
+        EXPECT_EQ(m->GetCurrency("coins"), c.coins) << (c.saved ? c.saved : "no file");
+        EXPECT_EQ(m->GetCurrency("noads"), c.noads) << (c.saved ? c.saved : "no file");
+        EXPECT_EQ(eng::DataFolder::Exists("save.json.corrupt"), c.corrupt) << (c.saved ? c.saved : "no file");
+    }
+}
+
+TEST_F(CurrencyManagerTest, MissingRecordKeyIsTreatedAsDamaged) {
+    eng::DataFolder::Write("save.json", "{\"Currencies\":{}}");
+    Services();
+    auto* m = Currencies();
+    EXPECT_EQ(m->GetCurrency("coins"), 0);
+    EXPECT_TRUE(eng::DataFolder::Exists("save.json.corrupt"));
+}
+
+TEST_F(CurrencyManagerTest, RemoveSpendsDownToZeroAndRefusesMore) {
+    Services();
+    auto* m = Currencies();
+    std::vector<std::string> notEnough;
+    auto sub = m->NotEnoughEvent.Subscribe([&](const std::string& c) { notEnough.push_back(c); });
+    m->AddCurrency("coins", 5, "level", "", "OnLevelUp");
+    EXPECT_TRUE(m->RemoveCurrency("coins", 5));
+    EXPECT_EQ(m->GetCurrency("coins"), 0);
+    m->AddCurrency("coins", 4);
+    EXPECT_FALSE(m->RemoveCurrency("coins", 5));
+    EXPECT_EQ(m->GetCurrency("coins"), 4);
+    EXPECT_EQ(notEnough, std::vector<std::string>{"coins"});
+    EXPECT_FALSE(m->RemoveCurrency("gems", 0));  // unknown: compared against -1
+}
+
+TEST_F(CurrencyManagerTest, NegativeAmountsAreRefusedAndSumsSaturate) {
+    Services();
+    auto* m = Currencies();
+    eng::LogCapture log;
+    m->AddCurrency("coins", -5);
+    EXPECT_FALSE(m->RemoveCurrency("coins", -5));
+    EXPECT_EQ(m->GetCurrency("coins"), 0);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
+    m->SetCurrencyBalance("coins", std::numeric_limits<int>::max() - 1);
+    m->AddCurrency("coins", 10);
+    EXPECT_EQ(m->GetCurrency("coins"), std::numeric_limits<int>::max());
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 1);
+}
+
+TEST_F(CurrencyManagerTest, DuplicateIdsUseTheLaterEntryAndUnknownIdsLogBothLines) {
+    Services();
+    auto* m = Currencies({{"coins", 1}, {"coins", 2}});
+    EXPECT_EQ(m->GetCurrency("coins"), 2);
+    eng::LogCapture log;
+    EXPECT_EQ(m->GetCurrency("gems"), -1);
+    EXPECT_TRUE(log.Contains("CurrencyManager: no currency configured with key gems"));
+    EXPECT_TRUE(log.Contains("CurrencyManager: no currency configured with key -1"));
+}
+
+TEST_F(CurrencyManagerTest, ChangesReachTheSaveFileAtFrameEnd) {
+    Services();
+    auto* m = Currencies();
+    Frames(1);
+    m->AddCurrency("coins", 3);
+    m->AddCurrency("noads", 1);
+    Frames(1);
+    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""), "{\"Currencies\":{\"currency_values\":[3,1]}}");
+}
+
+TEST_F(CurrencyManagerTest, WorksWithoutAnalyticsAndReportsOnlyInReleaseBuilds) {
+    Services(false);
+    auto* alone = Currencies();
+    alone->AddCurrency("coins", 1);  // no analytics service: must simply not report
+    EXPECT_EQ(alone->GetCurrency("coins"), 1);
+
+    eng::Engine::Reset();
+    Corvane::ServiceLocator::Clear();
+    SetDevelopmentBuild(false);
+    Services();
+    auto* m = Currencies();
+    m->AddCurrency("coins", 4, "level");
+    m->RemoveCurrency("coins", 3, "magnet");
+    Frames(4);
+    EXPECT_EQ(backend->Keys(), (std::vector<std::string>{"pl_resources_add", "pl_resources_remove"}));
+}
+
+TEST_F(CurrencyManagerTest, CountTextFollowsOnlyItsOwnCurrency) {
+    Services();
+    auto* m = Currencies();
+    eng::GameObject::Create("Currencies-binder")->AddComponent<Corvane::ServiceClassBinder<CurrencyManager>>(m);
+    eng::GameObject* label = eng::GameObject::Create("Label");
+    auto* text = label->AddComponent<eng::UIText>();
+    label->AddComponent<Corvane::Currency::CurrencyCountText>()->currencyType = "noads";
+    m->SetCurrencyBalance("noads", 2);
+    Frames(1);
+    EXPECT_EQ(text->text, "2");
+    text->text = "untouched";
+    m->AddCurrency("coins", 9);
+    EXPECT_EQ(text->text, "untouched");
+    m->AddCurrency("noads", 1);
+    EXPECT_EQ(text->text, "3");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/ui/UI.h"
+#include "framework/economy/CurrencyManager.h"
+#include "game/screens/Loading.h"
+#include "scenes/Scenes.h"
+#include "tests/framework/FrameworkTest.h"
+
+namespace {
+
+using Corvane::ServiceLocator;
+using Corvane::Currency::CurrencyManager;
+
+class StartSceneTest : public testing_support::FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        scenes::RegisterStartScene();
+    }
+    // Runs until "Play" is active or the frame budget is spent; returns the frames used.
+    int RunStartScene(int budget = 600) {
+        eng::SceneManager::LoadScene("Start");
+        int frames = 0;
+        while (eng::SceneManager::ActiveScene().name != "Play" && frames < budget) {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    void RegisterStubPlay() {
+        eng::SceneManager::Register("Play", [] { eng::GameObject::Create("Board"); });
+    }
+};
+
+TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
+    RegisterStubPlay();
+    int frames = RunStartScene();
+    ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
+    EXPECT_LT(frames, 150);  // services, a bar filled within a second, a 0.3 s fade
+    EXPECT_EQ(ServiceLocator::RegisteredNames(),
+              (std::vector<std::string>{"Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
+                                        "Corvane.ISceneLoadingHandler", "Corvane.Saves.SaveManager"}));
+    auto* currencies = ServiceLocator::Get<CurrencyManager>();
+    ASSERT_NE(currencies, nullptr);
+    EXPECT_EQ(currencies->GetCurrency("coins"), 0);
+    EXPECT_EQ(currencies->GetCurrency("noads"), 0);
+    EXPECT_EQ(eng::World::Find("LoadingScreen"), nullptr);
+    EXPECT_EQ(eng::World::Find("ServiceLoader"), nullptr);
+    EXPECT_NE(eng::World::Find("Board"), nullptr);
+
+    Frames(10);  // the recorder delivers one call per frame
+    auto text = eng::DataFolder::Read("sdk/analytics.jsonl").value_or("");
+    EXPECT_NE(text.find("\"event\":\"pl_loading_start\""), std::string::npos);
+    EXPECT_NE(text.find("\"pr_step\":\"SceneLoadingHandler\""), std::string::npos);
+    EXPECT_NE(text.find("\"event\":\"pl_loading_end\""), std::string::npos);
+}
+
+TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
+    RegisterStubPlay();
+    RunStartScene();
+    ServiceLocator::Get<CurrencyManager>()->AddCurrency("coins", 3, "level");
+    Frames(1);
+    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""), "{\"Currencies\":{\"currency_values\":[3,0]}}");
+
+    eng::Engine::Reset();
+    ServiceLocator::Clear();
+    RunStartScene();
+    ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
+    EXPECT_EQ(ServiceLocator::Get<CurrencyManager>()->GetCurrency("coins"), 3);
+}
+
+TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
+    // Scene builders are process-wide, so an unregistered name stands in for a missing "Play".
+    eng::LogCapture log;
+    eng::SceneManager::LoadScene("Start");
+    Frames(1);
+    eng::World::Find("LoadingScreen")->GetComponent<Loading>()->sceneName = "NotBuiltHere";
+    Frames(300);
+    EXPECT_EQ(eng::SceneManager::ActiveScene().name, "Start");
+    EXPECT_TRUE(log.Contains("Loading: the scene NotBuiltHere is not available; staying here"));
+    eng::GameObject* version = eng::World::Find("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen 0.1.0 English Linux");
+}
+
+}  // namespace
