@@ -14,6 +14,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
+#include "framework/core/ServiceLocator.h"
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
@@ -216,6 +217,7 @@ nlohmann::ordered_json GameDriver::State() const {
         else prefs[k] = std::get<std::string>(v);
     }
     j["prefs"] = prefs;
+    j["services"] = Corvane::ServiceLocator::RegisteredNames();
     j["scene"] = eng::SceneManager::ActiveScene().name;
     return j;
 }
