@@ -325,10 +325,10 @@ void BuildPlay() {
     scorePop->SetActive(false);
     gc->UI_Score = scorePop;
 
-    const char* hints[4] = {"DRAG THE GLOWING BAR TO FILL THE ROW", "FULL ROWS CLEAR AND SCORE",
-                            "CLEAR ROWS IN A ROW FOR COMBOS", "ONE MORE MOVE"};
+    const char* hints[4] = {"SLIDE THE GLOWING BAR", "FULL ROWS CLEAR AND SCORE", "CLEAR AGAIN FOR A COMBO",
+                            "ONE LAST MOVE"};
     for (int i = 0; i < 4; ++i) {
-        auto* cover = ui::Node("UI_Tutorial_Cover" + std::to_string(i), hud, {540, 90}, {1000, 110}, {0, 0});
+        auto* cover = ui::Node("UI_Tutorial_Cover" + std::to_string(i), hud, {470, 90}, {820, 110}, {0, 0});
         cover->AddComponent<eng::AlphaGroup>()->alpha = 0;
         ui::Image(cover, eng::Shapes::RoundedRect("hint", 250, 28, 12, {0, 0, 0, 0.55f}));
         ui::Text(ui::Stretch("Text", cover), hints[i], 40, Color::Rgb(0xFFE9A8));

@@ -101,6 +101,8 @@ void Leveling::MakeTutorialBlock() {
             if (!bar) continue;
             bar->transform().setPosition({float(b.x), -2.5f, 0});
             SetPicture(bar, b.length, eng::Random::Range(0, 4));
+            // Fourteen rows wait at one height; only the rows handed out are shown.
+            bar->SetActive(false);
             row.push_back(bar);
         }
         TutorialHurdleList.push_back(std::move(row));
@@ -111,6 +113,8 @@ Row Leveling::TutorialLineReturn() {
     if (TutorialHurdleList.empty()) return {};
     Row row = std::move(TutorialHurdleList.front());
     TutorialHurdleList.pop_front();
+    for (auto& bar : row)
+        if (bar) bar->SetActive(true);
     return row;
 }
 
