@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "game/board/Entity.h"
+#include "game/board/GameController.h"
+#include "game/screens/LevelProgressBar.h"
+#include "game/screens/SoundManager.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+struct BarFixture : ::testing::Test {
+    platform::HeadlessPlatform platform;
+    eng::GameObject* fill = nullptr;
+    LevelProgressBar* bar = nullptr;
+    void SetUp() override {
+        eng::Engine::Reset();
+        eng::Prefs::Clear();
+        Entity::Load();
+        auto* o = eng::GameObject::Create("bar");
+        bar = o->AddComponent<LevelProgressBar>();
+        fill = eng::GameObject::Create("fill", o);
+        bar->progressBarImage_2 = fill->AddComponent<eng::RectTransform>();
+    }
+    void TearDown() override { eng::Engine::Reset(); }
+};
+}  // namespace
+
+TEST_F(BarFixture, FillGeometry) {
+    struct Case {
+        int xp;
+        float width, x;
+    };
+    for (Case c : {Case{0, 100, -140}, Case{80, 470, -76.5f}, Case{40, 285, -108.25f}}) {
+        bar->SetLevelProgress(c.xp);
+        EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, c.width) << c.xp;
+        EXPECT_FLOAT_EQ(fill->transform().localPosition().x, c.x) << c.xp;
+    }
+}
+
+TEST_F(BarFixture, ReachingTheTargetLevelsUpOnceAndEmpties) {
+    auto* gc = eng::GameObject::Create("board")->AddComponent<GameController>();
+    (void)gc;
+    Entity::currentStage = 4;
+    Entity::currentXP = 320;
+    bar->SetLevelProgress(320);  // far past the target: still one level
+    EXPECT_EQ(Entity::currentStage, 5);
+    EXPECT_EQ(Entity::currentXP, 0);
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentStage"), 5);
+    EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100);
+}
+
+TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
+    platform::HeadlessPlatform platform;
+    eng::Engine::Reset();
+    eng::Prefs::Clear();
+    Entity::Load();
+    auto* o = eng::GameObject::Create("sound");
+    auto* s = o->AddComponent<SoundManager>();
+    s->audioSound = o->AddComponent<eng::AudioSource>();
+    s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
+    eng::Engine::Step(1 / 60.f);
+    EXPECT_FLOAT_EQ(s->audioSound->volume, 0.5f) << "a first start plays at half volume";
+    s->GameSound(0);
+    EXPECT_EQ(platform.audio.played.size(), 1u);
+    s->SoundPower(0);
+    s->GameSound(0);
+    EXPECT_EQ(platform.audio.played.size(), 1u) << "silent at volume 0";
+    EXPECT_FLOAT_EQ(eng::Prefs::GetFloat("IsSoundSave", -1), 0);
+    Entity::Load();
+    EXPECT_FLOAT_EQ(Entity::IsSoundSave, 0) << "remembered";
+    eng::Engine::Reset();
+}
