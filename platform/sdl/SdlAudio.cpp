@@ -2,12 +2,42 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
 
 namespace platform {
+namespace {
+// ALSA prints several lines of its own when a machine has no sound card; the one warning we
+// log says all the player needs, so its output is held back while the device opens.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
 
 SdlAudio::~SdlAudio() {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -16,10 +46,17 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::Open() {
     if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        eng::Log::Warning(std::string("No sound: ") + SDL_GetError() + "; running muted");
-        return false;
+    std::string failure;
+    {
+        QuietStderr quiet;
+        failure = OpenDevice();
     }
+    if (!failure.empty()) eng::Log::Warning("No sound: " + failure + "; running muted");
+    return device_ != 0;
+}
+
+std::string SdlAudio::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     audioInit_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
@@ -31,14 +68,14 @@ bool SdlAudio::Open() {
     // SDL converts from our mono float stream to whatever the device takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
-        eng::Log::Warning(std::string("No sound: ") + SDL_GetError() + "; running muted");
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioInit_ = false;
-        return false;
+        return why.empty() ? "no output device" : why;
     }
     rate_ = have.freq > 0 ? have.freq : 44100;
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return {};
 }
 
 void SdlAudio::PlayOneShot(const eng::ClipPtr& clip, float volume) {

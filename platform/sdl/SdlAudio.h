@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -38,6 +39,7 @@ private:
         double pos = 0;
         float volume = 1;
     };
+    std::string OpenDevice();  // empty on success, else why not
     static void Callback(void* user, uint8_t* stream, int len);
     bool Advance(Voice& v, float* out, int frames, int rate, bool loop);
 
