@@ -38,7 +38,11 @@ bool WriteAll(int fd, const std::string& data) {
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
     fs::path target(path);
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended piece by piece: `"." + string` trips a false -Wrestrict in GCC 12 release builds.
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string tmpl = (dir / leaf).string();
     std::string buf = tmpl;
     int fd = ::mkstemp(buf.data());
     auto fail = [&](const char* what) {
