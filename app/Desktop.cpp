@@ -48,6 +48,8 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlAudio audio;
     AudioBinding binding(!o.mute && audio.Open() ? &audio : nullptr);
     platform::SdlInput input(&window);
+    input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
+    eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
     if (!LoadStartScene()) return 1;
 
     FrontEnd fe{[&input] { return input.Pump(); }, &renderer};

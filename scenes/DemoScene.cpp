@@ -60,6 +60,38 @@ eng::SpritePtr BarSprite(int length) {
     return s;
 }
 
+// The board's frame with its empty cells, drawn once into one texture.
+eng::SpritePtr BoardSprite() {
+    constexpr int kCell = 48, kMargin = kCell / 4;
+    const int w = kColumns * kCell + 2 * kMargin, h = kRows * kCell + 2 * kMargin;
+    auto frame = eng::Shapes::RoundedRect("demo-frame", w, h, 14, Color::Rgb(0x000000, 0.35f), Color::Rgb(0x6c7bd1, 0.6f), 2);
+    auto cell = eng::Shapes::RoundedRect("demo-cell", kCell - 3, kCell - 3, 8, {1, 1, 1, 0.05f}, {1, 1, 1, 0.09f}, 2);
+    // A fresh texture rather than a copy, which would share the frame's id with the renderer.
+    auto tex = std::make_shared<eng::Texture>(w, h);
+    const auto& framepx = frame->texture->pixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t j = (size_t(y) * size_t(w) + size_t(x)) * 4;
+            tex->SetPixel(x, y, {framepx[j] / 255.0f, framepx[j + 1] / 255.0f, framepx[j + 2] / 255.0f, framepx[j + 3] / 255.0f});
+        }
+    const auto& cp = cell->texture->pixels();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            for (int y = 0; y < cell->texture->height(); ++y)
+                for (int x = 0; x < cell->texture->width(); ++x) {
+                    const size_t i = (size_t(y) * size_t(cell->texture->width()) + size_t(x)) * 4;
+                    const int px = kMargin + c * kCell + 1 + x, py = kMargin + r * kCell + 1 + y;
+                    const size_t j = (size_t(py) * size_t(w) + size_t(px)) * 4;
+                    // "Over" compositing of the cell on the frame, in straight alpha.
+                    const auto& fp = tex->pixels();
+                    float ca = cp[i + 3] / 255.0f, fa = fp[j + 3] / 255.0f;
+                    float oa = ca + fa * (1 - ca);
+                    auto mix = [&](int k) { return oa > 0 ? (cp[i + k] / 255.0f * ca + fp[j + k] / 255.0f * fa * (1 - ca)) / oa : 0; };
+                    tex->SetPixel(px, py, {mix(0), mix(1), mix(2), oa});
+                }
+    return std::make_shared<eng::Sprite>(eng::Sprite{"demo-board", tex});
+}
+
 struct Bar {
     eng::SpriteRenderer* sprite;
     int colour;
@@ -157,7 +189,7 @@ private:
     }
 };
 
-// Escape quits the demo; T shows or hides the popup.
+// Escape quits the demo; T shows or hides the popup; Space pauses game time.
 class DemoControls : public eng::Component {
 public:
     eng::AlphaGroup* popup = nullptr;
@@ -165,6 +197,7 @@ public:
 
     void Update() override {
         if (eng::Input::GetKeyDown(eng::Key::Escape)) eng::Platform::Quit();
+        if (eng::Input::GetKeyDown(eng::Key::Space)) eng::Time::setTimeScale(eng::Time::timeScale() > 0 ? 0.0f : 1.0f);
         if (eng::Input::GetKeyDown(eng::Key::T) && popup) {
             shown = !shown;
             popup->interactable = popup->blocksRaycasts = shown;
@@ -244,27 +277,17 @@ void BuildWorld(BarSet* bars) {
     auto* bg = GameObject::Create("Background");
     auto* bgs = bg->AddComponent<eng::SpriteRenderer>();
     bgs->sprite = eng::Shapes::VerticalGradient("demo-bg", 4, 128, Color::Rgb(0x24305e), Color::Rgb(0x0b0e1c));
-    bgs->size = {2 * kOrthoSize, 2 * kOrthoSize};  // wide enough for any window shape
+    bgs->size = {2 * kOrthoSize * 9 / 16, 2 * kOrthoSize};  // the portrait window; wider ones show the clear colour
     bgs->sortingOrder = -100;
 
+    // The frame and its 96 cells are one picture: one blend per frame instead of 97.
     auto* board = GameObject::Create("Board");
     auto* frame = GameObject::Create("Frame", board);
     frame->transform().setLocalPosition({0, kBoardBottom + kRows / 2.0f, 0});
     auto* fs = frame->AddComponent<eng::SpriteRenderer>();
-    fs->sprite = eng::Shapes::RoundedRect("demo-frame", 8 * 32 + 16, 12 * 32 + 16, 14, Color::Rgb(0x000000, 0.35f),
-                                          Color::Rgb(0x6c7bd1, 0.6f), 2);
+    fs->sprite = BoardSprite();
     fs->size = {kColumns + 0.5f, kRows + 0.5f};
     fs->sortingOrder = -50;
-    auto cell = eng::Shapes::RoundedRect("demo-cell", 48, 48, 8, {1, 1, 1, 0.05f}, {1, 1, 1, 0.09f}, 2);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            auto* go = GameObject::Create("Cell", board);
-            go->transform().setLocalPosition(CellCentre(float(c), float(r)));
-            auto* s = go->AddComponent<eng::SpriteRenderer>();
-            s->sprite = cell;
-            s->size = {0.94f, 0.94f};
-            s->sortingOrder = -40;
-        }
 
     // A small stack like the game's: pictures of rows, bottom first, one letter per bar.
     const char* rows[] = {"aaa.bbcc", ".dd.eeee", "ff...gg.", "....h..."};
@@ -332,7 +355,7 @@ void BuildInterface(BarSet* bars, DemoControls* controls) {
     fillImg->fillAmount = 0;
     fill->AddComponent<FillLoop>();
 
-    Label(UiObject("Hint", root, {0.5f, 0}, {0, 250}, {1000, 50}), "Click the button, or press T", 40,
+    Label(UiObject("Hint", root, {0.5f, 0}, {0, 250}, {1000, 50}), "Click the button, press T or Space", 40,
           Color::Rgb(0xaab4e8));
 
     auto* button = UiObject("ColourButton", root, {0.5f, 0}, {0, 140}, {560, 120});

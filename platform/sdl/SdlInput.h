@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/input/Input.h"
@@ -16,6 +17,8 @@ public:
     // Drains SDL's queue; false once the player closed the window.
     bool Pump();
     static std::optional<eng::Key> MapKey(int32_t sdlKeycode);
+    // Called when the window must be drawn again though nothing changed (exposed, resized).
+    std::function<void()> onRedrawNeeded;
 
 private:
     SdlWindow* window_;
