@@ -59,10 +59,14 @@ bool FieldList::Set(const std::string& name, const FieldValue& v) const {
 std::optional<FieldValue> FieldList::Get(const std::string& name) const {
     for (auto& f : fields_) {
         if (f.name != name) continue;
-        if (auto* ip = std::get_if<int*>(&f.ptr)) return FieldValue(int64_t(**ip));
-        if (auto* fp = std::get_if<float*>(&f.ptr)) return FieldValue(double(**fp));
-        if (auto* bp = std::get_if<bool*>(&f.ptr)) return FieldValue(**bp);
-        return FieldValue(*std::get<std::string*>(f.ptr));
+        // Built in place: moving a temporary variant into the optional trips a false
+        // maybe-uninitialized warning in GCC 12 under the sanitizers.
+        std::optional<FieldValue> out;
+        if (auto* ip = std::get_if<int*>(&f.ptr)) out.emplace(std::in_place_type<int64_t>, **ip);
+        else if (auto* fp = std::get_if<float*>(&f.ptr)) out.emplace(std::in_place_type<double>, **fp);
+        else if (auto* bp = std::get_if<bool*>(&f.ptr)) out.emplace(std::in_place_type<bool>, **bp);
+        else out.emplace(std::in_place_type<std::string>, *std::get<std::string*>(f.ptr));
+        return out;
     }
     return std::nullopt;
 }
