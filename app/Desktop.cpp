@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tools/AppSetup.h"
 
 namespace app {
 namespace {
@@ -48,6 +49,7 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlAudio audio;
     AudioBinding binding(!o.mute && audio.Open() ? &audio : nullptr);
     platform::SdlInput input(&window);
+    tools::ShutDownAtExit finish;
     input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
     eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
     if (!LoadStartScene()) return 1;

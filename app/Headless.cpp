@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "tools/AppSetup.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ int RunHeadless(const RunOptions& o) {
     platform::HeadlessPlatform services;
     platform::HeadlessRenderer renderer;
     renderer.setKeepItems(false);
+    tools::ShutDownAtExit finish;
     if (!LoadStartScene()) return 1;
     FrontEnd fe{nullptr, &renderer};
     int frames = o.frames.value_or(1);

@@ -38,7 +38,5 @@ int main(int argc, char** argv) {
     if (!tools::SetUp(common)) return 1;
     if (pickedSeed) eng::Log::Info("Seed " + std::to_string(*common.seed));
     run.mute = common.mute;
-    int code = run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
-    tools::ShutDown();
-    return code;
+    return run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
 }

@@ -40,6 +40,7 @@ bool SetUp(const AppOptions& o) {
 
 void ShutDown() {
     eng::Engine::Persist();
+    eng::Engine::Reset();
     eng::Log::SetFile("");
 }
 

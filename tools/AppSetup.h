@@ -27,7 +27,16 @@ void AddCommonOptions(CLI::App& app, AppOptions& options);
 // why and returns false.
 bool SetUp(const AppOptions& options);
 
-// Ends a run: writes what must not be lost and closes the log file.
+// Ends a run while the back end is still alive: writes what must not be lost, destroys every
+// object (their OnDestroy may still use the platform), closes the log file.
 void ShutDown();
+
+// Calls ShutDown when it goes out of scope; declare it after the back end's objects.
+struct ShutDownAtExit {
+    ShutDownAtExit() = default;
+    ShutDownAtExit(const ShutDownAtExit&) = delete;
+    ShutDownAtExit& operator=(const ShutDownAtExit&) = delete;
+    ~ShutDownAtExit() { ShutDown(); }
+};
 
 }  // namespace tools
