@@ -32,6 +32,14 @@ DrawItem Quad(eng::Rect dst, Color c, const eng::Texture* tex = nullptr) {
     return d;
 }
 
+DrawItem Label(std::string text) {
+    DrawItem d;
+    d.kind = DrawItem::Kind::Text;
+    d.dst = {0, 0, 40, 20};
+    d.text = std::move(text);
+    return d;
+}
+
 std::shared_ptr<eng::Texture> Filled(int w, int h, Color c) {
     auto t = std::make_shared<eng::Texture>(w, h);
     for (int y = 0; y < h; ++y)
@@ -144,15 +152,12 @@ TEST_F(SdlRendererTest, WindowRendererSkipsOnlyUnchangedFrames) {
         moved.dst.x += 0.5f;
         DrawFrame(r, {moved});
         EXPECT_EQ(r.framesDrawn(), 3u) << "half a pixel of motion is a change";
-        DrawItem text = a;
-        text.kind = DrawItem::Kind::Text;
-        text.text = "1";
-        DrawFrame(r, {text});
-        text.text = "2";
-        DrawFrame(r, {text});
+        DrawItem one = Label("one"), two = Label("two");
+        DrawFrame(r, {one});
+        DrawFrame(r, {two});
         EXPECT_EQ(r.framesDrawn(), 5u) << "new text is a change";
         r.Invalidate();
-        DrawFrame(r, {text});
+        DrawFrame(r, {two});
         EXPECT_EQ(r.framesDrawn(), 6u) << "an exposed window is drawn again";
         EXPECT_EQ(r.framesSkipped(), 1u);
     }
