@@ -1,16 +1,42 @@
-#include <CLI/CLI.hpp>
-#include <iostream>
+#include <random>
 
+#include <CLI/CLI.hpp>
+
+#include "app/Run.h"
 #include "engine/core/Log.h"
+#include "tools/AppSetup.h"
 #include "tools/Commands.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Marrowfen"};
-    bool quiet = false;
-    app.add_flag("--quiet", quiet, "warnings and errors only");
-    std::function<int()> chosen;
-    tools::AddCommands(app, chosen);
-    CLI11_PARSE(app, argc, argv);
-    eng::Log::SetQuiet(quiet);
-    return chosen ? chosen() : 0;
+    CLI::App cli{"Marrowfen: slide the bars, fill the rows.", "marrowfen"};
+    cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
+    cli.fallthrough();  // common options may follow a sub-command's name
+    tools::AppOptions& common = tools::CommonOptions();
+    tools::AddCommonOptions(cli, common);
+    app::RunOptions run;
+    cli.add_flag("--headless", run.headless, "Run without a window, at fixed 1/60 s steps");
+    cli.add_option("--frames", run.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", run.screenshot, "Write the last frame to this PNG file, then exit");
+    std::function<int()> command;
+    tools::AddCommands(cli, command);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (command) return command();
+    eng::Log::SetQuiet(common.quiet);
+    if (run.headless && !run.frames && run.screenshot.empty()) {
+        eng::Log::Error("--headless needs --frames N or --screenshot FILE");
+        return 2;
+    }
+    if (!run.screenshot.empty() && !run.frames) run.frames = 1;
+    // Each windowed game differs; the seed is logged so a session can be replayed.
+    bool pickedSeed = !common.seed && !run.headless;
+    if (pickedSeed) common.seed = std::random_device{}();
+    if (!tools::SetUp(common)) return 1;
+    if (pickedSeed) eng::Log::Info("Seed " + std::to_string(*common.seed));
+    run.mute = common.mute;
+    return run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
 }

@@ -18,6 +18,7 @@ struct DrawItem {
     std::string text;
     float fontSize = 16;  // pixels
     TextAlign align = TextAlign::Center;
+    bool bold = false;
     float fill = 1;  // horizontal fill fraction of the texture (progress bars)
 };
 

@@ -238,6 +238,7 @@ void Render(Renderer& r) {
             d.color.a *= v.frame.alpha;
             d.fontSize = t->fontSize * v.canvas->ScaleFactor() * std::abs(v.frame.scale.y);
             d.align = t->align;
+            d.bold = t->bold;
             if (d.color.a > 0 && d.fontSize >= 1) r.Draw(d);
         }
     }

@@ -65,6 +65,7 @@ public:
     float fontSize = 48;  // layout units
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
+    bool bold = false;
     const char* TypeName() const override { return "UIText"; }
 };
 

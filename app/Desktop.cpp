@@ -1,0 +1,82 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Frame.h"
+#include "app/Run.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFont.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "tools/AppSetup.h"
+
+namespace app {
+namespace {
+// A hitch (dragging the window, a debugger stop) must not become one giant simulation step.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr int kMaxFps = 60;
+
+struct AudioBinding {
+    explicit AudioBinding(eng::AudioDevice* d) { eng::Audio::SetDevice(d); }
+    ~AudioBinding() { eng::Audio::SetDevice(nullptr); }
+};
+}  // namespace
+
+int RunDesktop(const RunOptions& o) {
+    platform::SdlPlatform services;
+    platform::SdlWindow window;
+    std::string error;
+    if (!window.Open("Marrowfen", platform::SdlWindow::kDefaultWidth, platform::SdlWindow::kDefaultHeight, &error)) {
+        if (!o.screenshot.empty()) {
+            eng::Log::Info(error + "; drawing the screenshot off screen");
+            return RunHeadless(o);
+        }
+        eng::Log::Error(error + " (--headless runs without a window)");
+        return 1;
+    }
+    platform::SdlFont font;
+    if (!font.Open(platform::SdlFont::kRegularPath, platform::SdlFont::kBoldPath, &error)) {
+        eng::Log::Error(error);
+        return 1;
+    }
+    platform::SdlRenderer renderer(window.renderer(), &font);
+    platform::SdlAudio audio;
+    AudioBinding binding(!o.mute && audio.Open() ? &audio : nullptr);
+    platform::SdlInput input(&window);
+    tools::ShutDownAtExit finish;
+    input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
+    eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
+    if (!LoadStartScene()) return 1;
+
+    FrontEnd fe{[&input] { return input.Pump(); }, &renderer};
+    const double freq = double(SDL_GetPerformanceFrequency());
+    auto now = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
+    double last = now() - eng::Time::kFixedStep;
+    double deadline = now();
+    for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
+        double t = now();
+        float dt = std::min(float(t - last), kMaxFrameTime);
+        last = t;
+        if (!Frame(fe, dt)) break;
+        // Vsync usually paces us already; the sleep covers drivers without it and caps faster
+        // displays, so an idle window costs little.
+        int target = eng::Time::targetFrameRate();
+        double period = 1.0 / double(target > 0 ? std::min(target, kMaxFps) : kMaxFps);
+        deadline += period;
+        double ahead = deadline - now();
+        if (ahead > 0)
+            SDL_Delay(Uint32(std::ceil(ahead * 1000.0)));
+        else if (ahead < -period)
+            deadline = now();  // fell behind: start a fresh schedule instead of rushing to catch up
+    }
+    if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 1;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<int> frames;  // stop after this many frames
+    std::string screenshot;     // PNG written after the last frame
+    bool mute = false;
+};
+
+// Registers the scenes and loads the first of "Start", "Play", "Demo" that exists.
+bool LoadStartScene();
+
+// The windowed game; falls back to an off-screen run when only a screenshot is wanted and no
+// display is there. Returns the exit code.
+int RunDesktop(const RunOptions& options);
+// No window, fixed 1/60 s steps. Returns the exit code.
+int RunHeadless(const RunOptions& options);
+
+// Draws the current frame off screen and saves it; false after logging why.
+bool SaveScreenshot(const std::string& path);
+
+}  // namespace app

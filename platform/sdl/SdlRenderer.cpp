@@ -1,0 +1,320 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(eng::Clamp01(v) * 255.0f + 0.5f); }
+
+int WrapAlign(eng::TextAlign a) {
+    switch (a) {
+        case eng::TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case eng::TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case eng::TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+constexpr int kMaxScaledSide = 2048;
+constexpr size_t kMaxScaledCopies = 512;
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// Resampling weights along one axis: an area average when shrinking (no lost rows of
+// pixels), a linear blend of the two nearest when growing.
+std::vector<std::vector<Tap>> Weights(int src, int dst) {
+    std::vector<std::vector<Tap>> out(static_cast<size_t>(dst));
+    const float scale = float(src) / float(dst);
+    for (int i = 0; i < dst; ++i) {
+        auto& taps = out[size_t(i)];
+        if (scale >= 1) {
+            float a = float(i) * scale, b = a + scale;
+            for (int j = int(std::floor(a)); j < src && float(j) < b; ++j) {
+                float w = std::min(b, float(j + 1)) - std::max(a, float(j));
+                if (w > 0) taps.push_back({j, w / scale});
+            }
+        } else {
+            float c = (float(i) + 0.5f) * scale - 0.5f;
+            int j = int(std::floor(c));
+            float f = c - float(j);
+            taps.push_back({std::clamp(j, 0, src - 1), 1 - f});
+            taps.push_back({std::clamp(j + 1, 0, src - 1), f});
+        }
+    }
+    return out;
+}
+
+// RGBA bytes (straight alpha) to `w` x `h` ARGB8888 words. Colours are weighted by alpha so
+// transparent pixels do not darken the edges.
+std::vector<Uint32> Resample(const eng::Texture& t, int w, int h, uint32_t tint) {
+    const float tr = float(tint >> 16 & 0xff) / 255.0f, tg = float(tint >> 8 & 0xff) / 255.0f, tb = float(tint & 0xff) / 255.0f;
+    const int sw = t.width(), sh = t.height();
+    const auto& px = t.pixels();
+    auto wx = Weights(sw, w), wy = Weights(sh, h);
+    std::vector<float> rows(static_cast<size_t>(sh) * size_t(w) * 4);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& tap : wx[size_t(x)]) {
+                const uint8_t* p = &px[(size_t(y) * size_t(sw) + size_t(tap.index)) * 4];
+                float a = p[3] * tap.weight;
+                acc[0] += p[0] * a;
+                acc[1] += p[1] * a;
+                acc[2] += p[2] * a;
+                acc[3] += a;
+            }
+            std::copy(acc, acc + 4, &rows[(size_t(y) * size_t(w) + size_t(x)) * 4]);
+        }
+    std::vector<Uint32> out(static_cast<size_t>(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& tap : wy[size_t(y)]) {
+                const float* p = &rows[(size_t(tap.index) * size_t(w) + size_t(x)) * 4];
+                for (int k = 0; k < 4; ++k) acc[k] += p[k] * tap.weight;
+            }
+            Uint32 a = Uint32(std::clamp(acc[3] + 0.5f, 0.0f, 255.0f));
+            auto channel = [&](float v) { return acc[3] > 0 ? Uint32(std::clamp(v / acc[3] + 0.5f, 0.0f, 255.0f)) : 0u; };
+            out[size_t(y) * size_t(w) + size_t(x)] =
+                a << 24 | channel(acc[0] * tr) << 16 | channel(acc[1] * tg) << 8 | channel(acc[2] * tb);
+        }
+    return out;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFont* font, bool present)
+    : renderer_(renderer), present_(present), text_(renderer, font) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [uid, u] : uploads_) SDL_DestroyTexture(u.texture);
+    for (auto& [key, s] : scaled_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+}
+
+size_t SdlRenderer::scaledCopies() const {
+    size_t n = 0;
+    for (auto& [key, s] : scaled_) n += s.texture ? 1 : 0;
+    return n;
+}
+
+bool SdlRenderer::Recorded::operator==(const Recorded& o) const {
+    const eng::DrawItem &a = item, &b = o.item;
+    return uid == o.uid && version == o.version && a.kind == b.kind && a.dst == b.dst && a.rotation == b.rotation &&
+           a.color == b.color && a.fill == b.fill && a.fontSize == b.fontSize && a.align == b.align &&
+           a.bold == b.bold && a.text == b.text;
+}
+
+void SdlRenderer::BeginFrame(int width, int height, eng::Color clear) {
+    width_ = width;
+    height_ = height;
+    clear_ = clear;
+    items_.clear();
+}
+
+void SdlRenderer::Draw(const eng::DrawItem& item) {
+    Recorded r{item};
+    if (item.texture) {
+        r.uid = item.texture->uid();
+        r.version = item.texture->version();
+    }
+    items_.push_back(std::move(r));
+}
+
+void SdlRenderer::EndFrame() {
+    ++frame_;
+    bool same = !invalid_ && present_ && width_ == prevWidth_ && height_ == prevHeight_ && clear_ == prevClear_ &&
+                items_ == previous_;
+    if (!same) {
+        Replay();
+        if (present_) SDL_RenderPresent(renderer_);
+        ++drawn_;
+        invalid_ = false;
+        prevWidth_ = width_;
+        prevHeight_ = height_;
+        prevClear_ = clear_;
+        items_.swap(previous_);
+    } else {
+        // What is still on screen counts as used, so a long still spell drops nothing.
+        for (auto& [uid, u] : uploads_)
+            if (u.lastUsed == lastDrawn_) u.lastUsed = frame_;
+        for (auto& [key, sc] : scaled_)
+            if (sc.lastUsed == lastDrawn_) sc.lastUsed = frame_;
+    }
+    lastDrawn_ = frame_;
+    items_.clear();
+    if (frame_ % 60 == 0) DropUnused();
+}
+
+void SdlRenderer::Replay() {
+    // Draw items are in screen pixels; should the output lag a resize, stretch rather than crop.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (width_ > 0 && height_ > 0 && ow > 0 && oh > 0)
+        SDL_RenderSetScale(renderer_, float(ow) / float(width_), float(oh) / float(height_));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(clear_.r), Byte(clear_.g), Byte(clear_.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const Recorded& r : items_) {
+        if (r.item.kind == eng::DrawItem::Kind::Text)
+            DrawText(r.item);
+        else
+            DrawQuad(r.item);
+    }
+}
+
+void SdlRenderer::DropUnused() {
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (frame_ - it->second.lastUsed > kUnusedFramesBeforeDrop) {
+            SDL_DestroyTexture(it->second.texture);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Sizes seen during a scale tween are never drawn again: forget them quickly.
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        uint64_t idle = frame_ - it->second.lastUsed;
+        if (idle > kUnusedFramesBeforeDrop || (!it->second.texture && idle > 2)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SdlRenderer::Upload* SdlRenderer::UploadFor(const eng::Texture& t) {
+    if (t.width() <= 0 || t.height() <= 0) return nullptr;
+    Upload& u = uploads_[t.uid()];
+    u.lastUsed = frame_;
+    if (u.texture && u.version == t.version()) return &u;
+    if (u.texture && (u.w != t.width() || u.h != t.height())) {
+        SDL_DestroyTexture(u.texture);
+        u.texture = nullptr;
+    }
+    if (!u.texture) {
+        // ARGB words are what SDL's fast software blitters and every GPU back end take.
+        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+        if (!u.texture) {
+            uploads_.erase(t.uid());
+            return nullptr;
+        }
+        u.w = t.width();
+        u.h = t.height();
+        SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+    }
+    // Engine pixels are bytes in R, G, B, A order, straight (not premultiplied) alpha.
+    std::vector<Uint32> argb(static_cast<size_t>(t.width()) * size_t(t.height()));
+    SDL_ConvertPixels(t.width(), t.height(), SDL_PIXELFORMAT_RGBA32, t.pixels().data(), t.width() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), t.width() * 4);
+    SDL_UpdateTexture(u.texture, nullptr, argb.data(), t.width() * 4);
+    u.version = t.version();
+    u.opaque = true;
+    for (size_t i = 3; i < t.pixels().size() && u.opaque; i += 4) u.opaque = t.pixels()[i] == 255;
+    return &u;
+}
+
+SDL_Texture* SdlRenderer::ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint) {
+    ScaledKey key{t.uid(), uint32_t(w) << 16 | uint32_t(h), tint};
+    auto found = scaled_.find(key);
+    if (found == scaled_.end()) {
+        // Seen once: likely a size in passing (a tween); stretch it this time.
+        scaled_[key].lastUsed = frame_;
+        return nullptr;
+    }
+    Scaled& s = found->second;
+    bool seenRecently = frame_ - s.lastUsed <= 1;
+    s.lastUsed = frame_;
+    if (s.texture && s.version == t.version()) return s.texture;
+    if (!seenRecently || (!s.texture && scaledCopies() >= kMaxScaledCopies)) return nullptr;
+    if (!s.texture) {
+        s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!s.texture) return nullptr;
+    }
+    auto pixels = Resample(t, w, h, tint);
+    SDL_UpdateTexture(s.texture, nullptr, pixels.data(), w * 4);
+    s.version = t.version();
+    return s.texture;
+}
+
+void SdlRenderer::DrawQuad(const eng::DrawItem& item) {
+    float fill = eng::Clamp01(item.fill);
+    if (fill <= 0 || item.dst.w <= 0 || item.dst.h <= 0) return;
+    SDL_FRect dst{item.dst.x, item.dst.y, item.dst.w * fill, item.dst.h};
+    Uint8 r = Byte(item.color.r), g = Byte(item.color.g), b = Byte(item.color.b), a = Byte(item.color.a);
+    if (a == 0) return;
+    if (!item.texture && item.rotation == 0) {
+        SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    // A rotated solid quad: a white pixel stretched and tinted turns like any texture.
+    static const eng::Texture kWhite = [] {
+        eng::Texture t(1, 1);
+        t.SetPixel(0, 0, {1, 1, 1, 1});
+        return t;
+    }();
+    const eng::Texture& source = item.texture ? *item.texture : kWhite;
+    Upload* u = UploadFor(source);
+    if (!u) return;
+    SDL_Texture* tex = u->texture;
+    SDL_Rect src{0, 0, std::max(1, int(std::lround(u->w * fill))), u->h};
+    if (software_ && item.rotation == 0) {
+        int w = int(std::lround(item.dst.w)), h = int(std::lround(item.dst.h));
+        uint32_t tint = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        if (w >= 1 && h >= 1 && w <= kMaxScaledSide && h <= kMaxScaledSide && (w != u->w || h != u->h || tint != 0xffffff))
+            if (SDL_Texture* scaled = ScaledFor(source, w, h, tint)) {
+                tex = scaled;
+                r = g = b = 255;
+                src = {0, 0, std::max(1, int(std::lround(w * fill))), h};
+                dst = {std::round(item.dst.x), std::round(item.dst.y), float(src.w), float(h)};
+            }
+    }
+    // Opaque pictures at full opacity are copied, which skips the per-pixel blend.
+    SDL_SetTextureBlendMode(tex, u->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+    if (item.rotation == 0) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+    } else {
+        // The pivot is the centre of the whole quad, not of its filled part.
+        SDL_FPoint centre{item.dst.w / 2, item.dst.h / 2};
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, -item.rotation, &centre, SDL_FLIP_NONE);
+    }
+}
+
+void SdlRenderer::DrawText(const eng::DrawItem& item) {
+    Uint8 a = Byte(item.color.a);
+    if (a == 0 || item.text.empty()) return;
+    int size = int(std::lround(item.fontSize));
+    if (size < 1) return;
+    SdlText::Entry e = text_.Get(item.text, size, item.bold, WrapAlign(item.align));
+    if (!e.texture) return;
+    float x = item.dst.x;
+    if (item.align == eng::TextAlign::Center)
+        x += (item.dst.w - float(e.w)) / 2;
+    else if (item.align == eng::TextAlign::Right)
+        x += item.dst.w - float(e.w);
+    float y = item.dst.y + (item.dst.h - float(e.h)) / 2;
+    // Whole pixels keep glyph edges crisp.
+    SDL_FRect dst{std::round(x), std::round(y), float(e.w), float(e.h)};
+    SDL_SetTextureColorMod(e.texture, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
+    SDL_SetTextureAlphaMod(e.texture, a);
+    if (item.rotation == 0)
+        SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, -item.rotation, nullptr, SDL_FLIP_NONE);
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <unordered_map>
+
+#include "engine/render/Renderer.h"
+#include "platform/sdl/SdlText.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class SdlFont;
+
+// eng::Renderer over an SDL_Renderer (a window's, or a software one on a surface).
+// Engine textures are uploaded on first use and again when their version changes; uploads
+// that no frame has drawn for a while are dropped, since the engine frees textures silently.
+// On SDL's software renderer, stretching with blending is by far the dearest step, so a
+// picture drawn at the same size and tint frame after frame is resampled and tinted once and
+// then blitted as it is.
+// A window renderer also keeps the previous frame's list: when a frame would draw exactly
+// the same, nothing is drawn or presented, so a still screen costs next to nothing.
+class SdlRenderer : public eng::Renderer {
+public:
+    // `font` may be null: text is then skipped.
+    SdlRenderer(SDL_Renderer* renderer, SdlFont* font, bool present = true);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void BeginFrame(int width, int height, eng::Color clear) override;
+    void Draw(const eng::DrawItem& item) override;
+    void EndFrame() override;
+
+    // The window lost its picture (exposed, resized): draw the next frame even if unchanged.
+    void Invalidate() { invalid_ = true; }
+    uint64_t framesDrawn() const { return drawn_; }
+    uint64_t framesSkipped() const { return frame_ - drawn_; }
+    size_t uploadedTextures() const { return uploads_.size(); }
+    size_t scaledCopies() const;
+    size_t cachedTexts() const { return text_.size(); }
+
+    static constexpr uint64_t kUnusedFramesBeforeDrop = 600;
+
+private:
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        uint32_t version = 0;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+        bool opaque = false;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct ScaledKey {
+        uint32_t uid;
+        uint32_t size;  // width << 16 | height
+        uint32_t tint;  // 0xRRGGBB, baked into the copy
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<uint64_t>()(uint64_t(k.uid) << 32 ^ k.size) ^ (std::hash<uint32_t>()(k.tint) << 1);
+        }
+    };
+    struct Recorded {
+        eng::DrawItem item;
+        uint32_t uid = 0, version = 0;  // the texture's, since its address may be reused
+        bool operator==(const Recorded& o) const;
+    };
+    void Replay();
+    Upload* UploadFor(const eng::Texture& t);
+    SDL_Texture* ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint);
+    void DropUnused();
+    void DrawQuad(const eng::DrawItem& item);
+    void DrawText(const eng::DrawItem& item);
+
+    SDL_Renderer* renderer_;
+    bool present_;
+    SdlText text_;
+    std::unordered_map<uint32_t, Upload> uploads_;  // by texture uid, never reused
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+    bool software_ = false;
+    uint64_t frame_ = 0, drawn_ = 0, lastDrawn_ = 0;
+    std::vector<Recorded> items_, previous_;
+    int width_ = 0, height_ = 0, prevWidth_ = -1, prevHeight_ = -1;
+    eng::Color clear_, prevClear_;
+    bool invalid_ = true;
+};
+
+}  // namespace platform

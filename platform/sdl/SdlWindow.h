@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform {
+
+// The game window (resizable, portrait) and its renderer. The engine's screen size follows
+// the window's drawable size, so draw items map one to one onto output pixels.
+class SdlWindow {
+public:
+    static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
+
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // False, with the reason, when no window can be had (no display).
+    bool Open(const std::string& title, int width, int height, std::string* error);
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool vsync() const { return vsync_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+    // Reads the drawable size into eng::Screen; called after resizes.
+    void UpdateScreen();
+    // Window coordinates (what mouse events report) to engine screen pixels.
+    eng::Vec2 ToScreen(float x, float y) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    bool videoInit_ = false;
+    std::string rendererName_;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "tools/AppSetup.h"
+
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+
+namespace tools {
+
+AppOptions& CommonOptions() {
+    static AppOptions o;
+    return o;
+}
+
+void AddCommonOptions(CLI::App& app, AppOptions& o) {
+    app.add_option("--data-dir", o.dataDir, "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")");
+    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_flag("--mute", o.mute, "No sound");
+    app.add_flag("--quiet", o.quiet, "Print only warnings and errors");
+}
+
+bool SetUp(const AppOptions& o) {
+    eng::Log::SetQuiet(o.quiet);
+    std::string dir = o.dataDir.empty() ? eng::DataFolder::DefaultRoot() : o.dataDir;
+    std::string error;
+    if (!eng::DataFolder::SetRoot(dir, &error)) {
+        eng::Log::Error(error);
+        return false;
+    }
+#ifdef MARROWFEN_DEV_BUILD
+    eng::Log::SetFile(eng::DataFolder::PathOf("log.txt"));
+#endif
+    eng::Prefs::Load();
+    if (o.seed) eng::Random::Seed(*o.seed);
+    eng::Audio::SetMuted(o.mute);
+    return true;
+}
+
+void ShutDown() {
+    eng::Engine::Persist();
+    eng::Engine::Reset();
+    eng::Log::SetFile("");
+}
+
+}  // namespace tools
