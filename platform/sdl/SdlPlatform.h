@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/sdl/DesktopUrlOpener.h"
+#include "platform/XdgUrlOpener.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
 private:
-    DesktopUrlOpener urls_;
+    XdgUrlOpener urls_;
 };
 
 }  // namespace platform
