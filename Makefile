@@ -1,5 +1,5 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
-JOBS ?= 8
+JOBS ?= $(shell nproc)
 
 .PHONY: deps build play test bench
 
