@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Random.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "game/board/Entity.h"
@@ -111,4 +116,37 @@ TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
     d.Step(60);
     EXPECT_EQ(gc->CurrentScore, 30);
     EXPECT_EQ(eng::Prefs::GetInt("CurrentScore"), 30);
+}
+
+namespace {
+std::string TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "marrowfen-e2e-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(t.data()), nullptr);
+    return t;
+}
+}  // namespace
+
+TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
+    const std::string dir = TempDir();
+    {
+        tools::GameDriver d({.dataDir = dir});
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        auto* coins = Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>();
+        ASSERT_NE(coins, nullptr);
+        coins->AddCurrency("coins", 7, "test", "", "");
+        d.Step();
+    }
+    {
+        tools::GameDriver d({.dataDir = dir});
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 7);
+    }
+    std::ofstream(dir + "/save.json") << "{\"Currencies\":{\"currency_values\":[7,";  // torn
+    {
+        tools::GameDriver d({.dataDir = dir});
+        ASSERT_TRUE(d.LoadGame(nullptr)) << "the game still starts";
+        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/save.json.corrupt"));
+    }
+    std::filesystem::remove_all(dir);
 }
