@@ -678,8 +678,30 @@ void GameController::ComboTextEffect(int y) {
     body->AddAngularImpulse(eng::Random::Range(-1.0f, 1.0f));
 }
 
+namespace {
+// The caption and score pop-ups share one animation: appear at `startScale`, settle to full
+// size, then shrink and fade after 0.7 s; the five tweens carry the ids `prefix`1..5.
+void PopUp(GameObject* box, float startScale, eng::Ease settle, const std::string& prefix) {
+    auto id = [&](int n) { return prefix + std::to_string(n); };
+    auto* group = box->GetComponent<eng::AlphaGroup>();
+    eng::Tween::Scale(box, {startScale, startScale, 1}, {.duration = 0, .id = id(1)});
+    box->SetActive(true);
+    if (group) eng::Tween::Fade(group, 1, {.duration = 0.3f, .id = id(2)});
+    eng::Tween::Scale(box, {1, 1, 1}, {.duration = 0.5f, .ease = settle, .id = id(3)});
+    eng::Tween::Scale(box, {0.2f, 0.2f, 1}, {.duration = 0.3f, .delay = 0.7f, .ease = eng::Ease::InBack, .id = id(4)});
+    Ref<GameObject> b(box);
+    if (group)
+        eng::Tween::Fade(group, 0, {.duration = 0.3f, .delay = 0.7f, .id = id(5), .onComplete = [b] {
+                                        if (b) b->SetActive(false);
+                                    }});
+}
+void KillPopUp(const std::string& prefix) {
+    for (int n = 1; n <= 5; ++n) eng::Tween::Kill(prefix + std::to_string(n));
+}
+}  // namespace
+
 void GameController::ComboAction(int count) {
-    for (const char* id : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) eng::Tween::Kill(id);
+    KillPopUp("Combo");
     GameObject* box = UI_ComboBox.get();
     if (box) {
         box->SetActive(false);
@@ -691,19 +713,7 @@ void GameController::ComboAction(int count) {
                 }
     }
     if (auto* s = SoundManager::instance()) s->ComboSound(ComboCounter < 10 ? ComboCounter - 2 : 9);
-    if (box) {
-        auto* group = box->GetComponent<eng::AlphaGroup>();
-        eng::Tween::Scale(box, {0.8f, 0.8f, 1}, {.duration = 0, .id = "Combo1"});
-        box->SetActive(true);
-        if (group) eng::Tween::Fade(group, 1, {.duration = 0.3f, .id = "Combo2"});
-        eng::Tween::Scale(box, {1, 1, 1}, {.duration = 0.5f, .ease = eng::Ease::OutBack, .id = "Combo3"});
-        eng::Tween::Scale(box, {0.2f, 0.2f, 1}, {.duration = 0.3f, .delay = 0.7f, .ease = eng::Ease::InBack, .id = "Combo4"});
-        Ref<GameObject> b(box);
-        if (group)
-            eng::Tween::Fade(group, 0, {.duration = 0.3f, .delay = 0.7f, .id = "Combo5", .onComplete = [b] {
-                                            if (b) b->SetActive(false);
-                                        }});
-    }
+    if (box) PopUp(box, 0.8f, eng::Ease::OutBack, "Combo");
     if (!Tutorial_Flag)
         if (Global* g = Hooks()) {
             if (count >= 2 && count <= 4) g->RecordAchievement_achievement_1st_combo();
@@ -715,22 +725,12 @@ void GameController::ComboAction(int count) {
 }
 
 void GameController::ScoreAction(int count) {
-    for (const char* id : {"SCORE1", "SCORE2", "SCORE3", "SCORE4", "SCORE5"}) eng::Tween::Kill(id);
+    KillPopUp("SCORE");
     GameObject* box = UI_Score.get();
     if (!box) return;
     box->SetActive(false);
     if (auto* t = box->GetComponent<eng::UIText>()) t->text = std::to_string(count);
-    auto* group = box->GetComponent<eng::AlphaGroup>();
-    eng::Tween::Scale(box, {2, 2, 1}, {.duration = 0, .id = "SCORE1"});
-    box->SetActive(true);
-    if (group) eng::Tween::Fade(group, 1, {.duration = 0.3f, .id = "SCORE2"});
-    eng::Tween::Scale(box, {1, 1, 1}, {.duration = 0.5f, .ease = eng::Ease::OutCubic, .id = "SCORE3"});
-    eng::Tween::Scale(box, {0.2f, 0.2f, 1}, {.duration = 0.3f, .delay = 0.7f, .ease = eng::Ease::InBack, .id = "SCORE4"});
-    Ref<GameObject> b(box);
-    if (group)
-        eng::Tween::Fade(group, 0, {.duration = 0.3f, .delay = 0.7f, .id = "SCORE5", .onComplete = [b] {
-                                        if (b) b->SetActive(false);
-                                    }});
+    PopUp(box, 2, eng::Ease::OutCubic, "SCORE");
 }
 
 void GameController::ScoreCountTo(int target) {

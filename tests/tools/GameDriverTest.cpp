@@ -40,6 +40,18 @@ std::string PlayGame(uint64_t seed, int moves) {
     return d.Hash() + "\n" + d.BoardPicture();
 }
 
+// A normal game (tutorial already seen) waiting for its first move, and one legal move.
+tools::Move StartNormalGame(tools::GameDriver& d) {
+    EXPECT_TRUE(d.LoadGame(nullptr));
+    eng::Prefs::SetInt("IsTutorial", 100);
+    Entity::Load();
+    d.game()->StartGame();
+    EXPECT_TRUE(d.RunUntilIdle());
+    auto legal = tools::LegalMoves(GameController::Snapshot());
+    EXPECT_FALSE(legal.empty());
+    return legal.empty() ? tools::Move{0, 0, 0} : legal.front();
+}
+
 }  // namespace
 
 TEST(GameDriver, SameSeedSameGameByteForByte) {
@@ -51,15 +63,8 @@ TEST(GameDriver, SameSeedSameGameByteForByte) {
 
 TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
     tools::GameDriver d({.seed = 3});
-    ASSERT_TRUE(d.LoadGame(nullptr));
+    tools::Move m = StartNormalGame(d);
     GameController* gc = d.game();
-    eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
-    gc->StartGame();
-    ASSERT_TRUE(d.RunUntilIdle());
-    auto legal = tools::LegalMoves(GameController::Snapshot());
-    ASSERT_FALSE(legal.empty());
-    tools::Move m = legal.front();
     d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
     d.Step();
     d.PointerMove(d.CellToScreen(float(m.to) + 0.3f, float(m.y)));
@@ -79,15 +84,8 @@ TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
 
 TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
     tools::GameDriver d({.seed = 5});
-    ASSERT_TRUE(d.LoadGame(nullptr));
+    tools::Move m = StartNormalGame(d);
     GameController* gc = d.game();
-    eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
-    gc->StartGame();
-    ASSERT_TRUE(d.RunUntilIdle());
-    auto legal = tools::LegalMoves(GameController::Snapshot());
-    ASSERT_FALSE(legal.empty());
-    tools::Move m = legal.front();
     d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
     d.Step();
     d.PointerMove(d.CellToScreen(float(m.to), float(m.y)));
