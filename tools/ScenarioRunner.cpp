@@ -22,11 +22,11 @@
 namespace tools {
 namespace {
 
-struct Spec {
+struct Arity {
     int minArgs, maxArgs;
 };
-const std::map<std::string, Spec>& Commands() {
-    static const std::map<std::string, Spec> c = {
+const std::map<std::string, Arity>& Commands() {
+    static const std::map<std::string, Arity> c = {
         {"seed", {1, 1}},    {"prefs", {2, 2}},  {"next", {1, 1}},    {"start", {0, 0}},  {"clear", {0, 0}},
         {"row", {2, 2}},     {"pending", {1, 1}}, {"drag", {3, 3}},   {"press", {2, 2}},  {"move", {1, 1}},
         {"release", {0, 0}}, {"click", {1, 1}},  {"back", {0, 0}},    {"key", {1, 1}},    {"ads", {2, 2}},
