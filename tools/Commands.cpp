@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/Bot.h"
 #include "tools/ScenarioRunner.h"
 
 namespace tools {
@@ -20,6 +21,13 @@ void AddCommands(CLI::App& app, std::function<int()>& chosen) {
             return RunScript(*script, o, std::cout, std::cerr);
         };
     });
+
+    auto bot = std::make_shared<BotOptions>();
+    auto* b = app.add_subcommand("bot", "A greedy player; prints a JSON summary, writes scores.svg and games.csv");
+    b->add_option("--games", bot->games, "games to play")->check(CLI::PositiveNumber);
+    b->add_option("--seed", bot->seed, "random seed");
+    b->add_option("--out", bot->outDir, "folder for scores.svg and games.csv");
+    b->callback([&chosen, bot] { chosen = [bot] { return RunBot(*bot, std::cout, std::cerr); }; });
 }
 
 }  // namespace tools
