@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "tools/Bot.h"
+#include "tools/Monkey.h"
+#include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
 namespace tools {
@@ -11,13 +13,16 @@ namespace tools {
 void AddCommands(CLI::App& app, std::function<int()>& chosen) {
     auto script = std::make_shared<std::string>();
     auto scriptDir = std::make_shared<std::string>();
+    auto record = std::make_shared<std::string>();
     auto* s = app.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds");
     s->add_option("FILE", *script, "the script")->required();
     s->add_option("--data-dir", *scriptDir, "data folder (default: a fresh temporary one)");
-    s->callback([&chosen, script, scriptDir] {
-        chosen = [script, scriptDir] {
+    s->add_option("--record", *record, "write the run's input to this file, for replay");
+    s->callback([&chosen, script, scriptDir, record] {
+        chosen = [script, scriptDir, record] {
             ScriptOptions o;
             o.dataDir = *scriptDir;
+            o.recordPath = *record;
             return RunScript(*script, o, std::cout, std::cerr);
         };
     });
@@ -28,6 +33,19 @@ void AddCommands(CLI::App& app, std::function<int()>& chosen) {
     b->add_option("--seed", bot->seed, "random seed");
     b->add_option("--out", bot->outDir, "folder for scores.svg and games.csv");
     b->callback([&chosen, bot] { chosen = [bot] { return RunBot(*bot, std::cout, std::cerr); }; });
+
+    auto monkey = std::make_shared<MonkeyOptions>();
+    auto* m = app.add_subcommand("monkey", "Random input with invariant checks after every frame");
+    m->add_option("--frames", monkey->frames, "frames to run")->check(CLI::PositiveNumber);
+    m->add_option("--seed", monkey->seed, "random seed");
+    m->callback([&chosen, monkey] { chosen = [monkey] { return RunMonkey(*monkey, std::cout, std::cerr); }; });
+
+    // Recording a played session needs the window; the desktop front end adds `record FILE`
+    // with tools::InputRecorder.
+    auto replay = std::make_shared<std::string>();
+    auto* r = app.add_subcommand("replay", "Re-simulate a recording headless and print the final hash");
+    r->add_option("FILE", *replay, "the recording")->required();
+    r->callback([&chosen, replay] { chosen = [replay] { return RunReplay(*replay, std::cout, std::cerr); }; });
 }
 
 }  // namespace tools
