@@ -5,6 +5,7 @@
 
 #include "tools/Bot.h"
 #include "tools/Monkey.h"
+#include "tools/Perf.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -39,6 +40,12 @@ void AddCommands(CLI::App& app, std::function<int()>& chosen) {
     m->add_option("--frames", monkey->frames, "frames to run")->check(CLI::PositiveNumber);
     m->add_option("--seed", monkey->seed, "random seed");
     m->callback([&chosen, monkey] { chosen = [monkey] { return RunMonkey(*monkey, std::cout, std::cerr); }; });
+
+    auto perf = std::make_shared<PerfOptions>();
+    auto* p = app.add_subcommand("perf", "Headless performance report (one JSON line)");
+    p->add_option("--frames", perf->frames, "frames of bot play to time")->check(CLI::PositiveNumber);
+    p->add_option("--seed", perf->seed, "random seed");
+    p->callback([&chosen, perf] { chosen = [perf] { return RunPerf(*perf, std::cout, std::cerr); }; });
 
     // Recording a played session needs the window; the desktop front end adds `record FILE`
     // with tools::InputRecorder.
