@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench
+.PHONY: deps build play test bench fuzz
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,3 +22,20 @@ bench: build
 	@found=0; for b in build/release/bench/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then found=1; echo "== $$b"; "$$b" || exit 1; fi; \
 	done; [ $$found = 1 ] || echo "No benchmarks built under build/release/bench"
+
+# Fuzzing, not part of CI: builds the libFuzzer harnesses with clang and runs each one for
+# FUZZ_SECONDS. A crash stops the run and leaves its input under build/fuzz/crashes/<name>/;
+# once fixed, the input goes to tests/fuzz/<name>/ as a regression fixture.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build/fuzz
+FUZZERS := ScriptParser PrefsParser ReplayReader
+
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROWFEN_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@set -e; for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$f $(FUZZ_DIR)/crashes/$$f; \
+	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$f/ $(FUZZ_DIR)/corpus/$$f fuzz/seeds/$$f; \
+	done

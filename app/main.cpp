@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
-    if (command) return command();
     eng::Log::SetQuiet(common.quiet);
+    if (command) return command();
     if (run.headless && !run.frames && run.screenshot.empty()) {
         eng::Log::Error("--headless needs --frames N or --screenshot FILE");
         return 2;

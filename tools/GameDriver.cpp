@@ -1,5 +1,6 @@
 #include "tools/GameDriver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,14 +79,19 @@ GameDriver::~GameDriver() {
     }
 }
 
-bool GameDriver::LoadGame(std::string* error) {
-    if (loaded_) return true;
+bool GameDriver::BeginLoad(std::string* error) {
     std::string first = eng::SceneManager::Has("Start") ? "Start" : "Play";
     if (!eng::SceneManager::Has(first)) {
         if (error) *error = "the game scene is not registered";
         return false;
     }
     eng::SceneManager::LoadScene(first);
+    return true;
+}
+
+bool GameDriver::LoadGame(std::string* error) {
+    if (loaded_) return true;
+    if (!BeginLoad(error)) return false;
     Step(2);
     for (int i = 0; i < 60 * 30 && eng::SceneManager::ActiveScene().name != "Play"; ++i) Step();
     if (eng::SceneManager::ActiveScene().name != "Play") {
@@ -99,8 +105,11 @@ bool GameDriver::LoadGame(std::string* error) {
 
 void GameDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        auto t0 = frameTimes_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         eng::Engine::Step(eng::Time::kFixedStep);
         if (render_) eng::Engine::Render(renderer_);
+        if (frameTimes_)
+            frameTimes_->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 }
 

@@ -35,6 +35,8 @@ public:
 
     // Loads the game (through "Start" when it exists) and runs until "Play" is up and idle.
     bool LoadGame(std::string* error);
+    // Only asks for the first scene; the caller steps the frames (replays, timing).
+    bool BeginLoad(std::string* error);
     bool loaded() const { return loaded_; }
 
     void Step(int frames = 1);
@@ -61,6 +63,10 @@ public:
     std::vector<std::string> Sounds() const;
     void ClearSounds();
 
+    // Wall-clock milliseconds of every Step frame (update, and render when on) are appended
+    // here while set; null stops timing.
+    void setFrameTimes(std::vector<double>* out) { frameTimes_ = out; }
+
     platform::HeadlessRenderer& renderer() { return renderer_; }
     platform::HeadlessPlatform& platform() { return *platform_; }
 
@@ -69,6 +75,7 @@ private:
     std::string error_, dir_;
     bool render_ = false;
     eng::Vec2 pointer_{};
+    std::vector<double>* frameTimes_ = nullptr;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     platform::HeadlessRenderer renderer_;
 };

@@ -18,6 +18,7 @@
 #include "game/board/Tetromino.h"
 #include "game/screens/AdsStandIn.h"
 #include "tools/GameDriver.h"
+#include "tools/InputRecorder.h"
 
 namespace tools {
 namespace {
@@ -83,15 +84,40 @@ public:
 
     // Returns 0, or the exit code with `failure_` set.
     int Run(const std::vector<ScriptCommand>& cmds) {
+        if (!options_.recordPath.empty() && !Recordable(cmds)) return failure_.code;
+        int code = 0;
         for (const auto& c : cmds) {
             line_ = c.line;
-            if (!Exec(c)) return failure_.code;
+            if (!Exec(c)) {
+                code = failure_.code;
+                break;
+            }
         }
-        return 0;
+        std::string error;
+        if (!InputRecorder::Stop(&error) && code == 0) {
+            failure_ = {2, error};
+            code = 2;
+        }
+        return code;
     }
     const Failure& failure() const { return failure_; }
 
 private:
+    // A replay feeds recorded input to a fresh game: commands that change the game directly
+    // would be lost, so a recorded script may not use them.
+    bool Recordable(const std::vector<ScriptCommand>& cmds) {
+        static const std::set<std::string> direct = {"next", "start", "clear", "row", "pending", "ads"};
+        bool started = false;
+        for (const auto& c : cmds) {
+            line_ = c.line;
+            const std::string& w = c.words[0];
+            if (direct.count(w)) return Fail(2, w + " changes the game outside its input and cannot be recorded");
+            if ((w == "seed" || w == "prefs") && started) return Fail(2, w + " after the game started cannot be recorded");
+            if (w != "seed" && w != "prefs") started = true;
+        }
+        return true;
+    }
+
     bool Fail(int code, const std::string& m) {
         failure_ = {code, "line " + std::to_string(line_) + ": " + m};
         return false;
@@ -105,6 +131,8 @@ private:
         driver_ = std::make_unique<GameDriver>(o);
         if (!driver_->ok()) return Fail(2, driver_->error());
         for (auto& [k, v] : prefs_) v();
+        std::string error;
+        if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error)) return Fail(2, error);
         return true;
     }
 

@@ -7,6 +7,9 @@ namespace tools {
 
 struct ScriptOptions {
     std::string dataDir;  // empty: a fresh temporary folder
+    // Records the run's input for `marrowfen replay`. Only commands that act through input can
+    // be recorded; `seed` and `prefs` only before the game starts.
+    std::string recordPath;
 };
 
 // One parsed line of a scenario script.

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/Replay.h"
+#include "tools/ScenarioRunner.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "marrowfen-replay-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::string p = path + "/" + name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Input only: screens through their buttons, moves by dragging, the back key, waiting.
+const char* kPlayed = R"(seed 9
+prefs IsTutorial 100
+click OnBtnStart
+drag 0 0 3
+drag 2 1 5
+frames 20
+back
+drag 4 0 1
+drag 1 1 6
+wait 0.5
+print hash
+)";
+
+TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {
+    TempDir dir;
+    std::string rec = dir.path + "/run.jsonl";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText(kPlayed, {.recordPath = rec}, out, err), 0) << err.str();
+    std::string hash = out.str();
+    ASSERT_EQ(hash.size(), 17u) << hash;
+    std::string text = Read(rec);
+    EXPECT_NE(text.find("\"type\":\"down\""), std::string::npos);
+    EXPECT_NE(text.find("\"key\":\"Escape\""), std::string::npos);
+
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), hash);
+
+    // The input matters: the same recording cut before the first drag (which clears a row)
+    // ends elsewhere.
+    tools::Replay r;
+    std::string error;
+    ASSERT_TRUE(tools::ParseReplay(text, r, error)) << error;
+    int downs = 0;
+    size_t cut = 0;
+    for (size_t i = 0; i < r.events.size() && downs < 2; ++i)
+        if (r.events[i].event.type == eng::Input::Event::Type::PointerDown && ++downs == 2) cut = i;
+    ASSERT_GT(cut, 0u);
+    r.events.resize(cut);
+    std::string other;
+    ASSERT_TRUE(tools::Resimulate(r, other, error)) << error;
+    EXPECT_NE(other + "\n", hash);
+}
+
+TEST(Replay, ScriptsThatChangeTheGameDirectlyAreNotRecorded) {
+    TempDir dir;
+    const char* scripts[] = {"start\n", "click OnBtnStart\nrow 0 aaaa....\n", "click OnBtnStart\nseed 4\n",
+                             "ads rewarded complete\n"};
+    for (const char* s : scripts) {
+        std::ostringstream out, err;
+        EXPECT_EQ(tools::RunScriptText(s, {.recordPath = dir.path + "/x.jsonl"}, out, err), 2) << s;
+        EXPECT_NE(err.str().find("cannot be recorded"), std::string::npos) << s << err.str();
+    }
+}
+
+const std::string kHeader = std::string(R"({"marrowfen":")") + MARROWFEN_VERSION + R"(","seed":3,"step":0.016666668})";
+
+struct BadCase {
+    const char* name;
+    std::string text;  // null file: not written at all
+    const char* message;
+};
+
+TEST(Replay, BadFilesAreRefusedWithOneLine) {
+    TempDir dir;
+    const BadCase cases[] = {
+        {"missing", "", "cannot read"},
+        {"empty", "\n", "empty recording"},
+        {"not json", "hello\n", "not JSON"},
+        {"another program", R"({"game":"x"})" "\n", "not a marrowfen recording"},
+        {"another version", R"({"marrowfen":"0.0.1","seed":3,"step":0.016666668})" "\n{\"frame\":1,\"type\":\"end\"}\n",
+         "recorded by marrowfen 0.0.1, this is"},
+        {"another step", R"({"marrowfen":")" MARROWFEN_VERSION R"(","seed":3,"step":0.02})" "\n", "fixed 1/60 s step"},
+        {"cut mid-line", kHeader + "\n{\"frame\":4,\"type\":\"down\",\"x\":1", "truncated at line 2"},
+        {"no end line", kHeader + "\n{\"frame\":4,\"type\":\"down\",\"x\":1,\"y\":2}\n", "truncated: no end line"},
+        {"frames go back", kHeader + "\n{\"frame\":4,\"type\":\"up\",\"x\":1,\"y\":2}\n{\"frame\":3,\"type\":\"end\"}\n",
+         "comes after frame 4"},
+        {"unknown key", kHeader + "\n{\"frame\":4,\"type\":\"keydown\",\"key\":\"Q\"}\n", "unknown key Q"},
+        {"pointer without position", kHeader + "\n{\"frame\":4,\"type\":\"move\"}\n", "without a position"},
+        {"huge frame", kHeader + "\n{\"frame\":99999999999,\"type\":\"end\"}\n", "beyond a day"},
+        {"bad pref", R"({"marrowfen":")" MARROWFEN_VERSION R"(","seed":3,"step":0.016666668,"prefs":{"A":5}})" "\n",
+         "pref A"},
+    };
+    for (const auto& c : cases) {
+        std::string path = std::string(c.name) == "missing" ? dir.path + "/none.jsonl" : dir.Write("bad.jsonl", c.text);
+        std::ostringstream out, err;
+        EXPECT_EQ(tools::RunReplay(path, out, err), 2) << c.name;
+        std::string e = err.str();
+        EXPECT_NE(e.find(c.message), std::string::npos) << c.name << ": " << e;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << c.name << ": " << e;
+        EXPECT_EQ(out.str(), "") << c.name;
+    }
+}
+
+}  // namespace

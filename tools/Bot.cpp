@@ -1,0 +1,309 @@
+#include "tools/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "game/board/Entity.h"
+#include "game/board/GameController.h"
+#include "game/screens/ScreenManager.h"
+#include "game/screens/UIPop.h"
+#include "tools/GameDriver.h"
+
+namespace tools {
+
+namespace {
+
+// Weights of the greedy value. Points matter most; a tall stack costs more the nearer it gets
+// to the end row, because every turn raises it by one more row.
+constexpr double kPointWeight = 10;
+constexpr double kHeightWeight = 4;
+constexpr double kHoleWeight = 3;
+constexpr double kDangerWeight = 60;  // per row above the warning row minus one
+
+void MoveBar(BoardRules::Board& b, int bar, int to) {
+    BoardRules::Bar& info = b.bars[size_t(bar)];
+    b.Remove(bar);
+    info.x = to;
+    for (int k = 0; k < info.length; ++k) b.Set(to + k, info.y, bar);
+}
+
+}  // namespace
+
+MoveValue EvaluateMove(const BoardRules::Board& start, const Move& m, int combo) {
+    MoveValue v;
+    BoardRules::Board b = start;
+    int bar = b.At(m.x, m.y);
+    if (bar < 0) return v;
+    MoveBar(b, bar, m.to);
+    // The turn's settle loop: falls, then full rows; again until a pass deletes nothing. A
+    // stone bar keeps a row full for one more pass, so the loop always ends.
+    for (int pass = 0; pass < 64; ++pass) {
+        BoardRules::Settle(b);
+        BoardRules::DeletePlan plan = BoardRules::PlanDelete(b, combo);
+        if (plan.empty()) break;
+        v.points += plan.rowPoints + plan.blastPoints;
+        v.rows += int(plan.rows.size());
+        combo = plan.combo;
+        BoardRules::ApplyDelete(b, plan);
+    }
+    for (int x = 0; x < BoardRules::kWidth; ++x) {
+        bool covered = false;
+        for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
+            if (b.At(x, y) >= 0) {
+                covered = true;
+                v.height = std::max(v.height, y + 1);
+            } else if (covered) {
+                ++v.holes;
+            }
+        }
+    }
+    int danger = std::max(0, v.height - (BoardRules::kWarningRow - 1));
+    v.value = kPointWeight * v.points - kHeightWeight * v.height - kHoleWeight * v.holes - kDangerWeight * danger;
+    return v;
+}
+
+std::optional<Move> ChooseMove(const BoardRules::Board& b, int combo) {
+    std::optional<Move> best;
+    double bestValue = 0;
+    for (const Move& m : LegalMoves(b)) {
+        double value = EvaluateMove(b, m, combo).value;
+        if (!best || value > bestValue) {
+            best = m;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
+    BotRun run;
+    BotGame current;
+    bool inGame = false;
+    int idleTurns = 0, refused = 0;
+    auto stage = [] { return eng::Prefs::GetInt("CurrentStage", 1); };
+    while (int(run.games.size()) < games && (maxMoves <= 0 || run.moves < maxMoves)) {
+        GameController* gc = d.game();
+        ScreenManager* sm = d.screens();
+        UIPop* pop = d.popups();
+        if (!gc) {
+            run.error = "the game has no board";
+            break;
+        }
+        if (!d.Idle()) {
+            if (!d.RunUntilIdle()) {
+                run.error = "the game did not settle";
+                break;
+            }
+            continue;
+        }
+        bool popups = pop && !pop->OpenNumbers().empty();
+        if (gc->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !popups) {
+            if (!inGame) current.stage = stage();
+            inGame = true;
+            BoardRules::Board board = GameController::Snapshot();
+            std::optional<Move> m = ChooseMove(board, gc->ComboCounter);
+            if (!m) {
+                run.error = "no legal move on a board in play";
+                break;
+            }
+            std::string before = d.BoardPicture();
+            if (!PlayMove(d, *m)) {
+                run.error = "the board did not settle after a move";
+                break;
+            }
+            // A move the game ignores would repeat forever.
+            refused = d.BoardPicture() == before ? refused + 1 : 0;
+            if (refused > 3) {
+                run.error = "the game refuses the bot's moves";
+                break;
+            }
+            ++current.moves;
+            ++run.moves;
+            current.stage = std::max(current.stage, stage());
+            idleTurns = 0;
+            continue;
+        }
+        if (inGame && sm && !sm->panel().empty()) {
+            // The panel resets the board as it opens; the game's score is the one it stored.
+            current.score = eng::Prefs::GetInt("CurrentScore", 0);
+            run.games.push_back(current);
+            current = {};
+            inGame = false;
+            continue;
+        }
+        bool offer = pop && pop->IsOpen(2) && gc->IsContinue;
+        if (AnswerScreens(d, true)) {
+            if (offer && !gc->IsContinue) ++current.continues;
+            idleTurns = 0;
+            continue;
+        }
+        // Nothing to click yet (a screen is opening): let time pass, but not for ever.
+        d.Step(30);
+        if (++idleTurns > 120) {
+            run.error = "nothing to do in state " + std::string(ToString(gc->CURRENT_STATE));
+            break;
+        }
+    }
+    return run;
+}
+
+namespace {
+
+// 1, 2 or 5 times a power of ten, at least `raw`.
+double NiceStep(double raw) {
+    if (raw <= 1) return 1;
+    double p = std::pow(10, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw) return m * p;
+    return 10 * p;
+}
+
+std::string Fmt(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+double Percentile(const std::vector<int>& sorted, double q) {
+    if (sorted.empty()) return 0;
+    size_t rank = size_t(std::ceil(q * double(sorted.size())));
+    return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+double Median(const std::vector<int>& sorted) {
+    if (sorted.empty()) return 0;
+    size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+std::string ScoreHistogramSvg(const std::vector<int>& scores) {
+    const double W = 720, H = 450, left = 70, right = 24, top = 64, bottom = 60;
+    const double pw = W - left - right, ph = H - top - bottom;
+    int maxScore = scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end());
+    double binWidth = NiceStep((maxScore + 1) / 15.0);
+    int bins = std::max(1, int(std::ceil((maxScore + 1) / binWidth)));
+    std::vector<int> counts(size_t(bins), 0);
+    for (int s : scores) counts[size_t(std::min(bins - 1, int(std::max(0, s) / binWidth)))]++;
+    int maxCount = std::max(1, *std::max_element(counts.begin(), counts.end()));
+    double yStep = NiceStep(maxCount / 5.0);
+    double yMax = std::ceil(maxCount / yStep) * yStep;
+    double xMax = bins * binWidth;
+
+    std::string s;
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt(W) + "\" height=\"" + Fmt(H) +
+         "\" viewBox=\"0 0 " + Fmt(W) + " " + Fmt(H) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
+    s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    s += "<text x=\"" + Fmt(W / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">Bot scores (" +
+         std::to_string(scores.size()) + " games)</text>\n";
+    auto X = [&](double v) { return left + v / xMax * pw; };
+    auto Y = [&](double v) { return top + ph - v / yMax * ph; };
+    for (double v = 0; v <= yMax + 1e-9; v += yStep) {
+        s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(Y(v)) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(Y(v)) +
+             "\" stroke=\"#e0e0e0\"/>\n";
+        s += "<text x=\"" + Fmt(left - 8) + "\" y=\"" + Fmt(Y(v) + 4) + "\" text-anchor=\"end\" font-size=\"12\">" + Fmt(v) +
+             "</text>\n";
+    }
+    for (int i = 0; i < bins; ++i) {
+        if (!counts[size_t(i)]) continue;
+        double x0 = X(i * binWidth), x1 = X((i + 1) * binWidth);
+        s += "<rect x=\"" + Fmt(x0 + 1) + "\" y=\"" + Fmt(Y(counts[size_t(i)])) + "\" width=\"" + Fmt(x1 - x0 - 2) +
+             "\" height=\"" + Fmt(Y(0) - Y(counts[size_t(i)])) + "\" fill=\"#4a7fb5\"/>\n";
+    }
+    int labelEvery = std::max(1, int(std::ceil(bins / 10.0)));
+    for (int i = 0; i <= bins; i += labelEvery) {
+        double x = X(i * binWidth);
+        s += "<line x1=\"" + Fmt(x) + "\" y1=\"" + Fmt(top + ph) + "\" x2=\"" + Fmt(x) + "\" y2=\"" + Fmt(top + ph + 5) +
+             "\" stroke=\"black\"/>\n";
+        s += "<text x=\"" + Fmt(x) + "\" y=\"" + Fmt(top + ph + 20) + "\" text-anchor=\"middle\" font-size=\"12\">" +
+             Fmt(i * binWidth) + "</text>\n";
+    }
+    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top + ph) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(top + ph) +
+         "\" stroke=\"black\"/>\n";
+    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top) + "\" x2=\"" + Fmt(left) + "\" y2=\"" + Fmt(top + ph) +
+         "\" stroke=\"black\"/>\n";
+    s += "<text x=\"" + Fmt(left + pw / 2) + "\" y=\"" + Fmt(H - 15) +
+         "\" text-anchor=\"middle\" font-size=\"14\">score at game end (bins of " + Fmt(binWidth) + ")</text>\n";
+    // Upright over the axis: rotated text is drawn mirrored by some SVG converters.
+    s += "<text x=\"" + Fmt(left) + "\" y=\"" + Fmt(top - 12) + "\" text-anchor=\"middle\" font-size=\"14\">games</text>\n";
+    s += "</svg>\n";
+    return s;
+}
+
+int RunBot(const BotOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.games < 1) {
+        err << "bot: --games must be at least 1\n";
+        return 2;
+    }
+    BotRun run;
+    {
+        GameDriver d({.seed = o.seed});
+        if (!d.ok()) {
+            err << "bot: " << d.error() << "\n";
+            return 1;
+        }
+        // The bot plays the game, not the one-time tutorial.
+        eng::Prefs::SetInt("IsTutorial", 100);
+        std::string error;
+        if (!d.LoadGame(&error)) {
+            err << "bot: " << (error.empty() ? "the game did not load" : error) << "\n";
+            return 1;
+        }
+        run = PlayBot(d, o.games);
+    }
+    std::vector<int> scores;
+    int continues = 0;
+    double stages = 0;
+    std::string csv = "game,score,moves,stage,continues\n";
+    for (size_t i = 0; i < run.games.size(); ++i) {
+        const BotGame& g = run.games[i];
+        scores.push_back(g.score);
+        continues += g.continues;
+        stages += g.stage;
+        csv += std::to_string(i + 1) + "," + std::to_string(g.score) + "," + std::to_string(g.moves) + "," +
+               std::to_string(g.stage) + "," + std::to_string(g.continues) + "\n";
+    }
+    std::vector<int> sorted = scores;
+    std::sort(sorted.begin(), sorted.end());
+    double n = std::max<double>(1, double(run.games.size()));
+    double sum = 0;
+    for (int s : scores) sum += s;
+    nlohmann::ordered_json j;
+    j["games"] = run.games.size();
+    j["seed"] = o.seed;
+    j["moves"] = run.moves;
+    j["mean_score"] = std::round(sum / n * 10) / 10;
+    j["median_score"] = Median(sorted);
+    j["p90_score"] = Percentile(sorted, 0.9);
+    j["max_score"] = sorted.empty() ? 0 : sorted.back();
+    j["mean_stage"] = std::round(stages / n * 100) / 100;
+    j["continues"] = continues;
+    j["mean_moves"] = std::round(run.moves / n * 10) / 10;
+    if (!run.error.empty()) j["error"] = run.error;
+    out << j.dump() << "\n";
+
+    std::error_code ec;
+    std::filesystem::create_directories(o.outDir, ec);
+    std::string werr;
+    namespace fs = std::filesystem;
+    if (!eng::WriteFileAtomic((fs::path(o.outDir) / "scores.svg").string(), ScoreHistogramSvg(scores), &werr) ||
+        !eng::WriteFileAtomic((fs::path(o.outDir) / "games.csv").string(), csv, &werr)) {
+        err << "bot: cannot write into " << o.outDir << ": " << werr << "\n";
+        return 1;
+    }
+    if (!run.error.empty()) {
+        err << "bot: " << run.error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tools

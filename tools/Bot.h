@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/board/BoardRules.h"
+#include "tools/Moves.h"
+
+namespace tools {
+
+class GameDriver;
+
+// What a move would leave behind, worked out with the board's own rules on a copy.
+struct MoveValue {
+    int points = 0;  // scored by the rows (and bombs) the move clears, with the combo
+    int rows = 0;    // rows deleted
+    int height = 0;  // rows in use afterwards (highest occupied row + 1)
+    int holes = 0;   // empty cells with a bar somewhere above them in the same column
+    double value = 0;
+};
+MoveValue EvaluateMove(const BoardRules::Board& b, const Move& m, int combo);
+// The legal move with the best value; the first of equals in LegalMoves order. None on an
+// empty board.
+std::optional<Move> ChooseMove(const BoardRules::Board& b, int combo);
+
+struct BotGame {
+    int score = 0, moves = 0, stage = 1, continues = 0;
+};
+struct BotRun {
+    std::vector<BotGame> games;  // finished games
+    int moves = 0;
+    std::string error;           // set when the game stopped answering
+};
+// Plays greedy moves on the loaded game until `games` games have ended or `maxMoves` moves
+// were made (0: no limit). Takes the continue offer whenever it is open; starts the next game
+// from the results panel.
+BotRun PlayBot(GameDriver& d, int games, int maxMoves = 0);
+
+struct BotOptions {
+    int games = 10;
+    uint64_t seed = 1;
+    std::string outDir = ".";
+};
+// `marrowfen bot`: one JSON summary line on `out`, scores.svg and games.csv in outDir.
+// Exit 0, or 1 when the game got stuck or the files could not be written.
+int RunBot(const BotOptions& o, std::ostream& out, std::ostream& err);
+
+// The histogram picture on its own (tests and the summary share it).
+std::string ScoreHistogramSvg(const std::vector<int>& scores);
+
+}  // namespace tools

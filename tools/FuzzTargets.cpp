@@ -1,0 +1,32 @@
+#include "tools/FuzzTargets.h"
+
+#include <map>
+#include <string>
+
+#include "engine/storage/Prefs.h"
+#include "tools/Replay.h"
+#include "tools/ScenarioRunner.h"
+
+namespace tools {
+
+void FuzzScriptParser(const uint8_t* data, size_t size) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ParseScript(std::string(reinterpret_cast<const char*>(data), size), commands, error);
+}
+
+void FuzzPrefsParser(const uint8_t* data, size_t size) {
+    std::map<std::string, eng::Prefs::Value> values;
+    if (!eng::Prefs::Parse(std::string(reinterpret_cast<const char*>(data), size), values)) return;
+    // What was read must write back and read again to the same values.
+    std::map<std::string, eng::Prefs::Value> again;
+    if (!eng::Prefs::Parse(eng::Prefs::Serialize(values), again) || again.size() != values.size()) __builtin_trap();
+}
+
+void FuzzReplayReader(const uint8_t* data, size_t size) {
+    Replay r;
+    std::string error;
+    ParseReplay(std::string(reinterpret_cast<const char*>(data), size), r, error);
+}
+
+}  // namespace tools

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tools {
+
+// Entry points of the libFuzzer harnesses (fuzz/), shared with the regression test that feeds
+// them the inputs that once crashed (tests/fuzz/<name>/). Each takes any bytes and must return
+// without crashing.
+void FuzzScriptParser(const uint8_t* data, size_t size);
+void FuzzPrefsParser(const uint8_t* data, size_t size);
+void FuzzReplayReader(const uint8_t* data, size_t size);
+
+}  // namespace tools

@@ -1,0 +1,82 @@
+#include "tools/InputRecorder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/Prefs.h"
+#include "tools/Replay.h"
+
+namespace tools {
+namespace {
+
+std::FILE* file = nullptr;
+bool failed = false;
+
+void WriteLine(const nlohmann::ordered_json& j) {
+    if (!file) return;
+    std::string line = j.dump() + "\n";
+    // Flushed line by line: a recording of a run that crashes keeps everything up to the crash.
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) failed = true;
+}
+
+void Observe(const eng::Input::Event& e, void*) {
+    nlohmann::ordered_json j;
+    j["frame"] = eng::Time::frameCount();
+    j["type"] = EventTypeName(e.type);
+    switch (e.type) {
+        case eng::Input::Event::Type::KeyDown:
+        case eng::Input::Event::Type::KeyUp: j["key"] = KeyName(e.key); break;
+        default:
+            j["x"] = e.pos.x;
+            j["y"] = e.pos.y;
+            break;
+    }
+    WriteLine(j);
+}
+
+}  // namespace
+
+bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* error) {
+    Stop();
+    file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    failed = false;
+    nlohmann::ordered_json h;
+    h["marrowfen"] = MARROWFEN_VERSION;
+    h["seed"] = seed;
+    h["step"] = eng::Time::kFixedStep;
+    h["screen"] = {eng::Screen::width(), eng::Screen::height()};
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    for (auto& [k, v] : eng::Prefs::All()) {
+        if (auto* i = std::get_if<int>(&v)) prefs[k] = {{"int", *i}};
+        else if (auto* f = std::get_if<float>(&v)) prefs[k] = {{"float", *f}};
+        else prefs[k] = {{"string", std::get<std::string>(v)}};
+    }
+    h["prefs"] = prefs;
+    WriteLine(h);
+    eng::Input::SetObserver(&Observe, nullptr);
+    return true;
+}
+
+bool InputRecorder::Stop(std::string* error) {
+    if (!file) return true;
+    eng::Input::SetObserver(nullptr, nullptr);
+    WriteLine({{"frame", eng::Time::frameCount()}, {"type", "end"}});
+    bool ok = !failed && std::fclose(file) == 0;
+    file = nullptr;
+    if (!ok && error) *error = "the recording could not be written completely";
+    return ok;
+}
+
+bool InputRecorder::recording() { return file != nullptr; }
+
+}  // namespace tools

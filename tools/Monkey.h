@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+class GameController;
+
+namespace tools {
+
+class GameDriver;
+
+// The board's invariants as the live game holds them: the grid, its bars, the pending rows,
+// the state value. Empty when they hold, else the first broken one. `settled`: nothing has
+// moved for a while, so bar positions must also agree with the grid.
+std::string CheckBoard(const GameController& gc, bool settled);
+
+// Checks after every frame: the board (positions once the game has been idle for half a
+// second), the score never falling within a game, the coins never negative.
+class InvariantChecker {
+public:
+    std::string Check(GameDriver& d);
+    static constexpr int kSettleFrames = 30;
+    bool settled() const { return idleFrames_ >= kSettleFrames; }
+
+private:
+    uint64_t board_ = 0;  // the board component the score belongs to
+    int lastScore_ = 0;
+    int idleFrames_ = 0;
+};
+
+struct MonkeyOptions {
+    int64_t frames = 10000;
+    uint64_t seed = 1;
+};
+
+struct MonkeyResult {
+    int64_t frames = 0;  // frames run
+    std::string violation;  // empty: every check held
+    std::string board;      // the board picture at the violation
+    int presses = 0, drags = 0, clicks = 0, backs = 0, keys = 0, raw = 0, newGames = 0, maxScore = 0;
+    int64_t settledFrames = 0;  // frames checked with positions too
+};
+// Random input for `frames` frames from `seed`, checking after every one; stops at the first
+// violation.
+MonkeyResult RunMonkeyFrames(const MonkeyOptions& o);
+// `marrowfen monkey`: exit 0 with a one-line JSON summary, 1 with seed, frame, invariant and
+// board picture on `err`.
+int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err);
+
+}  // namespace tools

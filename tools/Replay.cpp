@@ -1,0 +1,197 @@
+#include "tools/Replay.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "tools/GameDriver.h"
+
+namespace tools {
+namespace {
+
+using Type = eng::Input::Event::Type;
+constexpr struct {
+    Type type;
+    const char* name;
+} kTypes[] = {{Type::PointerDown, "down"}, {Type::PointerUp, "up"},     {Type::PointerMove, "move"},
+              {Type::KeyDown, "keydown"},  {Type::KeyUp, "keyup"}};
+constexpr const char* kKeys[] = {"Escape", "T", "Space", "Enter", "Left", "Right", "Up", "Down", "F1", "F2"};
+static_assert(std::size(kKeys) == size_t(eng::Key::Count));
+
+// A day of play; longer "recordings" are damaged files, not sessions.
+constexpr uint64_t kMaxFrames = 24ull * 3600 * 60;
+
+bool Number(const nlohmann::json& j, const char* key, double& v) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return false;
+    v = it->get<double>();
+    return std::isfinite(v);
+}
+
+bool ParseHeader(const nlohmann::json& h, Replay& out, std::string& error) {
+    if (!h.is_object() || !h.contains("marrowfen")) return error = "not a marrowfen recording", false;
+    if (!h["marrowfen"].is_string()) return error = "the header's version is not a string", false;
+    std::string version = h["marrowfen"].get<std::string>();
+    if (version != MARROWFEN_VERSION)
+        return error = "recorded by marrowfen " + version + ", this is " + MARROWFEN_VERSION, false;
+    if (!h.contains("seed") || !h["seed"].is_number_unsigned()) return error = "the header has no seed", false;
+    out.seed = h["seed"].get<uint64_t>();
+    double step = 0;
+    if (!Number(h, "step", step) || std::abs(step - double(eng::Time::kFixedStep)) > 1e-6)
+        return error = "the recording was not made at the fixed 1/60 s step", false;
+    if (h.contains("screen")) {
+        const auto& s = h["screen"];
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
+            s[0].get<int64_t>() < 1 || s[1].get<int64_t>() < 1 || s[0].get<int64_t>() > 16384 || s[1].get<int64_t>() > 16384)
+            return error = "the header's screen size is not two sizes in pixels", false;
+        out.width = int(s[0].get<int64_t>());
+        out.height = int(s[1].get<int64_t>());
+    }
+    if (h.contains("prefs")) {
+        const auto& p = h["prefs"];
+        if (!p.is_object()) return error = "the header's prefs are not an object", false;
+        for (auto& [key, typed] : p.items()) {
+            bool ok = typed.is_object() && typed.size() == 1;
+            if (ok && typed.contains("int") && typed["int"].is_number_integer() && typed["int"].get<int64_t>() >= INT32_MIN &&
+                typed["int"].get<int64_t>() <= INT32_MAX)
+                out.prefs[key] = int(typed["int"].get<int64_t>());
+            else if (ok && typed.contains("float") && typed["float"].is_number())
+                out.prefs[key] = float(typed["float"].get<double>());
+            else if (ok && typed.contains("string") && typed["string"].is_string())
+                out.prefs[key] = typed["string"].get<std::string>();
+            else
+                return error = "the header's pref " + key + " has no int, float or string value", false;
+        }
+    }
+    return true;
+}
+
+bool ParseEvent(const nlohmann::json& j, uint64_t lastFrame, Replay& out, bool& end, std::string& error) {
+    if (!j.is_object()) return error = "not a JSON object", false;
+    if (!j.contains("frame") || !j["frame"].is_number_unsigned()) return error = "no frame number", false;
+    uint64_t frame = j["frame"].get<uint64_t>();
+    if (frame < lastFrame) return error = "frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame), false;
+    if (frame > kMaxFrames) return error = "frame " + std::to_string(frame) + " is beyond a day of play", false;
+    if (!j.contains("type") || !j["type"].is_string()) return error = "no event type", false;
+    std::string type = j["type"].get<std::string>();
+    if (type == "end") {
+        out.endFrame = frame;
+        end = true;
+        return true;
+    }
+    for (auto& t : kTypes) {
+        if (type != t.name) continue;
+        eng::Input::Event e{t.type, {}};
+        if (t.type == Type::KeyDown || t.type == Type::KeyUp) {
+            if (!j.contains("key") || !j["key"].is_string()) return error = "a key event without a key", false;
+            std::string name = j["key"].get<std::string>();
+            e.key = eng::Key::Count;
+            for (size_t k = 0; k < std::size(kKeys); ++k)
+                if (name == kKeys[k]) e.key = eng::Key(k);
+            if (e.key == eng::Key::Count) return error = "unknown key " + name, false;
+        } else {
+            double x = 0, y = 0;
+            if (!Number(j, "x", x) || !Number(j, "y", y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+                return error = "a pointer event without a position", false;
+            e.pos = {float(x), float(y)};
+        }
+        out.events.push_back({frame, e});
+        return true;
+    }
+    return error = "unknown event type " + type, false;
+}
+
+}  // namespace
+
+const char* EventTypeName(Type t) {
+    for (auto& k : kTypes)
+        if (k.type == t) return k.name;
+    return "?";
+}
+
+const char* KeyName(eng::Key k) { return size_t(k) < std::size(kKeys) ? kKeys[size_t(k)] : "?"; }
+
+bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
+    out = Replay{};
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    bool header = false, end = false;
+    uint64_t last = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::string why;
+        if (end) return error = "line " + std::to_string(number) + ": events after the end line", false;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded()) {
+            // A cut-off last line is a file that stopped being written, not a damaged line.
+            bool lastLine = in.eof();
+            error = lastLine ? "truncated at line " + std::to_string(number) : "line " + std::to_string(number) + ": not JSON";
+            return false;
+        }
+        bool ok = header ? ParseEvent(j, last, out, end, why) : ParseHeader(j, out, why);
+        if (!ok) return error = "line " + std::to_string(number) + ": " + why, false;
+        if (header && !out.events.empty()) last = out.events.back().frame;
+        header = true;
+    }
+    if (!header) return error = "empty recording", false;
+    if (!end) return error = "truncated: no end line", false;
+    if (!out.events.empty() && out.events.back().frame > out.endFrame)
+        return error = "the end line comes before the last event", false;
+    return true;
+}
+
+bool Resimulate(const Replay& r, std::string& hash, std::string& error) {
+    GameDriver d({.seed = r.seed});
+    if (!d.ok()) return error = d.error(), false;
+    for (auto& [k, v] : r.prefs) {
+        if (auto* i = std::get_if<int>(&v)) eng::Prefs::SetInt(k, *i);
+        else if (auto* f = std::get_if<float>(&v)) eng::Prefs::SetFloat(k, *f);
+        else eng::Prefs::SetString(k, std::get<std::string>(v));
+    }
+    eng::Screen::Set(r.width, r.height, eng::Screen::dpi());
+    if (!d.BeginLoad(&error)) return false;
+    size_t next = 0;
+    while (eng::Time::frameCount() < r.endFrame) {
+        uint64_t frame = eng::Time::frameCount() + 1;
+        for (; next < r.events.size() && r.events[next].frame <= frame; ++next) eng::Input::Queue(r.events[next].event);
+        d.Step();
+    }
+    hash = d.Hash();
+    return true;
+}
+
+int RunReplay(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "replay: cannot read " << path << "\n";
+        return 2;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        err << "replay: cannot read " << path << "\n";
+        return 2;
+    }
+    Replay r;
+    std::string error;
+    if (!ParseReplay(ss.str(), r, error)) {
+        err << "replay: " << path << ": " << error << "\n";
+        return 2;
+    }
+    std::string hash;
+    if (!Resimulate(r, hash, error)) {
+        err << "replay: " << error << "\n";
+        return 1;
+    }
+    out << hash << "\n";
+    return 0;
+}
+
+}  // namespace tools
