@@ -224,14 +224,33 @@ void BuildPlay() {
 
     // Board backdrop: a frame, the cells, and the staging strip below.
     auto* backdrop = GameObject::Create("Board");
-    Sprite(GameObject::Create("Frame", backdrop), eng::Shapes::RoundedRect("frame", 200, 296, 14, Color::Rgb(0x46385E), Color::Rgb(0x1C1630), 4),
-           {8.4f, 12.4f}, -10)->transform().setPosition({3.5f, 5.5f, 0});
-    auto cellDark = eng::Shapes::RoundedRect("cell", 32, 32, 6, Color::Rgb(0x3A2F52));
-    auto cellLight = eng::Shapes::RoundedRect("cell2", 32, 32, 6, Color::Rgb(0x40345A));
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 8; ++x)
-            Sprite(GameObject::Create("Cell", backdrop), (x + y) % 2 ? cellLight : cellDark, {0.94f, 0.94f}, -9)
-                ->transform().setPosition({float(x), float(y), 0});
+    // One picture for the frame and its 96 cells: the backdrop never changes, and one sprite
+    // is far cheaper to sort and draw every frame than a hundred.
+    static const eng::SpritePtr boardPicture = [] {
+        const int cell = 32, pad = 6, w = 8 * cell + 2 * pad, h = 12 * cell + 2 * pad;
+        auto frame = eng::Shapes::RoundedRect("board", w, h, 14, Color::Rgb(0x46385E), Color::Rgb(0x1C1630), 4);
+        auto dark = eng::Shapes::RoundedRect("cell", cell, cell, 6, Color::Rgb(0x3A2F52));
+        auto light = eng::Shapes::RoundedRect("cell2", cell, cell, 6, Color::Rgb(0x40345A));
+        auto& px = frame->texture->pixels();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const auto& c = ((x + y) % 2 ? light : dark)->texture->pixels();
+                for (int j = 1; j < cell - 1; ++j)
+                    for (int i = 1; i < cell - 1; ++i) {
+                        size_t k = (size_t(j) * cell + i) * 4;
+                        float a = c[k + 3] / 255.0f;
+                        if (a <= 0) continue;
+                        int tx = pad + x * cell + i, ty = pad + (11 - y) * cell + j;
+                        size_t t = (size_t(ty) * w + tx) * 4;
+                        frame->texture->SetPixel(tx, ty, {eng::Lerp(px[t] / 255.0f, c[k] / 255.0f, a),
+                                                          eng::Lerp(px[t + 1] / 255.0f, c[k + 1] / 255.0f, a),
+                                                          eng::Lerp(px[t + 2] / 255.0f, c[k + 2] / 255.0f, a), 1});
+                    }
+            }
+        return frame;
+    }();
+    Sprite(GameObject::Create("Frame", backdrop), boardPicture, {8 + 12 / 32.0f, 12 + 12 / 32.0f}, -10)
+        ->transform().setPosition({3.5f, 5.5f, 0});
     auto* endLine = GameObject::Create("EndRow", backdrop);
     Sprite(endLine, eng::Shapes::Solid("end", Color::Rgb(0xFF5A5A)), {8.2f, 0.05f}, -8, {1, 1, 1, 0.6f})->transform().setPosition({3.5f, 8.5f, 0});
     Sprite(GameObject::Create("Staging", backdrop), eng::Shapes::RoundedRect("staging", 200, 56, 12, Color::Rgb(0x231D36)), {8.4f, 2.2f}, -10)

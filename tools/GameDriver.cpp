@@ -105,11 +105,13 @@ bool GameDriver::LoadGame(std::string* error) {
 
 void GameDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        auto t0 = frameTimes_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        using Clock = std::chrono::steady_clock;
+        using Ms = std::chrono::duration<double, std::milli>;
+        auto t0 = frameTimes_ ? Clock::now() : Clock::time_point{};
         eng::Engine::Step(eng::Time::kFixedStep);
+        if (stepTimes_) stepTimes_->push_back(Ms(Clock::now() - t0).count());
         if (render_) eng::Engine::Render(renderer_);
-        if (frameTimes_)
-            frameTimes_->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (frameTimes_) frameTimes_->push_back(Ms(Clock::now() - t0).count());
     }
 }
 

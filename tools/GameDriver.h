@@ -65,7 +65,11 @@ public:
 
     // Wall-clock milliseconds of every Step frame (update, and render when on) are appended
     // here while set; null stops timing.
-    void setFrameTimes(std::vector<double>* out) { frameTimes_ = out; }
+    // Milliseconds of each frame (step and render) and of its step alone.
+    void setFrameTimes(std::vector<double>* out, std::vector<double>* stepOnly = nullptr) {
+        frameTimes_ = out;
+        stepTimes_ = stepOnly;
+    }
 
     platform::HeadlessRenderer& renderer() { return renderer_; }
     platform::HeadlessPlatform& platform() { return *platform_; }
@@ -76,6 +80,7 @@ private:
     bool render_ = false;
     eng::Vec2 pointer_{};
     std::vector<double>* frameTimes_ = nullptr;
+    std::vector<double>* stepTimes_ = nullptr;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     platform::HeadlessRenderer renderer_;
 };

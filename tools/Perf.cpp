@@ -86,7 +86,7 @@ std::chrono::steady_clock::time_point ProcessStart() { return kStart; }
 int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
     using Ms = std::chrono::duration<double, std::milli>;
     double firstFrame = 0;
-    std::vector<double> times;
+    std::vector<double> times, steps;
     uint64_t draws = 0, renderedFrames = 0;
     {
         GameDriver d({.seed = o.seed, .render = true});
@@ -108,8 +108,9 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
         firstFrame = Ms(std::chrono::steady_clock::now() - kStart).count();
         d.RunUntilIdle();
         times.reserve(size_t(o.frames) + 600);
+        steps.reserve(size_t(o.frames) + 600);
         uint64_t draws0 = d.renderer().totalDraws(), frames0 = d.renderer().frames();
-        d.setFrameTimes(&times);
+        d.setFrameTimes(&times, &steps);
         while (int(times.size()) < o.frames) {
             BotRun run = PlayBot(d, INT_MAX, 1);
             if (!run.error.empty()) {
@@ -121,10 +122,15 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
         draws = d.renderer().totalDraws() - draws0;
         renderedFrames = d.renderer().frames() - frames0;
         times.resize(size_t(o.frames));
+        steps.resize(size_t(o.frames));
     }
-    double total = 0;
-    for (double t : times) total += t;
-    double fps = total > 0 ? double(times.size()) / (total / 1000) : 0;
+    // Simulated frames per second: the game's own steps, without drawing; the frame times
+    // above include the render pass.
+    double total = 0, drawn = 0;
+    for (double t : steps) total += t;
+    for (double t : times) drawn += t;
+    double fps = total > 0 ? double(steps.size()) / (total / 1000) : 0;
+    double drawnFps = drawn > 0 ? double(times.size()) / (drawn / 1000) : 0;
     rusage ru{};
     ::getrusage(RUSAGE_SELF, &ru);
     double rssMb = double(ru.ru_maxrss) / 1024;
@@ -142,6 +148,7 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
     j["frame_ms_max"] = Round(worst, 4);
     j["draws_per_frame"] = renderedFrames ? Round(double(draws) / double(renderedFrames), 1) : 0.0;
     j["sim_fps"] = Round(fps, 0);
+    j["fps_with_render"] = Round(drawnFps, 0);
     j["realtime_factor"] = Round(fps / 60, 1);
     j["peak_rss_mb"] = Round(rssMb, 1);
     j["binary_bytes"] = size ? nlohmann::ordered_json(*size) : nlohmann::ordered_json(nullptr);

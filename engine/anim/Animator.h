@@ -12,6 +12,7 @@ class GameObject;
 // Plays named states: each state is a scripted curve over time applied to the object.
 class Animator : public Cloneable<Animator> {
 public:
+    ENG_COMPONENT_KIND(Animator)
     struct State {
         float duration = 0.5f;
         bool loop = false;

@@ -10,6 +10,7 @@ namespace eng {
 // Its object's layer decides which queries see it.
 class BoxCollider : public Cloneable<BoxCollider> {
 public:
+    ENG_COMPONENT_KIND(Collider)
     Vec2 size{1, 1};
     Vec2 offset{0, 0};
     bool isTrigger = false;  // triggers are skipped by point queries
@@ -21,6 +22,7 @@ public:
 // No collision response: bodies only fly (bars thrown off the board).
 class Body : public Cloneable<Body> {
 public:
+    ENG_COMPONENT_KIND(Body)
     float gravityScale = 1;
     float mass = 1;
     float inertia = 0.1667f;  // a unit square of mass 1

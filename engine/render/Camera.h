@@ -7,6 +7,7 @@ namespace eng {
 // Orthographic camera looking down -z; `orthographicSize` is half the visible height in world units.
 class Camera : public Component {
 public:
+    ENG_COMPONENT_KIND(Camera)
     float orthographicSize = 5.0f;
     Color background{0.1f, 0.1f, 0.12f, 1};
 

@@ -25,9 +25,7 @@ void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visibl
         groups.push_back(g->alpha);
         grouped = true;
     }
-    for (auto& c : o->components()) {
-        auto* s = detail::ComponentCast<SpriteRenderer>(c.get());
-        if (!s || s->destroyRequested() || !s->enabled() || s->color.a <= 0) continue;
+    if (auto* s = o->GetComponent<SpriteRenderer>(); s && s->enabled() && s->color.a > 0) {
         float a = 1;
         for (auto it = groups.rbegin(); it != groups.rend(); ++it) a *= *it;
         out.push_back({s, a});

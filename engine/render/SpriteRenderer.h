@@ -8,6 +8,7 @@ namespace eng {
 // (before the object's scale). Higher sorting orders draw on top.
 class SpriteRenderer : public Cloneable<SpriteRenderer> {
 public:
+    ENG_COMPONENT_KIND(Sprite)
     SpritePtr sprite;
     Color color{1, 1, 1, 1};
     Vec2 size{1, 1};

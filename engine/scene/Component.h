@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     // A copy for Instantiate; components that cannot be copied return null and are left out.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
     virtual const char* TypeName() const { return "Component"; }
+    // Engine component types carry one bit each, so an object can tell at once that it has
+    // none of a type and skip the search (the render and interface passes ask every object).
+    virtual uint32_t kind() const { return 0; }
 
     // Routines belong to this component: disabling or destroying it kills them.
     RoutineHandle StartRoutine(Routine r);
@@ -71,6 +75,16 @@ private:
     int32_t slot_ = -1, updateSlot_ = -1, lateSlot_ = -1;  // places in the world's lists
     uint64_t order_ = 0;
 };
+
+namespace kinds {
+enum : uint32_t {
+    Sprite = 1u << 0, Canvas = 1u << 1, Rect = 1u << 2, Group = 1u << 3, Image = 1u << 4, Text = 1u << 5,
+    Button = 1u << 6, Slider = 1u << 7, Collider = 1u << 8, Body = 1u << 9, Camera = 1u << 10, Animator = 1u << 11,
+};
+}  // namespace kinds
+#define ENG_COMPONENT_KIND(bit)                         \
+    static constexpr uint32_t kKind = ::eng::kinds::bit; \
+    uint32_t kind() const override { return kKind; }
 
 // Copyable components derive from this to take part in Instantiate.
 template <class Derived, class Base = Component>

@@ -186,6 +186,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->order_ = W().nextOrder++;
+    kinds_ |= raw->kind();
     components_.push_back(std::move(c));
     auto& w = W();
     Track(raw, w.components, raw->slot_);
@@ -400,6 +401,8 @@ void World::FlushDestroyed() {
             w.compactNeeded = true;
             std::erase(w.startQueue, c);
             std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
+            owner->kinds_ = 0;
+            for (auto& rest : owner->components_) owner->kinds_ |= rest->kind();
         }
         auto objs = std::move(w.destroyQueue);
         w.destroyQueue.clear();

@@ -81,6 +81,8 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        if constexpr (requires { T::kKind; })
+            if (!(kinds_ & T::kKind)) return nullptr;
         for (auto& c : components_)
             if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) return t;
         return nullptr;
@@ -134,6 +136,7 @@ private:
     bool dontDestroy_ = false;
     int scene_ = 0;
     uint64_t order_ = 0;
+    uint32_t kinds_ = 0;  // bits of the engine component types attached
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;  // owned

@@ -9,6 +9,16 @@
 
 namespace eng {
 
+namespace {
+std::vector<Canvas*>& Canvases() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+}  // namespace
+void Canvas::OnEnable() { Canvases().push_back(this); }
+void Canvas::OnDisable() { std::erase(Canvases(), this); }
+const std::vector<Canvas*>& Canvas::Active() { return Canvases(); }
+
 float Canvas::ScaleFactor() const {
     return referenceResolution.x > 0 ? Screen::width() / referenceResolution.x : 1.0f;
 }
@@ -99,18 +109,10 @@ Rect ToScreen(const Frame& f, const Canvas* c) {
     return {x0 * s, H - y1 * s, (x1 - x0) * s, (y1 - y0) * s};
 }
 
-// Active canvases in tree order, found in one walk without a list per root.
-void FindCanvases(const GameObject* o, std::vector<const Canvas*>& out) {
-    if (!o->activeSelf()) return;
-    for (auto& c : o->components())
-        if (auto* canvas = detail::ComponentCast<Canvas>(c.get()); canvas && canvas->isActiveAndEnabled())
-            out.push_back(canvas);
-    for (auto* ch : o->children()) FindCanvases(ch, out);
-}
-
 std::vector<Visit> CollectAll() {
     std::vector<const Canvas*> canvases;
-    for (auto* r : World::Roots()) FindCanvases(r, canvases);
+    for (const Canvas* c : Canvas::Active())
+        if (!c->destroyRequested()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Visit> out;

@@ -15,10 +15,15 @@ class GameObject;
 // the reference resolution, scaled to the screen by width (portrait games fit their width).
 class Canvas : public Component {
 public:
+    ENG_COMPONENT_KIND(Canvas)
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
     float ScaleFactor() const;
     Vec2 Size() const;  // in layout units
+    void OnEnable() override;
+    void OnDisable() override;
+    // Enabled canvases on active objects, in the order they became so.
+    static const std::vector<Canvas*>& Active();
     const char* TypeName() const override { return "Canvas"; }
 };
 
@@ -26,6 +31,7 @@ public:
 // is the offset of the pivot from the anchor point, so position tweens work on it directly.
 class RectTransform : public Cloneable<RectTransform> {
 public:
+    ENG_COMPONENT_KIND(Rect)
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -44,6 +50,7 @@ public:
 // Multiplies the opacity of everything below it; can make its subtree ignore clicks.
 class AlphaGroup : public Cloneable<AlphaGroup> {
 public:
+    ENG_COMPONENT_KIND(Group)
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -52,6 +59,7 @@ public:
 
 class UIImage : public Cloneable<UIImage> {
 public:
+    ENG_COMPONENT_KIND(Image)
     SpritePtr sprite;
     Color color{1, 1, 1, 1};
     float fillAmount = 1;  // horizontal fill from the left
@@ -61,6 +69,7 @@ public:
 
 class UIText : public Cloneable<UIText> {
 public:
+    ENG_COMPONENT_KIND(Text)
     std::string text;
     float fontSize = 48;  // layout units
     Color color{1, 1, 1, 1};
@@ -72,6 +81,7 @@ public:
 // Clicked when the pointer goes down and up over it while it is the topmost hit.
 class Button : public Component {
 public:
+    ENG_COMPONENT_KIND(Button)
     Event<> onClick;
     bool interactable = true;
     std::string operation;  // what the button does, for tools that click by name
@@ -87,6 +97,7 @@ private:
 // A slider with a value 0..1 set by dragging along its width.
 class Slider : public Component {
 public:
+    ENG_COMPONENT_KIND(Slider)
     float value = 0;
     Event<float> onValueChanged;
     void SetValue(float v);
