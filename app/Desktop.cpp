@@ -15,6 +15,8 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tools/AppSetup.h"
+#include "tools/GameDriver.h"
+#include "tools/InputRecorder.h"
 
 namespace app {
 namespace {
@@ -52,6 +54,10 @@ int RunDesktop(const RunOptions& o) {
     tools::ShutDownAtExit finish;
     input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
     eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
+    if (!o.record.empty() && !tools::InputRecorder::Start(o.record, o.seed, &error)) {
+        eng::Log::Error(error);
+        return 1;
+    }
     if (!LoadStartScene()) return 1;
 
     FrontEnd fe{[&input] { return input.Pump(); }, &renderer};
@@ -61,7 +67,8 @@ int RunDesktop(const RunOptions& o) {
     double deadline = now();
     for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
         double t = now();
-        float dt = std::min(float(t - last), kMaxFrameTime);
+        // A recording replays at the fixed step, so it is played at that step too.
+        float dt = o.record.empty() ? std::min(float(t - last), kMaxFrameTime) : eng::Time::kFixedStep;
         last = t;
         if (!Frame(fe, dt)) break;
         // Vsync usually paces us already; the sleep covers drivers without it and caps faster
@@ -74,6 +81,14 @@ int RunDesktop(const RunOptions& o) {
             SDL_Delay(Uint32(std::ceil(ahead * 1000.0)));
         else if (ahead < -period)
             deadline = now();  // fell behind: start a fresh schedule instead of rushing to catch up
+    }
+    if (!o.record.empty()) {
+        if (!tools::InputRecorder::Stop(&error)) {
+            eng::Log::Error(error);
+            return 1;
+        }
+        eng::Log::Info("Recorded the input to " + o.record + "; final hash " + tools::GameDriver::Hash() +
+                       " (marrowfen replay " + o.record + " prints the same)");
     }
     if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 1;
     return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@ struct RunOptions {
     std::optional<int> frames;  // stop after this many frames
     std::string screenshot;     // PNG written after the last frame
     bool mute = false;
+    std::string record;  // record the input into this file; the game then steps at exactly 1/60 s
+    uint64_t seed = 0;
 };
 
 // Registers the scenes and loads the first of "Start", "Play", "Demo" that exists.

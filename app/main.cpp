@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", run.screenshot, "Write the last frame to this PNG file, then exit");
     std::function<int()> command;
     tools::AddCommands(cli, command);
+    auto* record = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
+    record->add_option("FILE", run.record, "the recording to write")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -38,5 +40,6 @@ int main(int argc, char** argv) {
     if (!tools::SetUp(common)) return 1;
     if (pickedSeed) eng::Log::Info("Seed " + std::to_string(*common.seed));
     run.mute = common.mute;
+    run.seed = common.seed.value_or(1);
     return run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
 }

@@ -160,12 +160,12 @@ void GameDriver::PointerUp(eng::Vec2 s) {
     eng::Input::PointerUp(s);
 }
 
-GameController* GameDriver::game() const { return GameController::instance.get(); }
-ScreenManager* GameDriver::screens() const { return eng::World::FindObjectOfType<ScreenManager>(true); }
-UIPop* GameDriver::popups() const { return eng::World::FindObjectOfType<UIPop>(true); }
-Leveling* GameDriver::rows() const { return eng::World::FindObjectOfType<Leveling>(true); }
+GameController* GameDriver::game() { return GameController::instance.get(); }
+ScreenManager* GameDriver::screens() { return eng::World::FindObjectOfType<ScreenManager>(true); }
+UIPop* GameDriver::popups() { return eng::World::FindObjectOfType<UIPop>(true); }
+Leveling* GameDriver::rows() { return eng::World::FindObjectOfType<Leveling>(true); }
 
-std::string GameDriver::BoardPicture() const {
+std::string GameDriver::BoardPicture() {
     BoardRules::Board board = GameController::Snapshot();
     int ordinary = 0, stone = 0, bomb = 0;
     std::vector<std::string> rows(BoardRules::kHeight);
@@ -197,7 +197,7 @@ std::string GameDriver::BoardPicture() const {
     return out;
 }
 
-nlohmann::ordered_json GameDriver::State() const {
+nlohmann::ordered_json GameDriver::State() {
     nlohmann::ordered_json j;
     auto* gc = game();
     auto* sm = screens();
@@ -233,7 +233,7 @@ nlohmann::ordered_json GameDriver::State() const {
     return j;
 }
 
-std::string GameDriver::Hash() const {
+std::string GameDriver::Hash() {
     auto state = State();
     state.erase("sounds");
     char buf[24];
@@ -241,7 +241,7 @@ std::string GameDriver::Hash() const {
     return buf;
 }
 
-std::vector<std::string> GameDriver::Sounds() const { return SoundManager::Played(); }
+std::vector<std::string> GameDriver::Sounds() { return SoundManager::Played(); }
 void GameDriver::ClearSounds() { SoundManager::Played().clear(); }
 
 }  // namespace tools

@@ -51,16 +51,17 @@ public:
     void PointerUp(eng::Vec2 screen);
     eng::Vec2 pointer() const { return pointer_; }
 
-    GameController* game() const;
-    ScreenManager* screens() const;
-    UIPop* popups() const;
-    Leveling* rows() const;
+    static GameController* game();
+    static ScreenManager* screens();
+    static UIPop* popups();
+    static Leveling* rows();
 
-    std::string BoardPicture() const;
-    nlohmann::ordered_json State() const;
-    std::string Hash() const;
+    // The game as it stands, whoever runs it (the window's recordings log the hash too).
+    static std::string BoardPicture();
+    static nlohmann::ordered_json State();
+    static std::string Hash();
     // Sounds played since the last ClearSounds.
-    std::vector<std::string> Sounds() const;
+    static std::vector<std::string> Sounds();
     void ClearSounds();
 
     // Wall-clock milliseconds of every Step frame (update, and render when on) are appended
