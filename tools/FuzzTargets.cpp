@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/storage/Prefs.h"
+#include "framework/core/JsonWriter.h"
+#include "framework/core/SaveManager.h"
+#include "framework/core/UrlEscape.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -27,6 +30,21 @@ void FuzzReplayReader(const uint8_t* data, size_t size) {
     Replay r;
     std::string error;
     ParseReplay(std::string(reinterpret_cast<const char*>(data), size), r, error);
+}
+
+void FuzzSaveReader(const uint8_t* data, size_t size) {
+    auto doc = Corvane::Saves::SaveManager::ParseDocument(std::string(reinterpret_cast<const char*>(data), size));
+    if (!doc) return;
+    for (auto& [key, record] : doc->items()) (void)record.contains("currency_values");
+}
+
+void FuzzUrlUnescape(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    (void)Corvane::Saves::UrlUnescape(text);
+    // Unescaping replaces broken UTF-8, so after one round trip the text is valid, and from
+    // then on escaping is undone exactly.
+    std::string once = Corvane::Saves::UrlUnescape(Corvane::Saves::UrlEscape(text));
+    if (Corvane::Saves::UrlUnescape(Corvane::Saves::UrlEscape(once)) != once) __builtin_trap();
 }
 
 }  // namespace tools

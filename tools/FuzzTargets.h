@@ -10,5 +10,7 @@ namespace tools {
 void FuzzScriptParser(const uint8_t* data, size_t size);
 void FuzzPrefsParser(const uint8_t* data, size_t size);
 void FuzzReplayReader(const uint8_t* data, size_t size);
+void FuzzSaveReader(const uint8_t* data, size_t size);
+void FuzzUrlUnescape(const uint8_t* data, size_t size);
 
 }  // namespace tools

@@ -57,6 +57,19 @@ void SaveManager::SetAside(const std::string& reason) {
     loadedSave.reset();
 }
 
+std::optional<nlohmann::json> SaveManager::ParseDocument(const std::string& text, std::string* problem) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    auto fail = [&](std::string why) {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
+    if (doc.is_discarded()) return fail("does not parse");
+    if (!doc.is_object()) return fail("is not an object");
+    for (auto& [key, record] : doc.items())
+        if (!record.is_object()) return fail("has a record that is not an object (" + key + ")");
+    return doc;
+}
+
 bool SaveManager::ReadDocument() {
     if (!eng::DataFolder::Exists(kFileName)) return false;
     auto text = eng::DataFolder::Read(kFileName);
@@ -64,21 +77,13 @@ bool SaveManager::ReadDocument() {
         eng::Log::Warning(std::string("SaveManager: cannot read ") + kFileName);
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        SetAside("does not parse");
+    std::string problem;
+    auto doc = ParseDocument(*text, &problem);
+    if (!doc) {
+        SetAside(problem);
         return false;
     }
-    if (!doc.is_object()) {
-        SetAside("is not an object");
-        return false;
-    }
-    for (auto& [key, record] : doc.items())
-        if (!record.is_object()) {
-            SetAside("has a record that is not an object (" + key + ")");
-            return false;
-        }
-    loadedSave = std::move(doc);
+    loadedSave = std::move(*doc);
     return true;
 }
 

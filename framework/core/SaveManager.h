@@ -30,6 +30,9 @@ public:
 
     // Writes the whole document now; false (and an error line) when the file cannot be written.
     bool Save();
+    // A save document as read from disk: one object of object records; nothing when it is not
+    // one, with the reason in `problem`.
+    static std::optional<nlohmann::json> ParseDocument(const std::string& text, std::string* problem = nullptr);
     void MarkDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
 

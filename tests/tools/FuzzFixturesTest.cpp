@@ -19,6 +19,8 @@ TEST(FuzzFixtures, EveryFixtureRunsCleanly) {
         {"ScriptParser", tools::FuzzScriptParser},
         {"PrefsParser", tools::FuzzPrefsParser},
         {"ReplayReader", tools::FuzzReplayReader},
+        {"SaveReader", tools::FuzzSaveReader},
+        {"UrlUnescape", tools::FuzzUrlUnescape},
     };
     int files = 0;
     for (auto& h : harnesses) {
