@@ -36,7 +36,7 @@ void Engine::Step(float dt) {
     World::FlushDestroyed();
     SceneManager::Tick();
     frameEnd().Invoke();
-    Prefs::Flush();
+    Prefs::FlushDue(Time::unscaledTime());
 }
 
 void Engine::Render(Renderer& r) { RenderSystem::Render(r); }

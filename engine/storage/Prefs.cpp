@@ -13,6 +13,9 @@ namespace {
 struct State {
     std::map<std::string, Prefs::Value> values;
     bool dirty = false;
+    bool written = false;   // a write happened since the store was loaded
+    double lastWrite = 0;   // unscaled time of that write
+    double now = 0;         // unscaled time at the last end of frame
 };
 State& S() {
     static State s;
@@ -62,6 +65,7 @@ void Prefs::Load() {
     State& s = S();
     s.values.clear();
     s.dirty = false;
+    s.written = false;
     auto text = DataFolder::Read(kFileName);
     if (!text) return;
     if (!Parse(*text, s.values)) {
@@ -76,7 +80,18 @@ bool Prefs::Flush() {
     State& s = S();
     if (!s.dirty || DataFolder::Root().empty()) return true;
     s.dirty = false;
+    s.written = true;
+    s.lastWrite = s.now;
     return DataFolder::Write(kFileName, Serialize(s.values));
+}
+
+bool Prefs::FlushDue(double unscaledNow) {
+    State& s = S();
+    s.now = unscaledNow;
+    if (!s.dirty) return true;
+    // A clock that went back (a fresh run in the same process) counts as due.
+    if (s.written && unscaledNow >= s.lastWrite && unscaledNow - s.lastWrite + 1e-6 < kWriteInterval) return true;
+    return Flush();
 }
 
 int Prefs::GetInt(const std::string& key, int def) {

@@ -6,15 +6,20 @@
 namespace eng {
 
 // The key-value store: ints, floats and strings in "prefs.json" in the data folder.
-// Changes are written at the end of the frame they happen in (one atomic write per frame),
-// and when Flush is called (quit, background). A file that does not parse is kept aside as
-// "prefs.json.corrupt" and the store starts from defaults.
+// Changes are written at the end of the frame they happen in, but at most every
+// kWriteInterval seconds: a burst of changes (every bar of a cleared row adds experience)
+// becomes one atomic write, and what changes in between is written at the end of the first
+// frame after the interval. Flush writes at once (quit, background). A file that does not parse
+// is kept aside as "prefs.json.corrupt" and the store starts from defaults.
 class Prefs {
 public:
     using Value = std::variant<int, float, std::string>;
 
     static void Load();  // from the data folder; call after DataFolder::SetRoot
     static bool Flush();  // writes now if anything changed
+    // End of frame: writes if anything changed and the last write is old enough.
+    static bool FlushDue(double unscaledNow);
+    static constexpr double kWriteInterval = 0.25;
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

@@ -109,7 +109,7 @@ TEST_F(PrefsTest, NonFiniteFloatCannotSpoilTheFile) {
     EXPECT_FALSE(Prefs::HasKey("Speed"));
 }
 
-TEST_F(PrefsTest, WritesAreCoalescedToOnePerFrame) {
+TEST_F(PrefsTest, WritesAreCoalescedPerFrameAndSpacedOut) {
     auto* host = GameObject::Create("Writer")->AddComponent<Hooks>();
     int n = 0;
     std::string seenMidFrame;
@@ -122,9 +122,13 @@ TEST_F(PrefsTest, WritesAreCoalescedToOnePerFrame) {
     EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": 3"), std::string::npos);
     ino_t first = Inode();
     Frames(1);
-    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": 6"), std::string::npos);
-    EXPECT_NE(Inode(), first) << "a frame with changes writes";
+    EXPECT_EQ(Inode(), first) << "a change right after a write waits for the interval";
+    EXPECT_TRUE(Prefs::dirty());
     host->update = nullptr;
+    Frames(int(Prefs::kWriteInterval * 60));
+    EXPECT_NE(Inode(), first) << "and is written once the interval is over";
+    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": " + std::to_string(n)), std::string::npos)
+        << "with the latest value";
     ino_t second = Inode();
     Frames(3);
     EXPECT_EQ(Inode(), second) << "frames without changes write nothing";
