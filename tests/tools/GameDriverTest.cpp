@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
+#include "game/screens/Global.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
 
@@ -147,4 +148,14 @@ TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
         EXPECT_TRUE(std::filesystem::exists(dir + "/save.json.corrupt"));
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(GameDriver, TheStoreLinkGoesThroughThePlatformOpener) {
+    tools::GameDriver d({.seed = 1});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    auto* g = Global::instance();
+    ASSERT_NE(g, nullptr);
+    g->go_market();
+    ASSERT_EQ(d.platform().urls.opened.size(), 1u) << "headless runs record the link instead of opening it";
+    EXPECT_EQ(d.platform().urls.opened[0], "https://play.google.com/store/apps/details?id=com.corvane.marrowfen");
 }
