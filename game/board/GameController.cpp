@@ -437,22 +437,36 @@ void GameController::NextLevel() {
 
 eng::Routine GameController::ReStartAction() {
     co_await eng::Wait(0.5f);
+    co_await StartRoutine("ThrowOffOneByOne", ThrowOffOneByOne(DisarmBoard(false)));
+    co_await eng::Wait(1.0f);
+    ReSetGame(true);
+}
+
+std::vector<Ref<GameObject>> GameController::DisarmBoard(bool solid) {
     std::vector<GameObject*> bars;
     BoardRules::Board board = Snapshot(&bars);
     std::vector<Ref<GameObject>> list;
     for (int i : BoardRules::CollectBars(board)) list.push_back(bars[size_t(i)]);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            if (auto* cell = grid[size_t(x)][size_t(y)].get())
+            if (auto* cell = grid[size_t(x)][size_t(y)].get()) {
                 if (auto* c = cell->GetComponent<eng::BoxCollider>()) c->setEnabled(false);
+                if (!solid) continue;
+                if (auto* img = ChildSprite(BarOfCell(cell), "BlockImage")) {
+                    eng::Tween::KillTarget(img->id());
+                    img->color.a = 1;
+                }
+            }
+    return list;
+}
+
+eng::Routine GameController::ThrowOffOneByOne(std::vector<Ref<GameObject>> list) {
     BurstSound();
     for (int i = int(list.size()) - 1; i >= 0; --i) {
         ApplyFlyOff(list[size_t(i)].get(), FlyOff::A);
         co_await eng::Wait(0.05f);
         if (i % 4 == 0) BurstSound();
     }
-    co_await eng::Wait(1.0f);
-    ReSetGame(true);
 }
 
 eng::Routine GameController::BlockSetup() {
@@ -935,27 +949,7 @@ eng::Routine GameController::ContinueYesAction() {
 }
 
 eng::Routine GameController::GameFinalActive() {
-    std::vector<Ref<GameObject>> list;
-    {
-        std::vector<GameObject*> bars;
-        BoardRules::Board board = Snapshot(&bars);
-        for (GameObject* bar : Objects(BoardRules::CollectBars(board), bars)) list.push_back(bar);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (auto* cell = grid[size_t(x)][size_t(y)].get()) {
-                    if (auto* c = cell->GetComponent<eng::BoxCollider>()) c->setEnabled(false);
-                    if (auto* img = ChildSprite(BarOfCell(cell), "BlockImage")) {
-                        eng::Tween::KillTarget(img->id());
-                        img->color.a = 1;
-                    }
-                }
-    }
-    BurstSound();
-    for (int i = int(list.size()) - 1; i >= 0; --i) {
-        ApplyFlyOff(list[size_t(i)].get(), FlyOff::A);
-        co_await eng::Wait(0.05f);
-        if (i % 4 == 0) BurstSound();
-    }
+    co_await StartRoutine("ThrowOffOneByOne", ThrowOffOneByOne(DisarmBoard(true)));
     co_await eng::Wait(0.9f);
     Entity::EnsureLoaded();
     auto* sm = screen_manager.get();

@@ -107,6 +107,9 @@ private:
     void ShowTutorialCover(int index);
     void LightBarAt(int x, int y);
 
+    // Colliders off (and, for the game end, every bar opaque again); the bars in throw-off order.
+    std::vector<eng::Ref<eng::GameObject>> DisarmBoard(bool solid);
+    eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
     eng::Routine ReStartAction();
     eng::Routine BlockSetup();
     eng::Routine DeleteRowAgain();
