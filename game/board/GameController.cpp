@@ -509,12 +509,7 @@ eng::Routine GameController::BlockSetup() {
         if (auto* t = UI_BestTrophy.get(); t && !t->enabled()) t->setEnabled(true);
     co_await StartRoutine("WarningCheck", WarningCheck());
     co_await StartRoutine("EndCheck", EndCheck());
-    SelectBlock.reset();
-    FirstSelectPoint = {0, 0};
-    FirstBlockPoint = {0, 0};
-    SelectPointMax = gridWidth;
-    SelectPointMin = 0;
-    Delete_Line_Counter = 0;
+    ClearDragState();
     AllClearAgain_flag = false;
     if (Global* g = Hooks()) {
         int s = CurrentScore;

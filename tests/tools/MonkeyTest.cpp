@@ -35,6 +35,15 @@ struct Board : ::testing::Test {
         ADD_FAILURE() << "no bar of " << len << " cells\n" << d.BoardPicture();
         return {0, 0};
     }
+    // Moves the first bar's cells up to row 10 in the grid, leaving its object where it was.
+    void LiftToRow10() {
+        auto [x, y] = BarOfLength(1);
+        int len = GameController::BarAt(x, y)->GetComponent<Tetromino>()->block_type;
+        for (int k = 0; k < len; ++k) {
+            GameController::grid[size_t(x + k)][10] = GameController::grid[size_t(x + k)][size_t(y)];
+            GameController::grid[size_t(x + k)][size_t(y)].reset();
+        }
+    }
     int EmptyColumn(int y) {
         for (int x = 0; x < 8; ++x)
             if (!GameController::grid[size_t(x)][size_t(y)]) return x;
@@ -84,25 +93,11 @@ TEST_F(Board, CorruptionsAreCaught) {
         {"the state byte out of range", [](Board& t) { t.gc->CURRENT_STATE = GAME_EVENT_TYPE(9); }, true,
          "CURRENT_STATE holds 9"},
         {"a bar lifted one row in the grid, settled",
-         [](Board& t) {
-             auto [x, y] = t.BarOfLength(1);
-             int len = GameController::BarAt(x, y)->GetComponent<Tetromino>()->block_type;
-             for (int k = 0; k < len; ++k) {
-                 GameController::grid[size_t(x + k)][10] = GameController::grid[size_t(x + k)][size_t(y)];
-                 GameController::grid[size_t(x + k)][size_t(y)].reset();
-             }
-         },
+         [](Board& t) { t.LiftToRow10(); },
          true, "while the game is idle"},
         // Mid-tween a bar's position lags its cells; only a settled board must agree.
         {"the same, mid-tween",
-         [](Board& t) {
-             auto [x, y] = t.BarOfLength(1);
-             int len = GameController::BarAt(x, y)->GetComponent<Tetromino>()->block_type;
-             for (int k = 0; k < len; ++k) {
-                 GameController::grid[size_t(x + k)][10] = GameController::grid[size_t(x + k)][size_t(y)];
-                 GameController::grid[size_t(x + k)][size_t(y)].reset();
-             }
-         },
+         [](Board& t) { t.LiftToRow10(); },
          false, ""},
         {"a bar dropped from the grid but left standing",
          [](Board& t) {
