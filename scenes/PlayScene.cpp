@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,6 +26,20 @@ using eng::Vec3;
 
 namespace scenes {
 namespace {
+
+// The best-score trophy is dim until the board enables its animator (the score passed the
+// best), then it glows.
+class TrophyLook : public eng::Component {
+public:
+    eng::Ref<eng::UIImage> image;
+    void LateUpdate() override {
+        auto* img = image.get();
+        auto* anim = gameObject()->GetComponent<eng::Animator>();
+        if (!img || !anim) return;
+        float t = float(eng::Time::unscaledTime());
+        img->color.a = anim->enabled() ? 0.8f + 0.2f * std::sin(t * 4) : 0.25f;
+    }
+};
 
 constexpr Vec3 kCameraAt{3.5f, 5.0f, -10};
 
@@ -316,7 +331,9 @@ void BuildPlay() {
     gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {170, 1815}, {300, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
     gc->UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
     auto* trophy = ui::Node("UI_BestTrophy", hud, {320, 1840}, {70, 70}, {0, 0});
-    ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));
+    auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
+                                  {1, 1, 1, 0.25f});
+    trophy->AddComponent<TrophyLook>()->image = trophyImage;
     auto* trophyAnim = trophy->AddComponent<eng::Animator>();
     auto* light = ui::Node("Light", trophy, {0, 0}, {120, 120});
     ui::Image(light, eng::Shapes::Circle("light", 64, {1, 0.95f, 0.6f, 0.35f}));
@@ -325,12 +342,17 @@ void BuildPlay() {
     gc->UI_BestTrophy = trophyAnim;
 
     auto* levelBar = root->AddComponent<LevelProgressBar>();
-    auto* barRoot = ui::Node("LevelBar", hud, {540, 1690}, {900, 60}, {0, 0});
-    ui::Image(ui::Node("Back", barRoot, {-13, 0}, {860, 44}), eng::Shapes::RoundedRect("barback", 430, 22, 11, Color::Rgb(0x1C1630)));
+    // The fill's numbers grow it around its centre (100 wide at -140 to 840 wide at -13), so its
+    // left end sits under the level plate, and what shows is a bar growing from the plate.
+    auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});
+    ui::Image(ui::Node("Back", barRoot, {110, 0}, {610, 44}), eng::Shapes::RoundedRect("barback", 305, 22, 11, Color::Rgb(0x1C1630)));
     auto* fill = ui::Node("Fill", barRoot, {-140, 0}, {100, 36});
     ui::Image(fill, eng::Shapes::RoundedRect("barfill", 64, 18, 9, Color::Rgb(0x6EE07A)));
     levelBar->progressBarImage_2 = fill->GetComponent<eng::RectTransform>();
-    levelBar->textLevel_1 = ui::Text(ui::Node("Level1", barRoot, {-500, 0}, {90, 70}), "1", 50, Color::Rgb(0x6EE07A));
+    auto* plate = ui::Node("LevelPlate", barRoot, {-330, 0}, {290, 76});
+    ui::Image(plate, eng::Shapes::RoundedRect("plate", 145, 38, 19, Color::Rgb(0x2B2540), Color::Rgb(0x6EE07A), 3));
+    ui::Text(ui::Node("Caption", plate, {-50, 0}, {150, 60}), "LEVEL", 34, Color::Rgb(0xB9A8E0));
+    levelBar->textLevel_1 = ui::Text(ui::Node("Level1", plate, {80, 0}, {100, 70}), "1", 50, Color::Rgb(0x6EE07A));
     levelBar->textLevel_2 = ui::Text(ui::Node("Level2", barRoot, {470, 0}, {90, 70}), "2", 50, Color::Rgb(0xB9A8E0));
 
     auto* combo = ui::Node("UI_ComboBox", hud, {540, 1150}, {700, 160}, {0, 0});
