@@ -161,8 +161,15 @@ void GameDriver::PointerUp(eng::Vec2 s) {
 }
 
 GameController* GameDriver::game() { return GameController::instance.get(); }
-ScreenManager* GameDriver::screens() { return eng::World::FindObjectOfType<ScreenManager>(true); }
-UIPop* GameDriver::popups() { return eng::World::FindObjectOfType<UIPop>(true); }
+// The board holds its screen and popup controllers; asking it saves a scene walk per frame.
+ScreenManager* GameDriver::screens() {
+    auto* gc = game();
+    return gc ? gc->screen_manager.get() : nullptr;
+}
+UIPop* GameDriver::popups() {
+    auto* gc = game();
+    return gc ? gc->popup_manager.get() : nullptr;
+}
 Leveling* GameDriver::rows() { return eng::World::FindObjectOfType<Leveling>(true); }
 
 std::string GameDriver::BoardPicture() {

@@ -2,21 +2,15 @@
 
 #include <cmath>
 
+#include "engine/scene/EnabledSet.h"
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace eng {
-namespace {
-std::vector<Body*>& Bodies() {
-    static std::vector<Body*> v;
-    return v;
-}
-}  // namespace
-
-void Body::OnEnable() { Bodies().push_back(this); }
-void Body::OnDisable() { std::erase(Bodies(), this); }
+void Body::OnEnable() { EnabledSet<Body>::Add(this); }
+void Body::OnDisable() { EnabledSet<Body>::Remove(this); }
 
 Rect BoxCollider::WorldBounds() const {
     const Transform& t = transform();
@@ -41,7 +35,7 @@ BoxCollider* OverlapPoint(Vec2 p, uint32_t mask) {
 
 void Step(float dt) {
     if (dt <= 0) return;
-    for (Body* b : Bodies())
+    for (Body* b : EnabledSet<Body>::All())
         if (!b->kinematic) {
             b->velocity.y += kGravity * b->gravityScale * dt;
             Transform& t = b->transform();

@@ -5,19 +5,14 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/EnabledSet.h"
 #include "engine/scene/GameObject.h"
 
 namespace eng {
 
-namespace {
-std::vector<Canvas*>& Canvases() {
-    static std::vector<Canvas*> v;
-    return v;
-}
-}  // namespace
-void Canvas::OnEnable() { Canvases().push_back(this); }
-void Canvas::OnDisable() { std::erase(Canvases(), this); }
-const std::vector<Canvas*>& Canvas::Active() { return Canvases(); }
+void Canvas::OnEnable() { EnabledSet<Canvas>::Add(this); }
+void Canvas::OnDisable() { EnabledSet<Canvas>::Remove(this); }
+const std::vector<Canvas*>& Canvas::Active() { return EnabledSet<Canvas>::All(); }
 
 float Canvas::ScaleFactor() const {
     return referenceResolution.x > 0 ? Screen::width() / referenceResolution.x : 1.0f;

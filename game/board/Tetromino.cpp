@@ -1,19 +1,14 @@
 #include "game/board/Tetromino.h"
 
+#include "engine/scene/EnabledSet.h"
+
 void Tetromino::Update() {
     if (transform().position().y < -7) eng::GameObject::Destroy(gameObject());
 }
 
-namespace {
-std::vector<Tetromino*>& LiveList() {
-    static std::vector<Tetromino*> v;
-    return v;
-}
-}  // namespace
-
-void Tetromino::OnEnable() { LiveList().push_back(this); }
-void Tetromino::OnDisable() { std::erase(LiveList(), this); }
-const std::vector<Tetromino*>& Tetromino::Live() { return LiveList(); }
+void Tetromino::OnEnable() { eng::EnabledSet<Tetromino>::Add(this); }
+void Tetromino::OnDisable() { eng::EnabledSet<Tetromino>::Remove(this); }
+const std::vector<Tetromino*>& Tetromino::Live() { return eng::EnabledSet<Tetromino>::All(); }
 
 void Tetromino::AfterDestroy() { StartRoutine("AfterDestroy", AfterDestroyRoutine()); }
 

@@ -12,27 +12,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/core/ServiceLocator.h"
+#include "tests/engine/storage/TempDataFolder.h"
 
 namespace testing_support {
-
-// A fresh data folder per test, removed afterwards.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-test-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-        eng::DataFolder::SetRoot(path_);
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Clean engine, empty registry, quiet stderr, a temporary data folder.
 class FrameworkTest : public ::testing::Test {
@@ -54,7 +36,7 @@ protected:
     }
     static void SetDevelopmentBuild(bool dev) { eng::Platform::services().device.developmentBuild = dev; }
 
-    TempDataDir data;
+    enginetest::TempDataFolder data;
 
 private:
     eng::DeviceInfo savedDevice_;

@@ -11,6 +11,7 @@
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
 #include "game/screens/Global.h"
+#include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
 
@@ -117,16 +118,9 @@ TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
     EXPECT_EQ(eng::Prefs::GetInt("CurrentScore"), 30);
 }
 
-namespace {
-std::string TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "marrowfen-e2e-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(t.data()), nullptr);
-    return t;
-}
-}  // namespace
-
 TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
-    const std::string dir = TempDir();
+    enginetest::TempDataFolder folder;
+    const std::string dir = folder.root();
     {
         tools::GameDriver d({.dataDir = dir});
         ASSERT_TRUE(d.LoadGame(nullptr));
@@ -147,7 +141,6 @@ TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
         EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 0);
         EXPECT_TRUE(std::filesystem::exists(dir + "/save.json.corrupt"));
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameDriver, TheStoreLinkGoesThroughThePlatformOpener) {

@@ -208,7 +208,7 @@ TEST_F(SaveManagerTest, KillDuringSaveLeavesAReadableDocument) {
     ASSERT_TRUE(save->Save());
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> delay(0, 3000);
-    const std::string path = data.File("save.json");
+    const std::string path = data.Path("save.json");
     for (int round = 0; round < 200; ++round) {
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
