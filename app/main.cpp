@@ -1,6 +1,5 @@
+#include <iostream>
 #include <random>
-
-#include <CLI/CLI.hpp>
 
 #include "app/Run.h"
 #include "engine/core/Log.h"
@@ -8,27 +7,17 @@
 #include "tools/Commands.h"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Marrowfen: slide the bars, fill the rows.", "marrowfen"};
-    cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
-    cli.fallthrough();  // common options may follow a sub-command's name
+    tools::CommandLine cl = tools::ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (cl.exitCode >= 0) return cl.exitCode;
     tools::AppOptions& common = tools::CommonOptions();
-    tools::AddCommonOptions(cli, common);
-    app::RunOptions run;
-    cli.add_flag("--headless", run.headless, "Run without a window, at fixed 1/60 s steps");
-    cli.add_option("--frames", run.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    cli.add_option("--screenshot", run.screenshot, "Write the last frame to this PNG file, then exit");
-    std::function<int()> command;
-    tools::AddCommands(cli, command);
-    auto* record = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
-    record->add_option("FILE", run.record, "the recording to write")->required();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
-    }
+    common = cl.common;
     eng::Log::SetQuiet(common.quiet);
-    if (command) return command();
+    if (!cl.command.empty() && cl.command != "record") return tools::RunCommand(cl, std::cout, std::cerr);
+    app::RunOptions run;
+    run.headless = cl.headless;
+    run.frames = cl.frames;
+    run.screenshot = cl.screenshot;
+    if (cl.command == "record") run.record = cl.file;
     if (run.headless && !run.frames && run.screenshot.empty()) {
         eng::Log::Error("--headless needs --frames N or --screenshot FILE");
         return 2;

@@ -14,13 +14,6 @@ AppOptions& CommonOptions() {
     return o;
 }
 
-void AddCommonOptions(CLI::App& app, AppOptions& o) {
-    app.add_option("--data-dir", o.dataDir, "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")");
-    app.add_option("--seed", o.seed, "Seed of the random source");
-    app.add_flag("--mute", o.mute, "No sound");
-    app.add_flag("--quiet", o.quiet, "Print only warnings and errors");
-}
-
 bool SetUp(const AppOptions& o) {
     eng::Log::SetQuiet(o.quiet);
     std::string dir = o.dataDir.empty() ? eng::DataFolder::DefaultRoot() : o.dataDir;

@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 namespace tools {
 
 // The options every run shares, from the main command line or a sub-command's.
@@ -15,12 +13,8 @@ struct AppOptions {
     bool quiet = false;
 };
 
-// The one set the command line fills; sub-commands read it when they run and call SetUp
-// themselves (a scenario run, for one, picks a fresh folder when no --data-dir is given).
+// The one set the game's run started with (tools::ParseCommandLine reads the command line).
 AppOptions& CommonOptions();
-
-// Adds --data-dir, --seed, --mute and --quiet.
-void AddCommonOptions(CLI::App& app, AppOptions& options);
 
 // Start-up shared by the game and the tools: quiet logging, the data folder, the log file
 // (development builds), prefs, the random seed and muting. On failure logs one line saying

@@ -14,6 +14,7 @@
 #include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 
 namespace tools {
@@ -239,13 +240,13 @@ std::string ScoreHistogramSvg(const std::vector<int>& scores) {
 }
 
 int RunBot(const BotOptions& o, std::ostream& out, std::ostream& err) {
-    if (o.games < 1) {
-        err << "bot: --games must be at least 1\n";
+    if (o.games < 1 || o.games > kMaxGames) {
+        err << "bot: --games must be from 1 to " << kMaxGames << "\n";
         return 2;
     }
     BotRun run;
     {
-        GameDriver d({.seed = o.seed});
+        GameDriver d({.dataDir = o.dataDir, .seed = o.seed});
         if (!d.ok()) {
             err << "bot: " << d.error() << "\n";
             return 1;

@@ -42,6 +42,7 @@ struct BotOptions {
     int games = 10;
     uint64_t seed = 1;
     std::string outDir = ".";
+    std::string dataDir;  // empty: a fresh temporary folder, removed afterwards
 };
 // `marrowfen bot`: one JSON summary line on `out`, scores.svg and games.csv in outDir.
 // Exit 0, or 1 when the game got stuck or the files could not be written.

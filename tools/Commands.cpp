@@ -1,59 +1,204 @@
 #include "tools/Commands.h"
 
-#include <iostream>
-#include <memory>
+#include <cstdint>
+#include <limits>
+#include <ostream>
 
-#include "engine/core/Log.h"
-#include "tools/AppSetup.h"
-#include "tools/Bot.h"
-#include "tools/Monkey.h"
-#include "tools/Perf.h"
+#include <CLI/CLI.hpp>
+
+#include "engine/storage/DataFolder.h"
+#include "tools/CommandLine.h"
+#include "tools/InputFile.h"
 #include "tools/Replay.h"
-#include "tools/ScenarioRunner.h"
+#include "tools/Stop.h"
 
 namespace tools {
+namespace {
 
-void AddCommands(CLI::App& app, std::function<int()>& chosen) {
-    auto script = std::make_shared<std::string>();
-    auto record = std::make_shared<std::string>();
-    auto* s = app.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds "
+// The common options a command cannot use, and why; every other one it honours (the tools
+// always run headless and silent, so --headless and --mute hold for them as they are).
+struct Refusal {
+    const char* command;
+    const char* option;
+    const char* why;
+};
+constexpr Refusal kRefusals[] = {
+    {"script", "--seed", "a script sets its seed with `seed N`"},
+    {"script", "--frames", "a script runs the frames it names"},
+    {"script", "--screenshot", "the tools draw no picture"},
+    {"bot", "--frames", "it plays whole games; use --games"},
+    {"bot", "--screenshot", "the tools draw no picture"},
+    {"monkey", "--screenshot", "the tools draw no picture"},
+    {"perf", "--data-dir", "it times the game in a fresh temporary folder"},
+    {"perf", "--screenshot", "the tools draw no picture"},
+    {"replay", "--data-dir", "a recording carries its own prefs"},
+    {"replay", "--seed", "a recording carries its own seed"},
+    {"replay", "--frames", "a recording ends at its own frame"},
+    {"replay", "--screenshot", "the tools draw no picture"},
+    {"record", "--headless", "recording needs the window"},
+};
+
+// A parser message as one line of bounded length: it may carry the user's input.
+std::string OneLine(const std::string& message) { return EscapeInput(message, 120); }
+
+struct Refuse {
+    std::ostream& err;
+    CommandLine& c;
+    CommandLine& operator()(const std::string& line) {
+        err << "marrowfen: " << line << "\n";
+        c.exitCode = 2;
+        return c;
+    }
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+    CommandLine c;
+    Refuse refuse{err, c};
+    CLI::App cli{"Marrowfen: slide the bars, fill the rows.", "marrowfen"};
+    cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
+    cli.fallthrough();  // common options may follow a sub-command's name
+    cli.require_subcommand(0, 1);
+
+    // Numbers are read as text and checked here, so that a refusal can say the allowed range
+    // in plain numbers and quote the input safely.
+    std::string dataDir, seed, frames, subSeed, subFrames, games;
+    auto* dataDirOption = cli.add_option("--data-dir", dataDir,
+                                         "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")")
+                              ->type_name("DIR");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source (0 to 18446744073709551615)")->type_name("N");
+    cli.add_flag("--mute", c.common.mute, "No sound");
+    cli.add_flag("--quiet", c.common.quiet, "Print only warnings and errors");
+    auto* headlessOption = cli.add_flag("--headless", c.headless, "Run without a window, at fixed 1/60 s steps");
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
+    auto* screenshotOption =
+        cli.add_option("--screenshot", c.screenshot, "Write the last frame to this PNG file, then exit")->type_name("FILE");
+
+    auto* s = cli.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds "
                                            "(a fresh temporary data folder unless --data-dir is given)");
-    s->add_option("FILE", *script, "the script")->required();
-    s->add_option("--record", *record, "write the run's input to this file, for replay");
-    s->callback([&chosen, script, record] {
-        chosen = [script, record] {
-            ScriptOptions o;
-            o.dataDir = CommonOptions().dataDir;
-            o.recordPath = *record;
-            return RunScript(*script, o, std::cout, std::cerr);
-        };
-    });
+    s->add_option("FILE", c.file, "the script")->required();
+    s->add_option("--record", c.script.recordPath, "write the run's input to this file, for replay");
 
-    auto bot = std::make_shared<BotOptions>();
-    auto* b = app.add_subcommand("bot", "A greedy player; prints a JSON summary, writes scores.svg and games.csv");
-    b->add_option("--games", bot->games, "games to play")->check(CLI::PositiveNumber);
-    b->add_option("--seed", bot->seed, "random seed");
-    b->add_option("--out", bot->outDir, "folder for scores.svg and games.csv");
-    b->callback([&chosen, bot] { chosen = [bot] { return RunBot(*bot, std::cout, std::cerr); }; });
+    auto* b = cli.add_subcommand("bot", "A greedy player; prints a JSON summary, writes scores.svg and games.csv");
+    b->add_option("--games", games, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
+    b->add_option("--seed", subSeed, "random seed")->type_name("N");
+    b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
 
-    auto monkey = std::make_shared<MonkeyOptions>();
-    auto* m = app.add_subcommand("monkey", "Random input with invariant checks after every frame");
-    m->add_option("--frames", monkey->frames, "frames to run")->check(CLI::PositiveNumber);
-    m->add_option("--seed", monkey->seed, "random seed");
-    m->callback([&chosen, monkey] { chosen = [monkey] { return RunMonkey(*monkey, std::cout, std::cerr); }; });
+    auto* m = cli.add_subcommand("monkey", "Random input with invariant checks after every frame");
+    m->add_option("--frames", subFrames, "frames to run (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
+    m->add_option("--seed", subSeed, "random seed")->type_name("N");
 
-    auto perf = std::make_shared<PerfOptions>();
-    auto* p = app.add_subcommand("perf", "Headless performance report (one JSON line)");
-    p->add_option("--frames", perf->frames, "frames of bot play to time")->check(CLI::PositiveNumber);
-    p->add_option("--seed", perf->seed, "random seed");
-    p->callback([&chosen, perf] { chosen = [perf] { return RunPerf(*perf, std::cout, std::cerr); }; });
+    auto* p = cli.add_subcommand("perf", "Headless performance report (one JSON line)");
+    p->add_option("--frames", subFrames, "frames of bot play to time (1 to " + std::to_string(kMaxFrames) + ")")
+        ->type_name("N");
+    p->add_option("--seed", subSeed, "random seed")->type_name("N");
 
-    // Recording a played session needs the window; the desktop front end adds `record FILE`
-    // with tools::InputRecorder.
-    auto replay = std::make_shared<std::string>();
-    auto* r = app.add_subcommand("replay", "Re-simulate a recording headless and print the final hash");
-    r->add_option("FILE", *replay, "the recording")->required();
-    r->callback([&chosen, replay] { chosen = [replay] { return RunReplay(*replay, std::cout, std::cerr); }; });
+    auto* r = cli.add_subcommand("replay", "Re-simulate a recording headless and print the final hash");
+    r->add_option("FILE", c.file, "the recording")->required();
+
+    auto* rec = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
+    rec->add_option("FILE", c.file, "the recording to write")->required();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        c.exitCode = cli.exit(e, out, err);
+        return c;
+    } catch (const CLI::CallForAllHelp& e) {
+        c.exitCode = cli.exit(e, out, err);
+        return c;
+    } catch (const CLI::CallForVersion& e) {
+        c.exitCode = cli.exit(e, out, err);
+        return c;
+    } catch (const CLI::ExtrasError&) {
+        std::vector<std::string> extra = cli.remaining(true);
+        if (extra.empty()) return refuse("unexpected arguments (marrowfen --help lists the options)");
+        const std::string& first = extra.front();
+        std::string more = extra.size() > 1 ? " and " + std::to_string(extra.size() - 1) + " more" : "";
+        bool option = !first.empty() && first[0] == '-';
+        return refuse(std::string(option ? "unknown option " : "unexpected argument ") + QuoteInput(first) + more +
+                      " (marrowfen --help lists the options)");
+    } catch (const CLI::ParseError& e) {
+        return refuse(OneLine(e.what()) + " (marrowfen --help lists the options)");
+    }
+
+    CLI::App* sub = cli.get_subcommands().empty() ? nullptr : cli.get_subcommands().front();
+    c.command = sub ? sub->get_name() : "";
+    auto givenOnSub = [sub](const char* name) {
+        const CLI::Option* o = sub ? sub->get_option_no_throw(name) : nullptr;
+        return o && o->count() > 0;
+    };
+
+    // Given before the command's name or after it, but not both.
+    for (const char* name : {"--seed", "--frames"})
+        if (givenOnSub(name) && cli.get_option(name)->count() > 0) return refuse(std::string(name) + " is given twice");
+    bool seedGiven = seedOption->count() > 0 || givenOnSub("--seed");
+    bool framesGiven = framesOption->count() > 0 || givenOnSub("--frames");
+    std::string seedText = givenOnSub("--seed") ? subSeed : seed;
+    std::string framesText = givenOnSub("--frames") ? subFrames : frames;
+
+    const std::pair<const char*, bool> given[] = {
+        {"--data-dir", dataDirOption->count() > 0},
+        {"--seed", seedGiven},
+        {"--frames", framesGiven},
+        {"--screenshot", screenshotOption->count() > 0},
+        {"--headless", headlessOption->count() > 0},
+    };
+    for (const Refusal& no : kRefusals)
+        for (auto& [name, was] : given)
+            if (was && c.command == no.command && name == std::string_view(no.option))
+                return refuse(c.command + " does not take " + name + ": " + no.why);
+
+    if (dataDirOption->count() > 0 && dataDir.empty())
+        return refuse("--data-dir: the folder name is empty (leave the option out for the default folder)");
+    c.common.dataDir = dataDir;
+    std::string error;
+    uint64_t value = 0;
+    if (seedGiven) {
+        if (!ParseWhole(seedText, "--seed", 0, std::numeric_limits<uint64_t>::max(), value, error)) return refuse(error);
+        c.common.seed = value;
+    }
+    if (framesGiven) {
+        if (!ParseWhole(framesText, "--frames", 1, uint64_t(kMaxFrames), value, error)) return refuse(error);
+        c.frames = int(value);
+    }
+    if (b->parsed() && !games.empty()) {
+        if (!ParseWhole(games, "--games", 1, uint64_t(kMaxGames), value, error)) return refuse(error);
+        c.bot.games = int(value);
+    }
+
+    c.script.dataDir = c.common.dataDir;
+    c.bot.dataDir = c.common.dataDir;
+    c.monkey.dataDir = c.common.dataDir;
+    if (c.common.seed) c.bot.seed = c.monkey.seed = c.perf.seed = *c.common.seed;
+    if (c.frames) {
+        c.monkey.frames = *c.frames;
+        c.perf.frames = *c.frames;
+    }
+    return c;
+}
+
+int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
+    return RunStoppable(
+        [&c, &out, &err] {
+            if (c.command == "script") {
+                std::string text, error;
+                if (!ReadInputFile(c.file, text, error)) {
+                    err << "line 0: " << error << "\n";
+                    return 2;
+                }
+                return RunScriptText(text, c.script, out, err);
+            }
+            if (c.command == "bot") return RunBot(c.bot, out, err);
+            if (c.command == "monkey") return RunMonkey(c.monkey, out, err);
+            if (c.command == "perf") return RunPerf(c.perf, out, err);
+            if (c.command == "replay") return RunReplay(c.file, out, err);
+            err << "marrowfen: " << QuoteInput(c.command) << " is not a tool command\n";
+            return 2;
+        },
+        err);
 }
 
 }  // namespace tools

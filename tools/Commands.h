@@ -1,10 +1,39 @@
 #pragma once
-#include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "tools/AppSetup.h"
+#include "tools/Bot.h"
+#include "tools/Monkey.h"
+#include "tools/Perf.h"
+#include "tools/ScenarioRunner.h"
 
 namespace tools {
 
-// Adds the sub-commands (script, bot, monkey, record, replay, perf) to the command line.
-// Each sets `chosen` to a function that runs it and returns the process exit code.
-void AddCommands(CLI::App& app, std::function<int()>& chosen);
+// The whole command line, parsed and checked: every option a command is given is either used
+// by it or refused.
+struct CommandLine {
+    int exitCode = -1;    // 0 or more: end now with this code (help, version, a refused option)
+    std::string command;  // empty: the game; else script, bot, monkey, perf, replay or record
+    AppOptions common;
+    // The game's own run (no command, or record).
+    bool headless = false;
+    std::optional<int> frames;
+    std::string screenshot;
+    std::string file;  // the FILE of script, replay and record
+    // What the tool commands run with.
+    ScriptOptions script;
+    BotOptions bot;
+    MonkeyOptions monkey;
+    PerfOptions perf;
+};
+
+// Help and the version go to `out`; a refusal is one line on `err` and exit code 2.
+CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+
+// Runs one of the tool commands (script, bot, monkey, perf, replay), with the stop signals
+// caught; returns the exit code.
+int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err);
 
 }  // namespace tools

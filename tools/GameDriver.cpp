@@ -25,6 +25,7 @@
 #include "game/screens/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Scenes.h"
+#include "tools/Stop.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -105,6 +106,7 @@ bool GameDriver::LoadGame(std::string* error) {
 
 void GameDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        CheckStop();
         using Clock = std::chrono::steady_clock;
         using Ms = std::chrono::duration<double, std::milli>;
         auto t0 = frameTimes_ ? Clock::now() : Clock::time_point{};

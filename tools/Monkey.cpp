@@ -18,6 +18,7 @@
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/screens/AdsStandIn.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 
 namespace tools {
@@ -239,7 +240,11 @@ private:
 
 MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     MonkeyResult r;
-    GameDriver d({.seed = o.seed});
+    if (o.frames < 1 || o.frames > kMaxFrames) {
+        r.violation = "the frame count must be from 1 to " + std::to_string(kMaxFrames);
+        return r;
+    }
+    GameDriver d({.dataDir = o.dataDir, .seed = o.seed});
     if (!d.ok()) {
         r.violation = d.error();
         return r;
@@ -274,6 +279,10 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
 }
 
 int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.frames < 1 || o.frames > kMaxFrames) {
+        err << "monkey: --frames must be from 1 to " << kMaxFrames << "\n";
+        return 2;
+    }
     MonkeyResult r = RunMonkeyFrames(o);
     if (!r.violation.empty()) {
         err << "monkey: seed " << o.seed << " frame " << r.frames << ": " << r.violation << "\n" << r.board;

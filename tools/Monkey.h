@@ -29,8 +29,9 @@ private:
 };
 
 struct MonkeyOptions {
-    int64_t frames = 10000;
+    int64_t frames = 10000;  // 1 to kMaxFrames
     uint64_t seed = 1;
+    std::string dataDir;  // empty: a fresh temporary folder, removed afterwards
 };
 
 struct MonkeyResult {

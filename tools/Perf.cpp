@@ -21,6 +21,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Bot.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 
 extern char** environ;
@@ -29,13 +30,6 @@ namespace tools {
 namespace {
 
 const std::chrono::steady_clock::time_point kStart = std::chrono::steady_clock::now();
-
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    size_t k = std::min(v.size() - 1, size_t(std::ceil(q * double(v.size()))) - (q > 0 ? 1 : 0));
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
-    return v[k];
-}
 
 double Round(double v, int decimals) {
     double scale = std::pow(10, decimals);
@@ -83,10 +77,42 @@ std::optional<long long> StrippedSize(const std::string& self) {
 
 std::chrono::steady_clock::time_point ProcessStart() { return kStart; }
 
+FrameTimes::FrameTimes() : bins_(size_t(std::ceil(std::log(kMaxMs / kMinMs) / std::log(kRatio))) + 2) {}
+
+void FrameTimes::Add(double ms) {
+    ++count_;
+    sum_ += ms;
+    max_ = std::max(max_, ms);
+    size_t bin = 0;
+    if (ms >= kMinMs) bin = std::min(bins_.size() - 1, size_t(std::log(ms / kMinMs) / std::log(kRatio)) + 1);
+    ++bins_[bin];
+}
+
+double FrameTimes::Quantile(double q) const {
+    if (count_ == 0) return 0;
+    // The k-th smallest time, k = ceil(q * n) at least 1, as the middle of its bin.
+    auto k = std::max<uint64_t>(1, uint64_t(std::ceil(q * double(count_))));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < bins_.size(); ++i) {
+        seen += bins_[i];
+        if (seen < k) continue;
+        if (i == 0) return std::min(max_, kMinMs);
+        return std::min(max_, kMinMs * std::pow(kRatio, double(i) - 0.5));
+    }
+    return max_;
+}
+
 int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
     using Ms = std::chrono::duration<double, std::milli>;
+    if (o.frames < 1 || o.frames > kMaxFrames) {
+        err << "perf: --frames must be from 1 to " << kMaxFrames << "\n";
+        return 2;
+    }
     double firstFrame = 0;
+    // The driver appends to these; they are emptied into the histograms after every move, so
+    // memory stays the same however many frames are timed.
     std::vector<double> times, steps;
+    FrameTimes drawnTimes, stepTimes;
     uint64_t draws = 0, renderedFrames = 0;
     {
         GameDriver d({.seed = o.seed, .render = true});
@@ -107,42 +133,43 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
         }
         firstFrame = Ms(std::chrono::steady_clock::now() - kStart).count();
         d.RunUntilIdle();
-        times.reserve(size_t(o.frames) + 600);
-        steps.reserve(size_t(o.frames) + 600);
         uint64_t draws0 = d.renderer().totalDraws(), frames0 = d.renderer().frames();
         d.setFrameTimes(&times, &steps);
-        while (int(times.size()) < o.frames) {
+        while (drawnTimes.count() < uint64_t(o.frames)) {
             BotRun run = PlayBot(d, INT_MAX, 1);
             if (!run.error.empty()) {
                 err << "perf: " << run.error << "\n";
                 return 1;
             }
+            // Only the first `frames` frames count.
+            for (size_t i = 0; i < times.size() && drawnTimes.count() < uint64_t(o.frames); ++i) {
+                drawnTimes.Add(times[i]);
+                stepTimes.Add(steps[i]);
+            }
+            times.clear();
+            steps.clear();
         }
         d.setFrameTimes(nullptr);
         draws = d.renderer().totalDraws() - draws0;
         renderedFrames = d.renderer().frames() - frames0;
-        times.resize(size_t(o.frames));
-        steps.resize(size_t(o.frames));
     }
     // Simulated frames per second: the game's own steps, without drawing; the frame times
     // above include the render pass.
-    double total = 0, drawn = 0;
-    for (double t : steps) total += t;
-    for (double t : times) drawn += t;
-    double fps = total > 0 ? double(steps.size()) / (total / 1000) : 0;
-    double drawnFps = drawn > 0 ? double(times.size()) / (drawn / 1000) : 0;
+    double total = stepTimes.sum(), drawn = drawnTimes.sum();
+    double fps = total > 0 ? double(stepTimes.count()) / (total / 1000) : 0;
+    double drawnFps = drawn > 0 ? double(drawnTimes.count()) / (drawn / 1000) : 0;
     rusage ru{};
     ::getrusage(RUSAGE_SELF, &ru);
     double rssMb = double(ru.ru_maxrss) / 1024;
     std::string self = SelfPath();
     auto size = FileSize(self);
     auto stripped = StrippedSize(self);
-    double p50 = Quantile(times, 0.5), p99 = Quantile(times, 0.99), worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    double p50 = drawnTimes.Quantile(0.5), p99 = drawnTimes.Quantile(0.99), worst = drawnTimes.max();
 
     nlohmann::ordered_json j;
     j["first_play_frame_ms"] = Round(firstFrame, 2);
     j["first_frame_from"] = "static initialisation, before main";
-    j["frames"] = times.size();
+    j["frames"] = drawnTimes.count();
     j["frame_ms_p50"] = Round(p50, 4);
     j["frame_ms_p99"] = Round(p99, 4);
     j["frame_ms_max"] = Round(worst, 4);

@@ -9,7 +9,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
+#include "tools/InputFile.h"
 
 namespace tools {
 namespace {
@@ -168,21 +170,15 @@ bool Resimulate(const Replay& r, std::string& hash, std::string& error) {
 }
 
 int RunReplay(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "replay: cannot read " << path << "\n";
-        return 2;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        err << "replay: cannot read " << path << "\n";
+    std::string text, error;
+    if (!ReadInputFile(path, text, error)) {
+        err << "replay: " << error << "\n";
         return 2;
     }
     Replay r;
-    std::string error;
-    if (!ParseReplay(ss.str(), r, error)) {
-        err << "replay: " << path << ": " << error << "\n";
+    if (!ParseReplay(text, r, error)) {
+        // The reason may quote the file's own bytes.
+        err << "replay: " << QuoteInput(path) << ": " << EscapeInput(error, 160) << "\n";
         return 2;
     }
     std::string hash;

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/Commands.h"
+
+namespace {
+
+using tools::CommandLine;
+
+struct Parsed {
+    CommandLine c;
+    std::string out, err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "marrowfen");
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Parsed p{tools::ParseCommandLine(int(argv.size()), argv.data(), out, err), "", ""};
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+    std::string s = "marrowfen";
+    for (auto& a : args) s += " " + a.substr(0, 40);
+    return s;
+}
+
+// The option's value as the command will read it; none when the command has no use for it.
+std::optional<std::string> Used(const CommandLine& c, const std::string& option) {
+    auto seed = [](std::optional<uint64_t> s) { return s ? std::optional(std::to_string(*s)) : std::nullopt; };
+    const std::string& cmd = c.command;
+    bool game = cmd.empty() || cmd == "record";
+    if (option == "--data-dir") {
+        if (game) return c.common.dataDir;
+        if (cmd == "script") return c.script.dataDir;
+        if (cmd == "bot") return c.bot.dataDir;
+        if (cmd == "monkey") return c.monkey.dataDir;
+    }
+    if (option == "--seed") {
+        if (game) return seed(c.common.seed);
+        if (cmd == "bot") return std::to_string(c.bot.seed);
+        if (cmd == "monkey") return std::to_string(c.monkey.seed);
+        if (cmd == "perf") return std::to_string(c.perf.seed);
+    }
+    if (option == "--frames") {
+        if (game) return c.frames ? std::optional(std::to_string(*c.frames)) : std::nullopt;
+        if (cmd == "monkey") return std::to_string(c.monkey.frames);
+        if (cmd == "perf") return std::to_string(c.perf.frames);
+    }
+    if (option == "--screenshot" && game) return c.screenshot;
+    // The game and every tool log through the same switch, set from this flag in main.
+    if (option == "--quiet") return c.common.quiet ? "1" : "0";
+    if (option == "--mute" && game) return c.common.mute ? "1" : "0";
+    if (option == "--headless" && cmd.empty()) return c.headless ? "1" : "0";
+    return std::nullopt;
+}
+
+struct OptionCase {
+    const char* option;
+    const char* value;  // what the command must see; for a flag "1"
+    bool flag;
+};
+const OptionCase kOptions[] = {
+    {"--data-dir", "/tmp/mf-d", false}, {"--seed", "77", false},     {"--mute", "1", true},
+    {"--quiet", "1", true},             {"--screenshot", "s.png", false}, {"--headless", "1", true},
+    {"--frames", "33", false},
+};
+
+// U: the command uses the value; A: accepted, and holds already (the tools always run headless
+// and silent); R: refused with one line, exit 2.
+struct CommandCase {
+    std::vector<std::string> base;
+    const char* expect;  // one letter per option of kOptions, in order
+};
+const CommandCase kCommands[] = {
+    //                          dir seed mute quiet shot headless frames
+    {{}, "UUUUUUU"},
+    {{"script", "s.txt"}, "URAURAR"},
+    {{"bot"}, "UUAURAR"},
+    {{"monkey"}, "UUAURAU"},
+    {{"perf"}, "RUAURAU"},
+    {{"replay", "r.jsonl"}, "RRAURAR"},
+    {{"record", "r.jsonl"}, "UUUUURU"},
+};
+
+TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
+    for (const CommandCase& cc : kCommands) {
+        for (size_t i = 0; i < std::size(kOptions); ++i) {
+            const OptionCase& o = kOptions[i];
+            std::vector<std::string> opt = {o.option};
+            if (!o.flag) opt.push_back(o.value);
+            // Before the command's name and after it.
+            std::vector<std::vector<std::string>> forms;
+            std::vector<std::string> before = opt, after = cc.base;
+            before.insert(before.end(), cc.base.begin(), cc.base.end());
+            after.insert(after.end(), opt.begin(), opt.end());
+            forms.push_back(before);
+            if (!cc.base.empty()) forms.push_back(after);
+            for (auto& args : forms) {
+                Parsed p = Parse(args);
+                char expect = cc.expect[i];
+                if (expect == 'R') {
+                    EXPECT_EQ(p.c.exitCode, 2) << Describe(args);
+                    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << Describe(args) << "\n" << p.err;
+                    EXPECT_NE(p.err.find(o.option), std::string::npos) << Describe(args) << "\n" << p.err;
+                    continue;
+                }
+                EXPECT_EQ(p.c.exitCode, -1) << Describe(args) << "\n" << p.err;
+                EXPECT_EQ(p.err, "") << Describe(args);
+                if (expect == 'U') {
+                    EXPECT_EQ(Used(p.c, o.option), std::optional<std::string>(o.value)) << Describe(args);
+                }
+            }
+        }
+    }
+}
+
+// Each line a refusal must give: exit 2, one line, short, printable, with what it must say.
+struct BadCase {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
+    const std::string huge(10'000'000, '7');
+    const std::string garbage = std::string("\x1b[2J\x07\x01\xff", 7) + std::string(500, 'x');
+    const BadCase kBad[] = {
+        {{"--seed", "-1"}, "from 0 to 18446744073709551615"},
+        {{"--seed", "99999999999999999999"}, "from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "from 0 to 18446744073709551615"},
+        {{"--seed", "1e3"}, "from 0 to 18446744073709551615"},
+        {{"--seed", " 5"}, "from 0 to 18446744073709551615"},
+        {{"--seed", ""}, "from 0 to 18446744073709551615"},
+        {{"--seed", huge}, "(10000000 bytes)"},
+        {{"bot", "--seed", "-3"}, "from 0 to 18446744073709551615"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--headless", "--frames", "0"}, "from 1 to 1000000000"},
+        {{"--headless", "--frames", "-5"}, "from 1 to 1000000000"},
+        {{"monkey", "--frames", "9223372036854775807"}, "from 1 to 1000000000"},
+        {{"monkey", "--frames", "1000000001"}, "from 1 to 1000000000"},
+        {{"perf", "--frames", "2000000000"}, "from 1 to 1000000000"},
+        {{"perf", "--frames", std::string(400, '9')}, "from 1 to 1000000000"},
+        {{"bot", "--games", "0"}, "from 1 to 1000000"},
+        {{"bot", "--games", "99999999999"}, "from 1 to 1000000"},
+        {{"--no-such-option"}, "unknown option '--no-such-option'"},
+        {{"--" + huge}, "unknown option"},
+        {{garbage}, "unexpected argument '\\x1b[2J\\x07\\x01\\xff"},
+        {{"monkey", "--bogus"}, "unknown option '--bogus'"},
+        {{"frobnicate"}, "unexpected argument 'frobnicate'"},
+        {{"--seed", "1", "monkey", "--seed", "2"}, "--seed is given twice"},
+        {{"--frames", "5", "perf", "--frames", "6"}, "--frames is given twice"},
+        {{"script"}, "FILE"},
+        {{"--seed"}, "--seed"},
+        {{"--mute=" + garbage}, "--mute"},
+    };
+    for (const BadCase& b : kBad) {
+        Parsed p = Parse(b.args);
+        EXPECT_EQ(p.c.exitCode, 2) << Describe(b.args);
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << Describe(b.args) << "\n" << p.err.substr(0, 300);
+        EXPECT_LE(p.err.size(), 240u) << Describe(b.args) << "\n" << p.err.substr(0, 300);
+        EXPECT_NE(p.err.find(b.says), std::string::npos) << Describe(b.args) << "\n" << p.err.substr(0, 300);
+        bool printable = std::all_of(p.err.begin(), p.err.end() - 1, [](char c) { return c >= 0x20 && c < 0x7f; });
+        EXPECT_TRUE(printable) << Describe(b.args);
+    }
+}
+
+TEST(CommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
+    EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).c.common.seed, UINT64_MAX);
+    EXPECT_EQ(Parse({"--seed", "0"}).c.common.seed, 0u);
+    EXPECT_EQ(Parse({"monkey", "--frames", "1000000000"}).c.monkey.frames, 1'000'000'000);
+    EXPECT_EQ(Parse({"perf", "--frames", "1"}).c.perf.frames, 1);
+    EXPECT_EQ(Parse({"bot", "--games", "1000000"}).c.bot.games, 1'000'000);
+    EXPECT_EQ(Parse({"--headless", "--frames", "1000000000"}).c.frames, 1'000'000'000);
+}
+
+TEST(CommandLine, HelpAndVersionEndWithZeroOnStdout) {
+    for (const char* arg : {"--help", "--version"}) {
+        Parsed p = Parse({arg});
+        EXPECT_EQ(p.c.exitCode, 0) << arg;
+        EXPECT_NE(p.out, "") << arg;
+        EXPECT_EQ(p.err, "") << arg;
+    }
+}
+
+}  // namespace
