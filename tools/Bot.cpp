@@ -297,7 +297,7 @@ int RunBot(const BotOptions& o, std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
     if (!eng::WriteFileAtomic((fs::path(o.outDir) / "scores.svg").string(), ScoreHistogramSvg(scores), &werr) ||
         !eng::WriteFileAtomic((fs::path(o.outDir) / "games.csv").string(), csv, &werr)) {
-        err << "bot: cannot write into " << o.outDir << ": " << werr << "\n";
+        err << "bot: cannot write into " << QuoteInput(o.outDir) << ": " << EscapeInput(werr, 160) << "\n";
         return 1;
     }
     if (!run.error.empty()) {

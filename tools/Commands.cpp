@@ -38,8 +38,42 @@ constexpr Refusal kRefusals[] = {
     {"record", "--headless", "recording needs the window"},
 };
 
+// Long enough for an expect's wanted and actual values, short enough for a terminal.
+constexpr size_t kMaxScriptErrorBytes = 400;
+
 // A parser message as one line of bounded length: it may carry the user's input.
 std::string OneLine(const std::string& message) { return EscapeInput(message, 120); }
+
+// Passes text on line by line, each escaped and cut to a bounded length: a script's error
+// lines quote the script's own words, which may be anything.
+class SafeLines : public std::streambuf {
+public:
+    SafeLines(std::ostream& to, size_t maxBytes) : to_(to), max_(maxBytes) {}
+    ~SafeLines() override {
+        if (!line_.empty()) Emit();
+    }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return 0;
+        if (c == '\n') Emit();
+        else if (line_.size() <= max_) line_ += char(c);  // one past the limit marks the cut
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) overflow(static_cast<unsigned char>(s[i]));
+        return n;
+    }
+
+private:
+    void Emit() {
+        to_ << EscapeInput(line_, max_) << "\n";
+        line_.clear();
+    }
+    std::ostream& to_;
+    size_t max_;
+    std::string line_;
+};
 
 struct Refuse {
     std::ostream& err;
@@ -78,28 +112,28 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
 
     auto* s = cli.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds "
                                            "(a fresh temporary data folder unless --data-dir is given)");
-    s->add_option("FILE", c.file, "the script")->required();
-    s->add_option("--record", c.script.recordPath, "write the run's input to this file, for replay");
+    auto* scriptFileOption = s->add_option("FILE", c.file, "the script")->required();
+    auto* recordOption = s->add_option("--record", c.script.recordPath, "write the run's input to this file, for replay");
 
     auto* b = cli.add_subcommand("bot", "A greedy player; prints a JSON summary, writes scores.svg and games.csv");
     b->add_option("--games", games, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
-    b->add_option("--seed", subSeed, "random seed")->type_name("N");
-    b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
+    b->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
+    auto* outOption = b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
 
     auto* m = cli.add_subcommand("monkey", "Random input with invariant checks after every frame");
     m->add_option("--frames", subFrames, "frames to run (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
-    m->add_option("--seed", subSeed, "random seed")->type_name("N");
+    m->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
 
     auto* p = cli.add_subcommand("perf", "Headless performance report (one JSON line)");
     p->add_option("--frames", subFrames, "frames of bot play to time (1 to " + std::to_string(kMaxFrames) + ")")
         ->type_name("N");
-    p->add_option("--seed", subSeed, "random seed")->type_name("N");
+    p->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
 
     auto* r = cli.add_subcommand("replay", "Re-simulate a recording headless and print the final hash");
-    r->add_option("FILE", c.file, "the recording")->required();
+    auto* replayFileOption = r->add_option("FILE", c.file, "the recording")->required();
 
     auto* rec = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
-    rec->add_option("FILE", c.file, "the recording to write")->required();
+    auto* recFileOption = rec->add_option("FILE", c.file, "the recording to write")->required();
 
     try {
         cli.parse(argc, argv);
@@ -153,6 +187,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
 
     if (dataDirOption->count() > 0 && dataDir.empty())
         return refuse("--data-dir: the folder name is empty (leave the option out for the default folder)");
+    // An empty name would quietly mean the current folder, or no file at all.
+    const std::pair<const CLI::Option*, const std::string*> names[] = {
+        {screenshotOption, &c.screenshot}, {outOption, &c.bot.outDir}, {recordOption, &c.script.recordPath},
+        {recFileOption, &c.file}, {scriptFileOption, &c.file}, {replayFileOption, &c.file}};
+    for (auto& [option, value] : names)
+        if (option->count() > 0 && value->empty()) return refuse(option->get_name() + ": the name is empty");
     c.common.dataDir = dataDir;
     std::string error;
     uint64_t value = 0;
@@ -189,7 +229,9 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
                     err << "line 0: " << error << "\n";
                     return 2;
                 }
-                return RunScriptText(text, c.script, out, err);
+                SafeLines lines(err, kMaxScriptErrorBytes);
+                std::ostream safeErr(&lines);
+                return RunScriptText(text, c.script, out, safeErr);
             }
             if (c.command == "bot") return RunBot(c.bot, out, err);
             if (c.command == "monkey") return RunMonkey(c.monkey, out, err);

@@ -9,6 +9,11 @@
 
 #include "tools/Commands.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using tools::CommandLine;
@@ -162,6 +167,10 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"script"}, "FILE"},
         {{"--seed"}, "--seed"},
         {{"--mute=" + garbage}, "--mute"},
+        {{"--screenshot", ""}, "--screenshot: the name is empty"},
+        {{"bot", "--out", ""}, "--out: the name is empty"},
+        {{"script", "s.txt", "--record", ""}, "--record: the name is empty"},
+        {{"record", ""}, "FILE: the name is empty"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);
@@ -181,6 +190,31 @@ TEST(CommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
     EXPECT_EQ(Parse({"perf", "--frames", "1"}).c.perf.frames, 1);
     EXPECT_EQ(Parse({"bot", "--games", "1000000"}).c.bot.games, 1'000'000);
     EXPECT_EQ(Parse({"--headless", "--frames", "1000000000"}).c.frames, 1'000'000'000);
+}
+
+TEST(CommandLine, AScriptsErrorLineIsShortAndPrintable) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-cmd-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/bad.txt";
+    const std::string words[] = {
+        "\x1b]0;owned\x07" + std::string(1'000'000, 'z'),  // an unknown command
+        "seed " + std::string(100'000, '9'),
+        "key \x01\x02\x7f\xfe",
+    };
+    for (const std::string& w : words) {
+        std::ofstream(path, std::ios::binary) << "prefs IsTutorial 100\n" << w << "\n";
+        CommandLine c;
+        c.command = "script";
+        c.file = path;
+        std::ostringstream out, err;
+        EXPECT_EQ(tools::RunCommand(c, out, err), 2) << w.substr(0, 20);
+        std::string e = err.str();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e.substr(0, 200);
+        EXPECT_LE(e.size(), 420u) << e.substr(0, 200);
+        EXPECT_EQ(e.rfind("line 2: ", 0), 0u) << e.substr(0, 200);
+        EXPECT_TRUE(std::all_of(e.begin(), e.end() - 1, [](char ch) { return ch >= 0x20 && ch < 0x7f; })) << e.substr(0, 200);
+    }
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(CommandLine, HelpAndVersionEndWithZeroOnStdout) {
