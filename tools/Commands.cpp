@@ -116,7 +116,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     auto* recordOption = s->add_option("--record", c.script.recordPath, "write the run's input to this file, for replay");
 
     auto* b = cli.add_subcommand("bot", "A greedy player; prints a JSON summary, writes scores.svg and games.csv");
-    b->add_option("--games", games, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
+    auto* gamesOption = b->add_option("--games", games, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
     b->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
     auto* outOption = b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
 
@@ -204,7 +204,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         if (!ParseWhole(framesText, "--frames", 1, uint64_t(kMaxFrames), value, error)) return refuse(error);
         c.frames = int(value);
     }
-    if (b->parsed() && !games.empty()) {
+    if (gamesOption->count() > 0) {
         if (!ParseWhole(games, "--games", 1, uint64_t(kMaxGames), value, error)) return refuse(error);
         c.bot.games = int(value);
     }

@@ -156,6 +156,7 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"perf", "--frames", "2000000000"}, "from 1 to 1000000000"},
         {{"perf", "--frames", std::string(400, '9')}, "from 1 to 1000000000"},
         {{"bot", "--games", "0"}, "from 1 to 1000000"},
+        {{"bot", "--games", ""}, "from 1 to 1000000"},
         {{"bot", "--games", "99999999999"}, "from 1 to 1000000"},
         {{"--no-such-option"}, "unknown option '--no-such-option'"},
         {{"--" + huge}, "unknown option"},
