@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz
+.PHONY: deps build play test bench fuzz soak
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,6 +22,11 @@ bench: build
 	@found=0; for b in build/release/bench/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then found=1; echo "== $$b"; "$$b" || exit 1; fi; \
 	done; [ $$found = 1 ] || echo "No benchmarks built under build/release/bench"
+
+# Soak, not part of `make test`: the monkey on the release build over SOAK_SEEDS seeds of
+# SOAK_FRAMES frames, JOBS at a time (scripts/soak.sh).
+soak: build
+	JOBS=$(JOBS) bash scripts/soak.sh
 
 # Fuzzing, not part of CI: builds the libFuzzer harnesses with clang and runs each one for
 # FUZZ_SECONDS. A crash stops the run and leaves its input under build/fuzz/crashes/<name>/;

@@ -418,8 +418,18 @@ void GameController::DoTutorial() {
     StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
 }
 
-void GameController::DoContinue() { StartRoutine("ContinueYesAction", ContinueYesAction()); }
-void GameController::GameFinal() { StartRoutine("GameFinalActive", GameFinalActive()); }
+// A game that is over takes one answer, the continue or the end; a late or second one would
+// run on a board in play (the end throws every bar off while the grid still holds them).
+void GameController::DoContinue() {
+    if (CURRENT_STATE != GAME_EVENT_TYPE::FINISH) return;
+    CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    StartRoutine("ContinueYesAction", ContinueYesAction());
+}
+void GameController::GameFinal() {
+    if (CURRENT_STATE != GAME_EVENT_TYPE::FINISH) return;
+    CURRENT_STATE = GAME_EVENT_TYPE::NONE;
+    StartRoutine("GameFinalActive", GameFinalActive());
+}
 
 void GameController::NextLevel() {
     Entity::EnsureLoaded();

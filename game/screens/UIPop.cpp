@@ -77,8 +77,13 @@ void UIPop::ClosePopup(int num) {
         CompleteClosePopup(num);
         return;
     }
-    if (auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr)
+    // Answered while still opening: the opening must not finish, or its completion would start
+    // the continue countdown on a popup that is already closed.
+    eng::Tween::KillTarget(inbox->id());
+    if (auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr) {
+        eng::Tween::KillTarget(img->id());
         eng::Tween::Fade(img, 0.0f, {.duration = CloseSpeed, .ease = eng::Ease::InBack});
+    }
     eng::Ref<UIPop> self(this);
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);

@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UI.h"
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
+#include "game/screens/AdsStandIn.h"
+#include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
+#include "tools/Replay.h"
+#include "tools/ScenarioRunner.h"
 
 namespace {
 
@@ -168,6 +181,176 @@ TEST(Monkey, SameSeedSameRun) {
     EXPECT_EQ(a.presses, b.presses);
     EXPECT_EQ(a.maxScore, b.maxScore);
     EXPECT_EQ(a.settledFrames, b.settledFrames);
+}
+
+// Eight moves from seed 5 stack the board to row 9: the game is over and the continue is offered.
+const char* kToTheContinueOffer = R"(seed 5
+prefs IsTutorial 100
+click OnBtnStart
+drag 1 1 0
+drag 0 1 1
+drag 0 3 1
+drag 1 4 0
+drag 0 5 1
+drag 1 6 0
+drag 0 7 1
+drag 1 8 0
+)";
+
+// The monkey's finding: the continue offer answered while its popup is still opening. Its
+// countdown must never start then, or it runs out seconds later and ends the game in the middle
+// of play, throwing the bars off while a drag still holds one (the release then started a turn
+// on flying bars and left the grid broken).
+class ContinueOffer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-monkey-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(tmpl.data()));
+        dir_ = tmpl;
+        std::string rec = dir_ + "/to-offer.jsonl", error;
+        std::ostringstream out, err;
+        ASSERT_EQ(tools::RunScriptText(kToTheContinueOffer, {.recordPath = rec}, out, err), 0) << err.str();
+        std::ifstream in(rec);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_TRUE(tools::ParseReplay(text.str(), replay_, error)) << error;
+        ASSERT_FALSE(replay_.events.empty());
+    }
+    void TearDown() override {
+        d_.reset();
+        AdsStandIn::rewarded = AdsStandIn::Rewarded::Fail;
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // A fresh game replayed to the first frame of the offer's opening.
+    void ToTheOffer() {
+        d_.reset();
+        d_ = std::make_unique<tools::GameDriver>(tools::GameDriver::Options{.seed = replay_.seed});
+        ASSERT_TRUE(d_->ok());
+        AdsStandIn::rewarded = AdsStandIn::Rewarded::Complete;
+        check_ = {};
+        violation_.clear();
+        for (auto& [k, v] : replay_.prefs)
+            if (auto* i = std::get_if<int>(&v)) eng::Prefs::SetInt(k, *i);
+        eng::Screen::Set(replay_.width, replay_.height, eng::Screen::dpi());
+        std::string error;
+        ASSERT_TRUE(d_->BeginLoad(&error)) << error;
+        for (const auto& e : replay_.events) {
+            while (eng::Time::frameCount() + 1 < e.frame) Step();
+            eng::Input::Queue(e.event);
+        }
+        for (int i = 0; i < 600 && !OfferShown(); ++i) Step();
+        ASSERT_TRUE(OfferShown()) << d_->BoardPicture();
+        ASSERT_EQ(State()["state"], "FINISH");
+    }
+    static nlohmann::ordered_json State() { return tools::GameDriver::State(); }
+    static bool OfferShown() {
+        nlohmann::ordered_json st = State();
+        for (int n : st["popups"])
+            if (n == 2) return true;
+        return false;
+    }
+    // Every frame is checked as the monkey checks it.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            d_->Step();
+            std::string v = check_.Check(*d_);
+            if (!v.empty() && violation_.empty()) violation_ = v + "\n" + d_->BoardPicture();
+        }
+    }
+    void Click(const std::string& name) {
+        eng::Button* target = nullptr;
+        for (auto* b : eng::UISystem::VisibleButtons())
+            if (b->gameObject()->name() == name) target = b;
+        ASSERT_NE(target, nullptr) << name;
+        eng::UISystem::ScreenRect r;
+        ASSERT_TRUE(eng::UISystem::Layout(target->gameObject(), r));
+        eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
+        d_->PointerMove(c);
+        d_->PointerDown(c);
+        Step();
+        d_->PointerUp(c);
+        Step();
+    }
+
+    std::string dir_;
+    tools::Replay replay_;
+    std::unique_ptr<tools::GameDriver> d_;
+    tools::InvariantChecker check_;
+    std::string violation_;
+};
+
+TEST_F(ContinueOffer, ContinuedWhileOpeningThePlayGoesOn) {
+    ToTheOffer();
+    Step(3);  // well inside the 0.3 s opening
+    Click("BtnWatch");
+    ASSERT_TRUE(d_->RunUntilIdle(10));
+    ASSERT_EQ(State()["state"], "PLAY");
+    EXPECT_EQ(State()["countdown"], nullptr) << "a countdown for an answered offer";
+    // Row 3 after the continue: "lll..mnn". Hold the left bar two columns over until the stray
+    // countdown (6 s from the end of the opening, then 0.4 s) would have ended the game, and let
+    // go while that game end throws the bars off.
+    std::string board = d_->BoardPicture();
+    ASSERT_NE(board.find(" 3 lll..mnn\n"), std::string::npos) << board;
+    d_->PointerMove(d_->CellToScreen(0, 3));
+    d_->PointerDown(d_->CellToScreen(0, 3));
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+        d_->PointerMove(d_->CellToScreen(0.5f * float(i), 3));
+        Step();
+    }
+    Step(285);
+    d_->PointerUp(d_->pointer());
+    Step(3 * 60);
+    EXPECT_EQ(violation_, "");
+    nlohmann::ordered_json st = State();
+    EXPECT_EQ(st["state"], "PLAY");
+    EXPECT_EQ(st["screen"], "PLAY");
+    EXPECT_EQ(st["popups"].size(), 0u) << st.dump();
+    EXPECT_EQ(st["countdown"], nullptr);
+}
+
+TEST_F(ContinueOffer, DeclinedWhileOpeningTheGameEndsOnce) {
+    ToTheOffer();
+    Step(3);
+    Click("BtnNo");
+    Step(60);
+    EXPECT_EQ(State()["countdown"], nullptr) << "a countdown for an answered offer";
+    Step(15 * 60);
+    EXPECT_EQ(violation_, "");
+    EXPECT_EQ(eng::Prefs::GetInt("PlayCounter", 0), 1);
+    EXPECT_EQ(State()["countdown"], nullptr);
+}
+
+// Answers as the popup's buttons give them, a few frames apart (both buttons stay live while
+// the popup closes), or long after: the first one wins and nothing else reaches the board.
+TEST_F(ContinueOffer, OnlyTheFirstAnswerCounts) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, int>> answers;  // continue?, frames waited after it
+        const char* state;
+        int playCounter;
+    };
+    const Case cases[] = {
+        {"continue, then no", {{true, 4}, {false, 0}}, "PLAY", 0},
+        {"no, then continue", {{false, 4}, {true, 0}}, "NONE", 1},
+        {"no twice", {{false, 4}, {false, 0}}, "NONE", 1},
+        {"continue twice", {{true, 4}, {true, 0}}, "PLAY", 0},
+        {"no, long after the continue", {{true, 4 * 60}, {false, 0}}, "PLAY", 0},
+    };
+    for (const auto& c : cases) {
+        ToTheOffer();
+        ASSERT_TRUE(d_->RunUntilIdle(5)) << c.name;
+        for (auto [yes, wait] : c.answers) {
+            if (yes) d_->screens()->YesContinuePop();
+            else d_->screens()->NoContinuePop();
+            Step(wait);
+        }
+        Step(10 * 60);
+        EXPECT_EQ(violation_, "") << c.name;
+        EXPECT_EQ(State()["state"], c.state) << c.name;
+        EXPECT_EQ(eng::Prefs::GetInt("PlayCounter", 0), c.playCounter) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Soak: the monkey over many seeds on the release build, in parallel. Prints frames per
+# second and, for every seed that breaks an invariant, the line to reproduce it. Exit 1 when
+# any seed fails.
+#
+#   SOAK_SEEDS=100 SOAK_FRAMES=1000000 SOAK_FIRST_SEED=1 JOBS=$(nproc) scripts/soak.sh
+set -euo pipefail
+
+seeds=${SOAK_SEEDS:-100}
+frames=${SOAK_FRAMES:-1000000}
+first=${SOAK_FIRST_SEED:-1}
+par=${JOBS:-$(nproc)}
+bin=${MARROWFEN:-build/release/app/marrowfen}
+
+for pair in "SOAK_SEEDS=$seeds" "SOAK_FRAMES=$frames" "SOAK_FIRST_SEED=$first" "JOBS=$par"; do
+  value=${pair#*=}
+  if ! [[ $value =~ ^[0-9]{1,12}$ ]]; then
+    echo "soak: ${pair%%=*} must be a whole number, got '${value:0:80}'" >&2
+    exit 2
+  fi
+done
+if (( seeds < 1 || par < 1 || frames < 1 )); then
+  echo "soak: SOAK_SEEDS, SOAK_FRAMES and JOBS must be at least 1" >&2
+  exit 2
+fi
+if [[ ! -x $bin ]]; then
+  echo "soak: no executable at $bin (make build)" >&2
+  exit 2
+fi
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/marrowfen-soak-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+# Stop the running seeds too, not only this loop.
+trap 'kill $(jobs -p) 2>/dev/null; wait; exit 130' INT TERM HUP
+
+last=$((first + seeds - 1))
+echo "soak: seeds $first..$last, $frames frames each, $par at a time"
+start=$(date +%s.%N)
+for ((s = first; s <= last; s++)); do
+  while (( $(jobs -rp | wc -l) >= par )); do wait -n || true; done
+  ( rc=0
+    "$bin" --quiet monkey --frames "$frames" --seed "$s" >"$out/$s.out" 2>"$out/$s.err" || rc=$?
+    echo "$rc" >"$out/$s.rc" ) &
+done
+wait
+end=$(date +%s.%N)
+
+failed=0 total=0
+for ((s = first; s <= last; s++)); do
+  rc=$(cat "$out/$s.rc" 2>/dev/null || echo 1)
+  if [[ $rc == 0 ]]; then
+    n=$(grep -o '"frames":[0-9]*' "$out/$s.out" | cut -d: -f2)
+    total=$((total + ${n:-0}))
+    continue
+  fi
+  failed=$((failed + 1))
+  # The violation line carries the frame it stopped at.
+  n=$(grep -o '^monkey: seed [0-9]* frame [0-9]*' "$out/$s.err" | awk '{print $5}' || true)
+  total=$((total + ${n:-0}))
+  echo
+  grep -v '^[IWE]|' "$out/$s.err" || true
+  echo "reproduce: $bin monkey --frames $frames --seed $s"
+done
+
+awk -v f="$total" -v a="$start" -v b="$end" -v j="$par" -v n="$seeds" 'BEGIN {
+  t = b - a; if (t <= 0) t = 1e-9;
+  printf "soak: %d frames in %.1f s: %.0f frames/s in all, %.0f per process\n", f, t, f / t, f / t / (n < j ? n : j) }'
+if (( failed > 0 )); then
+  echo "soak: $failed of $seeds seeds broke an invariant"
+  exit 1
+fi
+echo "soak: clean"
