@@ -1,6 +1,7 @@
 #include "tools/FuzzTargets.h"
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "engine/storage/Prefs.h"
@@ -12,10 +13,24 @@
 
 namespace tools {
 
+// Scripts this small are also run against the game, with a frame budget that keeps each
+// run short: the runner's own handling of what a script asks (values, messages, budgets) is
+// where inputs do harm, not only the parsing.
+constexpr size_t kRunBytes = 4096;
+constexpr size_t kRunCommands = 40;
+constexpr long long kRunFrames = 600;
+
 void FuzzScriptParser(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<ScriptCommand> commands;
     std::string error;
-    ParseScript(std::string(reinterpret_cast<const char*>(data), size), commands, error);
+    bool parsed = ParseScript(text, commands, error);
+    if (!parsed && error.rfind("line ", 0) != 0) __builtin_trap();
+    if (!parsed || size > kRunBytes || commands.size() > kRunCommands) return;
+    std::ostringstream out;
+    ScriptOutcome outcome = RunScriptOutcome(text, {.frameBudget = kRunFrames}, out);
+    // Whatever ends a run names the line it ended on.
+    if (outcome.status != ScriptStatus::Passed && outcome.message.rfind("line ", 0) != 0) __builtin_trap();
 }
 
 void FuzzPrefsParser(const uint8_t* data, size_t size) {

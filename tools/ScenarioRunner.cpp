@@ -1,11 +1,13 @@
 #include "tools/ScenarioRunner.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "engine/core/Random.h"
@@ -23,28 +25,10 @@
 namespace tools {
 namespace {
 
-struct Arity {
-    int minArgs, maxArgs;
-};
-const std::map<std::string, Arity>& Commands() {
-    static const std::map<std::string, Arity> c = {
-        {"seed", {1, 1}},    {"prefs", {2, 2}},  {"next", {1, 1}},    {"start", {0, 0}},  {"clear", {0, 0}},
-        {"row", {2, 2}},     {"pending", {1, 1}}, {"drag", {3, 3}},   {"press", {2, 2}},  {"move", {1, 1}},
-        {"release", {0, 0}}, {"click", {1, 1}},  {"back", {0, 0}},    {"key", {1, 1}},    {"ads", {2, 2}},
-        {"wait", {1, 1}},    {"frames", {1, 1}}, {"idle", {0, 0}},    {"print", {1, 1}},  {"expect", {2, 3}},
-    };
-    return c;
-}
-
-bool ParseInt(const std::string& s, long long& v) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-bool ParseNumber(const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
-}
+using script::Echo;
+using script::ParseInt;
+using script::ParseNumber;
+using Words = std::vector<std::string>;
 
 // Keys of the game whose type is fixed; other keys take the type the value looks like.
 const std::set<std::string>& FloatKeys() {
@@ -52,7 +36,25 @@ const std::set<std::string>& FloatKeys() {
     return k;
 }
 
+const std::map<std::string, eng::Key>& KeyNames() {
+    static const std::map<std::string, eng::Key> keys = {
+        {"T", eng::Key::T},         {"ESCAPE", eng::Key::Escape}, {"BACK", eng::Key::Escape},
+        {"SPACE", eng::Key::Space}, {"ENTER", eng::Key::Enter},   {"LEFT", eng::Key::Left},
+        {"RIGHT", eng::Key::Right}, {"UP", eng::Key::Up},         {"DOWN", eng::Key::Down},
+    };
+    return keys;
+}
+
+const eng::Key* FindKey(std::string name) {
+    for (auto& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    auto it = KeyNames().find(name);
+    return it == KeyNames().end() ? nullptr : &it->second;
+}
+
+// Values were depth-checked when the script was parsed; the check here keeps the JSON parser
+// from ever seeing deep nesting, whoever calls it.
 nlohmann::json ParseValue(const std::string& text) {
+    if (script::JsonDepth(text) > script::kMaxJsonDepth) return text;
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return text;  // bare words compare as strings: `expect state PLAY`
     return j;
@@ -67,14 +69,105 @@ nlohmann::json PrefJson(const std::string& key) {
     return std::get<std::string>(it->second);
 }
 
-std::string Rest(const ScriptCommand& c, size_t from) {
+// Values may hold any bytes a script had; invalid UTF-8 must not stop the report.
+std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+std::string Rest(const Words& w, size_t from) {
     std::string s;
-    for (size_t i = from; i < c.words.size(); ++i) s += (i > from ? " " : "") + c.words[i];
+    for (size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
     return s;
 }
 
+// Argument checks of the commands (see the table in Runner::Table).
+
+bool Picture(const std::string& p, std::string& err) {
+    std::vector<BoardRules::RowBar> bars;
+    if (BoardRules::ParseRow(p, bars, &err)) return true;
+    err = Echo(err);
+    return false;
+}
+bool Column(const std::string& s, std::string& err) { return script::CheckInt(s, 0, BoardRules::kWidth - 1, "a column", err); }
+bool BoardRow(const std::string& s, std::string& err) { return script::CheckInt(s, 0, BoardRules::kHeight - 1, "a row", err); }
+
+bool CheckSeed(const Words& w, std::string& err) {
+    long long v = 0;
+    if (ParseInt(w[1], v) && v >= 0) return true;
+    err = "seed must be a non-negative integer";
+    return false;
+}
+bool CheckPicture(const Words& w, std::string& err) { return Picture(w[1], err); }
+bool CheckRow(const Words& w, std::string& err) { return BoardRow(w[1], err) && Picture(w[2], err); }
+bool CheckDrag(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err) && Column(w[3], err); }
+bool CheckPress(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err); }
+bool CheckMove(const Words& w, std::string& err) { return Column(w[1], err); }
+bool CheckKey(const Words& w, std::string& err) {
+    if (FindKey(w[1])) return true;
+    err = "unknown key " + Echo(w[1]);
+    return false;
+}
+bool CheckAds(const Words& w, std::string& err) {
+    bool ok = (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "fail")) ||
+              (w[1] == "interstitial" && (w[2] == "show" || w[2] == "fail"));
+    if (!ok) err = "ads takes rewarded complete|skip|fail or interstitial show|fail";
+    return ok;
+}
+bool CheckWait(const Words& w, std::string& err) {
+    double d = 0;
+    if (ParseNumber(w[1], d) && d >= 0 && d <= 3600) return true;
+    err = "wait takes seconds from 0 to 3600";
+    return false;
+}
+bool CheckFrames(const Words& w, std::string& err) {
+    long long v = 0;
+    if (ParseInt(w[1], v) && v >= 0 && v <= 216000) return true;
+    err = "frames takes 0 to 216000";
+    return false;
+}
+bool CheckPrint(const Words& w, std::string& err) {
+    if (w[1] == "board" || w[1] == "state" || w[1] == "hash") return true;
+    err = "print takes board, state or hash";
+    return false;
+}
+bool CheckExpect(const Words& w, std::string& err) {
+    int n = int(w.size()) - 1;
+    const std::string& field = w[1];
+    if (field == "row" || field == "pending") {
+        if (n != 3) {
+            err = "expect " + field + " needs a number and a picture";
+            return false;
+        }
+        bool number = field == "row" ? BoardRow(w[2], err) : script::CheckInt(w[2], 0, 1000, "a pending row", err);
+        return number && Picture(w[3], err);
+    }
+    if (field == "pref") {
+        if (n != 3) {
+            err = "expect pref needs a key and a value";
+            return false;
+        }
+        return script::CheckJsonDepth(w[3], err);
+    }
+    if (field == "sound" && n != 2) {
+        err = "expect sound needs one sound";
+        return false;
+    }
+    return script::CheckJsonDepth(Rest(w, 2), err);
+}
+
+class Runner;
+
+// How a command may appear in a run that is recorded for `replay`, which feeds the recorded
+// input to a fresh game: commands that change the game directly would be lost.
+enum class Recording { Input, BeforeStart, Never };
+
+struct CommandEntry {
+    script::Syntax syntax;
+    bool needsGame;  // loads the game first (the commands before it only prepare the run)
+    Recording recording;
+    bool (Runner::*run)(GameController* gc, const ScriptCommand& c);  // gc: null unless needsGame
+};
+
 struct Failure {
-    int code;
+    ScriptStatus status = ScriptStatus::Passed;
     std::string message;
 };
 
@@ -82,44 +175,36 @@ class Runner {
 public:
     Runner(const ScriptOptions& o, std::ostream& out) : options_(o), out_(out) {}
 
-    // Returns 0, or the exit code with `failure_` set.
-    int Run(const std::vector<ScriptCommand>& cmds) {
-        if (!options_.recordPath.empty() && !Recordable(cmds)) return failure_.code;
-        int code = 0;
+    static std::span<const CommandEntry> Table();
+
+    ScriptStatus Run(const std::vector<ScriptCommand>& cmds) {
+        if (!options_.recordPath.empty() && !Recordable(cmds)) return failure_.status;
         for (const auto& c : cmds) {
             line_ = c.line;
-            if (!Exec(c)) {
-                code = failure_.code;
-                break;
-            }
+            if (!Exec(c)) break;
         }
         std::string error;
-        if (!InputRecorder::Stop(&error) && code == 0) {
-            failure_ = {2, error};
-            code = 2;
-        }
-        return code;
+        if (!InputRecorder::Stop(&error) && failure_.status == ScriptStatus::Passed) Fail(ScriptStatus::CannotRun, error);
+        return failure_.status;
     }
     const Failure& failure() const { return failure_; }
 
 private:
-    // A replay feeds recorded input to a fresh game: commands that change the game directly
-    // would be lost, so a recorded script may not use them.
     bool Recordable(const std::vector<ScriptCommand>& cmds) {
-        static const std::set<std::string> direct = {"next", "start", "clear", "row", "pending", "ads"};
         bool started = false;
         for (const auto& c : cmds) {
             line_ = c.line;
             const std::string& w = c.words[0];
-            if (direct.count(w)) return Fail(2, w + " changes the game outside its input and cannot be recorded");
-            if ((w == "seed" || w == "prefs") && started) return Fail(2, w + " after the game started cannot be recorded");
-            if (w != "seed" && w != "prefs") started = true;
+            Recording r = Table()[c.kind].recording;
+            if (r == Recording::Never) return Fail(ScriptStatus::BadCommand, w + " changes the game outside its input and cannot be recorded");
+            if (r == Recording::BeforeStart && started) return Fail(ScriptStatus::BadCommand, w + " after the game started cannot be recorded");
+            if (r != Recording::BeforeStart) started = true;
         }
         return true;
     }
 
-    bool Fail(int code, const std::string& m) {
-        failure_ = {code, "line " + std::to_string(line_) + ": " + m};
+    bool Fail(ScriptStatus status, const std::string& m) {
+        failure_ = {status, "line " + std::to_string(line_) + ": " + m};
         return false;
     }
 
@@ -129,10 +214,11 @@ private:
         o.dataDir = options_.dataDir;
         o.seed = seed_;
         driver_ = std::make_unique<GameDriver>(o);
-        if (!driver_->ok()) return Fail(2, driver_->error());
+        if (!driver_->ok()) return Fail(ScriptStatus::CannotRun, driver_->error());
         for (auto& [k, v] : prefs_) v();
         std::string error;
-        if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error)) return Fail(2, error);
+        if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
+            return Fail(ScriptStatus::CannotRun, error);
         return true;
     }
 
@@ -141,15 +227,32 @@ private:
         if (driver_->loaded()) return true;
         std::string err;
         driver_->ClearSounds();
-        if (!driver_->LoadGame(&err)) return Fail(err.find("settle") != std::string::npos ? 1 : 2, err.empty() ? "board did not settle" : err);
+        if (!driver_->LoadGame(&err)) {
+            // Loaded but never idle is the game's fault; not loaded at all is the set-up's.
+            if (driver_->loaded()) return Fail(ScriptStatus::NotSettled, "board did not settle");
+            return Fail(ScriptStatus::CannotRun, err.empty() ? "the game did not load" : err);
+        }
         if (auto* l = driver_->rows())
             for (auto& row : queued_) l->injected.push_back(row);
         queued_.clear();
         return true;
     }
 
+    // Every frame a command advances goes through here, so that a frame budget holds.
+    void Step(int frames = 1) {
+        if (options_.frameBudget > 0 && frames > options_.frameBudget - framesRun_) {
+            frames = int(std::max(0LL, options_.frameBudget - framesRun_));
+            outOfFrames_ = true;
+        }
+        driver_->Step(frames);
+        framesRun_ += frames;
+    }
+
     bool Settle() {
-        if (!driver_->RunUntilIdle(120)) return Fail(1, "board did not settle");
+        constexpr int kSettleFrames = 120 * 60;
+        for (int i = 0; i < kSettleFrames && !driver_->Idle() && !outOfFrames_; ++i) Step();
+        if (outOfFrames_) return true;  // reported once the command ends
+        if (!driver_->Idle()) return Fail(ScriptStatus::NotSettled, "board did not settle");
         return true;
     }
 
@@ -157,123 +260,157 @@ private:
     void EndAdvance() { lastSounds_ = driver_->Sounds(); }
 
     bool Exec(const ScriptCommand& c) {
-        const std::string& cmd = c.words[0];
-        if (cmd == "seed") {
-            long long v = 0;
-            ParseInt(c.words[1], v);
-            seed_ = uint64_t(v);
-            eng::Random::Seed(seed_);
-            return true;
+        const CommandEntry& entry = Table()[c.kind];
+        GameController* gc = nullptr;
+        if (entry.needsGame) {
+            if (!EnsureGame()) return false;
+            gc = driver_->game();
+            if (!gc) return Fail(ScriptStatus::CannotRun, "the game has no board");
         }
-        if (cmd == "prefs") return SetPref(c.words[1], c.words[2]);
-        if (cmd == "next") {
-            std::vector<BoardRules::RowBar> bars;
-            BoardRules::ParseRow(c.words[1], bars, nullptr);
-            if (driver_ && driver_->loaded()) {
-                if (auto* l = driver_->rows()) l->injected.push_back(bars);
-            } else {
-                queued_.push_back(bars);
-            }
-            return true;
-        }
-        if (cmd == "ads") return Ads(c.words[1], c.words[2]);
-        if (!EnsureGame()) return false;
-        GameController* gc = driver_->game();
-        if (!gc) return Fail(2, "the game has no board");
-        if (cmd == "start") {
-            BeginAdvance();
-            gc->StartGame();
-            driver_->Step();
-            bool ok = Settle();
-            EndAdvance();
-            return ok;
-        }
-        if (cmd == "clear") {
-            ClearBoard(gc);
-            return true;
-        }
-        if (cmd == "row") return SetRow(gc, std::stoi(c.words[1]), c.words[2]);
-        if (cmd == "pending") return AddPending(gc, c.words[1]);
-        if (cmd == "drag") {
-            BeginAdvance();
-            int x = std::stoi(c.words[1]), y = std::stoi(c.words[2]), to = std::stoi(c.words[3]);
-            Press(x, y);
-            Move(to);
-            driver_->PointerUp(driver_->pointer());
-            driver_->Step();
-            bool ok = Settle();
-            EndAdvance();
-            return ok;
-        }
-        if (cmd == "press") {
-            BeginAdvance();
-            Press(std::stoi(c.words[1]), std::stoi(c.words[2]));
-            EndAdvance();
-            return true;
-        }
-        if (cmd == "move") {
-            BeginAdvance();
-            Move(std::stoi(c.words[1]));
-            EndAdvance();
-            return true;
-        }
-        if (cmd == "release") {
-            BeginAdvance();
-            driver_->PointerUp(driver_->pointer());
-            driver_->Step();
-            bool ok = Settle();
-            EndAdvance();
-            return ok;
-        }
-        if (cmd == "click") return Click(c.words[1]);
-        if (cmd == "back" || cmd == "key") {
-            eng::Key k = eng::Key::Escape;
-            if (cmd == "key") {
-                std::string name = c.words[1];
-                for (auto& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-                static const std::map<std::string, eng::Key> keys = {
-                    {"T", eng::Key::T},         {"ESCAPE", eng::Key::Escape}, {"BACK", eng::Key::Escape},
-                    {"SPACE", eng::Key::Space}, {"ENTER", eng::Key::Enter},   {"LEFT", eng::Key::Left},
-                    {"RIGHT", eng::Key::Right}, {"UP", eng::Key::Up},         {"DOWN", eng::Key::Down},
-                };
-                auto it = keys.find(name);
-                if (it == keys.end()) return Fail(2, "unknown key " + c.words[1]);
-                k = it->second;
-            }
-            BeginAdvance();
-            eng::Input::KeyDown(k);
-            driver_->Step();
-            eng::Input::KeyUp(k);
-            driver_->Step();
-            bool ok = Settle();
-            EndAdvance();
-            return ok;
-        }
-        if (cmd == "wait" || cmd == "frames") {
-            double v = 0;
-            ParseNumber(c.words[1], v);
-            int frames = cmd == "wait" ? int(std::lround(v * 60)) : int(v);
-            BeginAdvance();
-            driver_->Step(frames);
-            EndAdvance();
-            return true;
-        }
-        if (cmd == "idle") {
-            BeginAdvance();
-            bool ok = Settle();
-            EndAdvance();
-            return ok;
-        }
-        if (cmd == "print") {
-            const std::string& what = c.words[1];
-            if (what == "board") out_ << driver_->BoardPicture();
-            else if (what == "state") out_ << StateJson().dump() << "\n";
-            else if (what == "hash") out_ << driver_->Hash() << "\n";
-            return true;
-        }
-        if (cmd == "expect") return Expect(c);
-        return Fail(2, "unknown command " + cmd);
+        if (!(this->*entry.run)(gc, c)) return false;
+        if (outOfFrames_) return Fail(ScriptStatus::FrameBudgetSpent, "the run's frame budget is spent");
+        return true;
     }
+
+    // Actions of the commands, in the table's order.
+
+    bool CmdSeed(GameController*, const ScriptCommand& c) {
+        long long v = 0;
+        ParseInt(c.words[1], v);
+        seed_ = uint64_t(v);
+        eng::Random::Seed(seed_);
+        return true;
+    }
+
+    bool CmdPrefs(GameController*, const ScriptCommand& c) { return SetPref(c.words[1], c.words[2]); }
+
+    bool CmdNext(GameController*, const ScriptCommand& c) {
+        std::vector<BoardRules::RowBar> bars;
+        BoardRules::ParseRow(c.words[1], bars, nullptr);
+        if (driver_ && driver_->loaded()) {
+            if (auto* l = driver_->rows()) l->injected.push_back(bars);
+        } else {
+            queued_.push_back(bars);
+        }
+        return true;
+    }
+
+    bool CmdStart(GameController* gc, const ScriptCommand&) {
+        BeginAdvance();
+        gc->StartGame();
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    bool CmdClear(GameController* gc, const ScriptCommand&) {
+        ClearBoard(gc);
+        return true;
+    }
+
+    bool CmdRow(GameController* gc, const ScriptCommand& c) { return SetRow(gc, std::stoi(c.words[1]), c.words[2]); }
+
+    bool CmdPending(GameController* gc, const ScriptCommand& c) { return AddPending(gc, c.words[1]); }
+
+    bool CmdDrag(GameController*, const ScriptCommand& c) {
+        BeginAdvance();
+        int x = std::stoi(c.words[1]), y = std::stoi(c.words[2]), to = std::stoi(c.words[3]);
+        Press(x, y);
+        Move(to);
+        driver_->PointerUp(driver_->pointer());
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    bool CmdPress(GameController*, const ScriptCommand& c) {
+        BeginAdvance();
+        Press(std::stoi(c.words[1]), std::stoi(c.words[2]));
+        EndAdvance();
+        return true;
+    }
+
+    bool CmdMove(GameController*, const ScriptCommand& c) {
+        BeginAdvance();
+        Move(std::stoi(c.words[1]));
+        EndAdvance();
+        return true;
+    }
+
+    bool CmdRelease(GameController*, const ScriptCommand&) {
+        BeginAdvance();
+        driver_->PointerUp(driver_->pointer());
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    bool CmdClick(GameController*, const ScriptCommand& c) { return Click(c.words[1]); }
+
+    bool CmdBack(GameController*, const ScriptCommand&) { return PressKey(eng::Key::Escape); }
+
+    bool CmdKey(GameController*, const ScriptCommand& c) { return PressKey(*FindKey(c.words[1])); }
+
+    bool PressKey(eng::Key k) {
+        BeginAdvance();
+        eng::Input::KeyDown(k);
+        Step();
+        eng::Input::KeyUp(k);
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    bool CmdAds(GameController*, const ScriptCommand& c) {
+        const std::string &kind = c.words[1], &answer = c.words[2];
+        if (kind == "rewarded") {
+            AdsStandIn::rewarded = answer == "complete" ? AdsStandIn::Rewarded::Complete
+                                   : answer == "skip"   ? AdsStandIn::Rewarded::Skip
+                                                        : AdsStandIn::Rewarded::Fail;
+        } else {
+            AdsStandIn::interstitial = answer == "show" ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
+        }
+        return true;
+    }
+
+    bool CmdWait(GameController*, const ScriptCommand& c) {
+        double v = 0;
+        ParseNumber(c.words[1], v);
+        BeginAdvance();
+        Step(int(std::lround(v * 60)));
+        EndAdvance();
+        return true;
+    }
+
+    bool CmdFrames(GameController*, const ScriptCommand& c) {
+        long long v = 0;
+        ParseInt(c.words[1], v);
+        BeginAdvance();
+        Step(int(v));
+        EndAdvance();
+        return true;
+    }
+
+    bool CmdIdle(GameController*, const ScriptCommand&) {
+        BeginAdvance();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    bool CmdPrint(GameController*, const ScriptCommand& c) {
+        const std::string& what = c.words[1];
+        if (what == "board") out_ << driver_->BoardPicture();
+        else if (what == "state") out_ << Dump(StateJson()) << "\n";
+        else if (what == "hash") out_ << driver_->Hash() << "\n";
+        return true;
+    }
+
+    bool CmdExpect(GameController*, const ScriptCommand& c) { return Expect(c); }
 
     nlohmann::ordered_json StateJson() {
         auto s = driver_->State();
@@ -294,17 +431,6 @@ private:
         if (driver_) {
             apply();
             Entity::Load();
-        }
-        return true;
-    }
-
-    bool Ads(const std::string& kind, const std::string& answer) {
-        if (kind == "rewarded") {
-            AdsStandIn::rewarded = answer == "complete" ? AdsStandIn::Rewarded::Complete
-                                   : answer == "skip"   ? AdsStandIn::Rewarded::Skip
-                                                        : AdsStandIn::Rewarded::Fail;
-        } else {
-            AdsStandIn::interstitial = answer == "show" ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
         }
         return true;
     }
@@ -335,7 +461,7 @@ private:
         }
         for (auto& b : bars) {
             auto* bar = Make(b, float(y));
-            if (!bar) return Fail(2, "cannot create a bar");
+            if (!bar) return Fail(ScriptStatus::CannotRun, "cannot create a bar");
             auto* blocks = bar->Find("Blocks");
             for (int k = 0; blocks && k < int(blocks->children().size()); ++k)
                 GameController::grid[size_t(b.x + k)][size_t(y)] = blocks->children()[size_t(k)];
@@ -358,7 +484,7 @@ private:
         eng::Vec2 p = driver_->CellToScreen(float(x), float(y));
         driver_->PointerMove(p);
         driver_->PointerDown(p);
-        driver_->Step();
+        Step();
         pressY_ = y;
     }
 
@@ -369,7 +495,7 @@ private:
         for (int i = 1; i <= steps; ++i) {
             float t = float(i) / steps;
             driver_->PointerMove({eng::Lerp(from.x, to.x, t), eng::Lerp(from.y, to.y, t)});
-            driver_->Step();
+            Step();
         }
     }
 
@@ -386,16 +512,16 @@ private:
                     target = b;
                     break;
                 }
-        if (!target) return Fail(2, "no visible button " + name);
+        if (!target) return Fail(ScriptStatus::BadCommand, "no visible button " + Echo(name));
         eng::UISystem::ScreenRect r;
         eng::UISystem::Layout(target->gameObject(), r);
         eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
         BeginAdvance();
         driver_->PointerMove(c);
         driver_->PointerDown(c);
-        driver_->Step();
+        Step();
         driver_->PointerUp(c);
-        driver_->Step();
+        Step();
         bool ok = Settle();
         EndAdvance();
         return ok;
@@ -406,7 +532,7 @@ private:
         BoardRules::ParseRow(picture, want, nullptr);
         std::string a = BoardRules::RowShape(actual), w = BoardRules::RowShape(want);
         if (a == w) return true;
-        return Fail(1, "expected " + what + " " + w + ", got " + a);
+        return Fail(ScriptStatus::ExpectFailed, "expected " + what + " " + w + ", got " + a);
     }
 
     static std::vector<BoardRules::RowBar> RowBars(const BoardRules::Board& b, int y) {
@@ -432,7 +558,7 @@ private:
             const std::string& s = c.words[2];
             for (auto& played : lastSounds_)
                 if (played == s) return true;
-            return Fail(1, "expected sound " + s + ", got " + nlohmann::json(lastSounds_).dump());
+            return Fail(ScriptStatus::ExpectFailed, "expected sound " + Echo(s) + ", got " + Dump(lastSounds_));
         }
         if (field == "row") {
             int y = std::stoi(c.words[2]);
@@ -457,17 +583,16 @@ private:
             return CompareRow("pending " + c.words[2], RowBars(row, 0), c.words[3]);
         }
         if (field == "pref") {
-            if (c.words.size() < 4) return Fail(2, "expect pref needs a key and a value");
             nlohmann::json want = ParseValue(c.words[3]), got = PrefJson(c.words[2]);
             if (want == got) return true;
-            return Fail(1, "expected pref " + c.words[2] + " " + want.dump() + ", got " + got.dump());
+            return Fail(ScriptStatus::ExpectFailed, "expected pref " + Echo(c.words[2]) + " " + Echo(Dump(want)) + ", got " + Dump(got));
         }
         auto state = StateJson();
-        if (!state.contains(field)) return Fail(2, "unknown state field " + field);
-        nlohmann::json want = ParseValue(Rest(c, 2));
-        nlohmann::json got = nlohmann::json::parse(state[field].dump());
+        if (!state.contains(field)) return Fail(ScriptStatus::BadCommand, "unknown state field " + Echo(field));
+        nlohmann::json want = ParseValue(Rest(c.words, 2));
+        nlohmann::json got = nlohmann::json::parse(Dump(state[field]));
         if (want == got) return true;
-        return Fail(1, "expected " + field + " " + want.dump() + ", got " + got.dump());
+        return Fail(ScriptStatus::ExpectFailed, "expected " + field + " " + Echo(Dump(want)) + ", got " + Dump(got));
     }
 
     ScriptOptions options_;
@@ -476,115 +601,85 @@ private:
     uint64_t seed_ = 1;
     int line_ = 0;
     int pressY_ = 0;
-    Failure failure_{0, ""};
+    long long framesRun_ = 0;
+    bool outOfFrames_ = false;
+    Failure failure_;
     std::vector<std::pair<std::string, std::function<void()>>> prefs_;
     std::vector<std::vector<BoardRules::RowBar>> queued_;
     std::vector<std::string> lastSounds_;
 };
 
-bool CheckCell(const std::string& s, int lo, int hi, const char* what, std::string& err) {
-    long long v = 0;
-    if (!ParseInt(s, v) || v < lo || v > hi) {
-        err = std::string(what) + " must be " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + s;
-        return false;
-    }
-    return true;
+// The scenario language: one row per command, with its argument rule and its action.
+std::span<const CommandEntry> Runner::Table() {
+    using R = Runner;
+    using enum Recording;
+    constexpr int any = script::kAnyArgs;
+    static const CommandEntry table[] = {
+        {{"seed", 1, 1, CheckSeed}, false, BeforeStart, &R::CmdSeed},
+        {{"prefs", 2, 2, nullptr}, false, BeforeStart, &R::CmdPrefs},
+        {{"next", 1, 1, CheckPicture}, false, Never, &R::CmdNext},
+        {{"ads", 2, 2, CheckAds}, false, Never, &R::CmdAds},
+        {{"start", 0, 0, nullptr}, true, Never, &R::CmdStart},
+        {{"clear", 0, 0, nullptr}, true, Never, &R::CmdClear},
+        {{"row", 2, 2, CheckRow}, true, Never, &R::CmdRow},
+        {{"pending", 1, 1, CheckPicture}, true, Never, &R::CmdPending},
+        {{"drag", 3, 3, CheckDrag}, true, Input, &R::CmdDrag},
+        {{"press", 2, 2, CheckPress}, true, Input, &R::CmdPress},
+        {{"move", 1, 1, CheckMove}, true, Input, &R::CmdMove},
+        {{"release", 0, 0, nullptr}, true, Input, &R::CmdRelease},
+        {{"click", 1, 1, nullptr}, true, Input, &R::CmdClick},
+        {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
+        {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
+        {{"wait", 1, 1, CheckWait}, true, Input, &R::CmdWait},
+        {{"frames", 1, 1, CheckFrames}, true, Input, &R::CmdFrames},
+        {{"idle", 0, 0, nullptr}, true, Input, &R::CmdIdle},
+        {{"print", 1, 1, CheckPrint}, true, Input, &R::CmdPrint},
+        {{"expect", 2, any, CheckExpect}, true, Input, &R::CmdExpect},
+    };
+    return table;
 }
 
-bool Validate(const ScriptCommand& c, std::string& err) {
-    const auto& w = c.words;
-    auto it = Commands().find(w[0]);
-    if (it == Commands().end()) {
-        err = "unknown command " + w[0];
-        return false;
-    }
-    int n = int(w.size()) - 1;
-    if (w[0] == "expect") {
-        if (n < 2) {
-            err = "expect needs a field and a value";
-            return false;
-        }
-        if (w[1] == "row" || w[1] == "pending") {
-            if (n != 3) {
-                err = "expect " + w[1] + " needs a number and a picture";
-                return false;
-            }
-            if (w[1] == "row" && !CheckCell(w[2], 0, 11, "a row", err)) return false;
-            if (w[1] == "pending" && !CheckCell(w[2], 0, 1000, "a pending row", err)) return false;
-            std::vector<BoardRules::RowBar> bars;
-            return BoardRules::ParseRow(w[3], bars, &err);
-        }
-        if (w[1] == "pref" && n != 3) {
-            err = "expect pref needs a key and a value";
-            return false;
-        }
-        return true;
-    }
-    if (n < it->second.minArgs || n > it->second.maxArgs) {
-        err = w[0] + " takes " + std::to_string(it->second.minArgs) +
-              (it->second.maxArgs != it->second.minArgs ? " to " + std::to_string(it->second.maxArgs) : "") +
-              " argument(s), got " + std::to_string(n);
-        return false;
-    }
-    std::vector<BoardRules::RowBar> bars;
-    long long v = 0;
-    double d = 0;
-    if (w[0] == "seed" && (!ParseInt(w[1], v) || v < 0)) return err = "seed must be a non-negative integer", false;
-    if (w[0] == "next" || w[0] == "pending") return BoardRules::ParseRow(w[1], bars, &err);
-    if (w[0] == "row") return CheckCell(w[1], 0, 11, "a row", err) && BoardRules::ParseRow(w[2], bars, &err);
-    if (w[0] == "drag")
-        return CheckCell(w[1], 0, 7, "a column", err) && CheckCell(w[2], 0, 11, "a row", err) &&
-               CheckCell(w[3], 0, 7, "a column", err);
-    if (w[0] == "press") return CheckCell(w[1], 0, 7, "a column", err) && CheckCell(w[2], 0, 11, "a row", err);
-    if (w[0] == "move") return CheckCell(w[1], 0, 7, "a column", err);
-    if (w[0] == "wait" && (!ParseNumber(w[1], d) || d < 0 || d > 3600)) return err = "wait takes seconds from 0 to 3600", false;
-    if (w[0] == "frames" && (!ParseInt(w[1], v) || v < 0 || v > 216000)) return err = "frames takes 0 to 216000", false;
-    if (w[0] == "print" && w[1] != "board" && w[1] != "state" && w[1] != "hash")
-        return err = "print takes board, state or hash", false;
-    if (w[0] == "ads") {
-        bool ok = (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "fail")) ||
-                  (w[1] == "interstitial" && (w[2] == "show" || w[2] == "fail"));
-        if (!ok) return err = "ads takes rewarded complete|skip|fail or interstitial show|fail", false;
-    }
-    return true;
+const std::vector<script::Syntax>& Language() {
+    static const std::vector<script::Syntax> syntax = [] {
+        std::vector<script::Syntax> s;
+        for (const auto& e : Runner::Table()) s.push_back(e.syntax);
+        return s;
+    }();
+    return syntax;
 }
 
 }  // namespace
 
-bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-    out.clear();
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        ScriptCommand c;
-        c.line = number;
-        for (std::string w; words >> w;) c.words.push_back(w);
-        if (c.words.empty()) continue;
-        std::string err;
-        if (!Validate(c, err)) {
-            error = "line " + std::to_string(number) + ": " + err;
-            return false;
-        }
-        out.push_back(std::move(c));
+int ExitCode(ScriptStatus status) {
+    switch (status) {
+        case ScriptStatus::Passed: return 0;
+        case ScriptStatus::ExpectFailed:
+        case ScriptStatus::NotSettled:
+        case ScriptStatus::FrameBudgetSpent: return 1;
+        case ScriptStatus::BadScript:
+        case ScriptStatus::BadCommand:
+        case ScriptStatus::CannotRun: return 2;
     }
-    return true;
+    return 2;
+}
+
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+    return script::Parse(text, Language(), out, error);
+}
+
+ScriptOutcome RunScriptOutcome(const std::string& text, const ScriptOptions& options, std::ostream& out) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    if (!ParseScript(text, cmds, error)) return {ScriptStatus::BadScript, error};
+    Runner runner(options, out);
+    ScriptStatus status = runner.Run(cmds);
+    return {status, runner.failure().message};
 }
 
 int RunScriptText(const std::string& text, const ScriptOptions& options, std::ostream& out, std::ostream& err) {
-    std::vector<ScriptCommand> cmds;
-    std::string error;
-    if (!ParseScript(text, cmds, error)) {
-        err << error << "\n";
-        return 2;
-    }
-    Runner runner(options, out);
-    int code = runner.Run(cmds);
-    if (code != 0) err << runner.failure().message << "\n";
-    return code;
+    ScriptOutcome outcome = RunScriptOutcome(text, options, out);
+    if (outcome.status != ScriptStatus::Passed) err << outcome.message << "\n";
+    return ExitCode(outcome.status);
 }
 
 int RunScript(const std::string& path, const ScriptOptions& options, std::ostream& out, std::ostream& err) {

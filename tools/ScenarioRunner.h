@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/ScriptParser.h"
+
 namespace tools {
 
 struct ScriptOptions {
@@ -10,18 +12,39 @@ struct ScriptOptions {
     // Records the run's input for `marrowfen replay`. Only commands that act through input can
     // be recorded; `seed` and `prefs` only before the game starts.
     std::string recordPath;
+    // Frames the script's commands may advance in all (loading the game not counted); 0: no
+    // limit. Lets the fuzz harness run any script quickly.
+    long long frameBudget = 0;
 };
 
 // One parsed line of a scenario script.
-struct ScriptCommand {
-    int line = 0;
-    std::vector<std::string> words;
+using ScriptCommand = script::Command;
+
+// How a run ended; ExitCode gives the command line's answer.
+enum class ScriptStatus {
+    Passed,            // every expect held (exit 0)
+    ExpectFailed,      // "line N: expected ..., got ..." (exit 1)
+    NotSettled,        // the board did not wait for input within 120 s of game time (exit 1)
+    FrameBudgetSpent,  // ScriptOptions::frameBudget ran out (exit 1)
+    BadScript,         // the text was refused before anything ran (exit 2)
+    BadCommand,        // a well-formed command that cannot do what it asks here: no such button,
+                       // no such state field, not recordable (exit 2)
+    CannotRun,         // the data folder, the recording or the game itself could not be set up (exit 2)
+};
+int ExitCode(ScriptStatus status);
+
+struct ScriptOutcome {
+    ScriptStatus status = ScriptStatus::Passed;
+    std::string message;  // "line N: ..."; empty when passed
 };
 
 // Reads and checks a whole script before anything runs; false with "line N: ..." in `error`.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 
-// Runs a scenario script against the real game, headless. Exit codes: 0 every expect held,
+// Runs a scenario script against the real game, headless; what it prints goes to `out`.
+ScriptOutcome RunScriptOutcome(const std::string& text, const ScriptOptions& options, std::ostream& out);
+
+// The same with the exit code, the failure line on `err`. Exit codes: 0 every expect held,
 // 1 an expect failed or the board did not settle, 2 the script itself is wrong.
 int RunScript(const std::string& path, const ScriptOptions& options, std::ostream& out, std::ostream& err);
 int RunScriptText(const std::string& text, const ScriptOptions& options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tools/ScenarioRunner.h"
+
+namespace {
+
+using tools::ScriptStatus;
+
+std::string Nested(int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); }
+
+const std::string kStarted = "prefs IsTutorial 100\nstart\n";
+
+struct OutcomeCase {
+    const char* name;
+    std::string text;
+    tools::ScriptOptions options;
+    ScriptStatus status;
+    int exitCode;
+    std::string message;  // the start of it; empty: none
+};
+
+// How each kind of ending is told apart; the exit code follows from the kind alone.
+const OutcomeCase kOutcomes[] = {
+    {"passes", kStarted + "expect score 0\nexpect state PLAY\n", {}, ScriptStatus::Passed, 0, ""},
+    {"expect fails", kStarted + "expect score 1\n", {}, ScriptStatus::ExpectFailed, 1,
+     "line 3: expected score 1, got 0"},
+    {"refused text", "start\njump\n", {}, ScriptStatus::BadScript, 2, "line 2: unknown command jump"},
+    {"no such button", kStarted + "click NoSuchButton\n", {}, ScriptStatus::BadCommand, 2,
+     "line 3: no visible button NoSuchButton"},
+    {"no such field", kStarted + "expect nosuchfield 1\n", {}, ScriptStatus::BadCommand, 2,
+     "line 3: unknown state field nosuchfield"},
+    {"not recordable", "start\n", {.recordPath = "/nonexistent/run.jsonl"}, ScriptStatus::BadCommand, 2,
+     "line 1: start changes the game outside its input and cannot be recorded"},
+    {"no data folder", kStarted, {.dataDir = "/dev/null/marrowfen"}, ScriptStatus::CannotRun, 2, "line 2: "},
+    {"frame budget", kStarted + "frames 10\nwait 60\nexpect score 0\n", {.frameBudget = 100},
+     ScriptStatus::FrameBudgetSpent, 1, "line 4: the run's frame budget is spent"},
+    {"within the budget", kStarted + "frames 10\nexpect score 0\n", {.frameBudget = 100}, ScriptStatus::Passed, 0, ""},
+};
+
+TEST(ScenarioRunner, EachEndingHasItsKindAndExitCode) {
+    for (const auto& c : kOutcomes) {
+        std::ostringstream out;
+        auto outcome = tools::RunScriptOutcome(c.text, c.options, out);
+        EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.message;
+        EXPECT_EQ(tools::ExitCode(outcome.status), c.exitCode) << c.name;
+        if (c.message.empty()) EXPECT_EQ(outcome.message, "") << c.name;
+        else EXPECT_EQ(outcome.message.substr(0, c.message.size()), c.message) << c.name << ": " << outcome.message;
+    }
+}
+
+// A deeply nested expected value once overflowed the stack while the failure was printed, and
+// a long run of brackets took memory in proportion. Both are refused before the game starts;
+// at the limit the value is parsed, compared and printed.
+TEST(ScenarioRunner, NestedValuesAreBoundedAndPrinted) {
+    const struct {
+        const char* name;
+        std::string value;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"issue-sized", std::string(100000, '[') + std::string(100000, ']'), 2, "line 3: a line is at most 65536 bytes"},
+        {"one level over", Nested(65), 2, "line 3: a value nests at most 64 levels, got 65"},
+        {"at the limit", Nested(64), 1, "line 3: expected score [[[["},
+    };
+    for (const auto& c : cases) {
+        for (std::string form : {"expect score ", "expect pref BestScore "}) {
+            std::ostringstream out, err;
+            int code = tools::RunScriptText(kStarted + form + c.value + "\n", {}, out, err);
+            EXPECT_EQ(code, c.exitCode) << c.name << " " << form << err.str().substr(0, 200);
+            std::string want = c.message;
+            if (form == "expect pref BestScore " && c.exitCode == 1) want = "line 3: expected pref BestScore [[[[";
+            EXPECT_EQ(err.str().substr(0, want.size()), want) << c.name << " " << form;
+            EXPECT_LT(err.str().size(), 400u) << c.name << ": the message quotes a bounded part of the value";
+        }
+    }
+}
+
+// Values that are not valid UTF-8 compare as strings and are reported, not thrown at.
+TEST(ScenarioRunner, InvalidUtf8InAValueIsReported) {
+    std::ostringstream out, err;
+    EXPECT_EQ(tools::RunScriptText(kStarted + "expect state PL\xff\xfe\n", {}, out, err), 1);
+    EXPECT_EQ(err.str().substr(0, 18), "line 3: expected s") << err.str();
+}
+
+}  // namespace
