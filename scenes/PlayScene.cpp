@@ -10,10 +10,10 @@
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
-#include "game/screens/Global.h"
+#include "game/services/Global.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Art.h"
 #include "scenes/Scenes.h"
@@ -303,18 +303,18 @@ void BuildPlay() {
     auto* sm = root->AddComponent<ScreenManager>();
     auto* gc = root->AddComponent<GameController>();
     gc->camera_animator = shake;
-    gc->screen_manager = sm;
-    gc->popup_manager = pop;
     gc->Level = level;
+    level->gridWidth = BoardRules::kWidth;
     gc->MoveGuide = guide;
     gc->UI_Magnetic = magnet;
     for (int len = 1; len <= 4; ++len) gc->Hard_image_second.push_back(art.cracked[len - 1][0]);
     for (int c = 1; c <= 30; ++c) gc->ComboNumber_image.push_back(art::Label("x" + std::to_string(c), 6, Color::Rgb(0xFFD54A)));
     for (const char* w : {"NICE", "GOOD", "GREAT", "SUPER", "AWESOME", "AMAZING", "FANTASTIC", "INCREDIBLE", "UNREAL", "LEGENDARY"})
         gc->TextEffect_image.push_back(art::Label(w, 8, Color::Rgb(0xFFE066)));
-    sm->game_manager = gc;
+    sm->Follow(gc);
     sm->Popup_manager = pop;
     pop->screen_manager = sm;
+    pop->Follow(gc);
 
     // Interface: scores, level bar, combo caption, score pop-up, warning, tutorial hints, magnet.
     auto* hud = ui::Canvas("HUD", 0);
@@ -342,6 +342,7 @@ void BuildPlay() {
     gc->UI_BestTrophy = trophyAnim;
 
     auto* levelBar = root->AddComponent<LevelProgressBar>();
+    levelBar->Follow(gc);
     // The fill's numbers grow it around its centre (100 wide at -140 to 840 wide at -13), so its
     // left end sits under the level plate, and what shows is a bar growing from the plate.
     auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});

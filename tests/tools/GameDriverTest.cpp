@@ -8,9 +8,9 @@
 #include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/Global.h"
+#include "game/services/Global.h"
 #include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
@@ -33,7 +33,7 @@ std::string PlayGame(uint64_t seed, int moves) {
             }
             continue;
         }
-        auto legal = tools::LegalMoves(GameController::Snapshot());
+        auto legal = tools::LegalMoves(d.game()->model().board);
         if (legal.empty()) break;
         EXPECT_TRUE(tools::PlayMove(d, legal[size_t(choose.Range(0, int(legal.size())))]));
         ++played;
@@ -49,7 +49,7 @@ tools::Move StartNormalGame(tools::GameDriver& d) {
     Entity::Load();
     d.game()->StartGame();
     EXPECT_TRUE(d.RunUntilIdle());
-    auto legal = tools::LegalMoves(GameController::Snapshot());
+    auto legal = tools::LegalMoves(d.game()->model().board);
     EXPECT_FALSE(legal.empty());
     return legal.empty() ? tools::Move{0, 0, 0} : legal.front();
 }
@@ -71,17 +71,18 @@ TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
     d.Step();
     d.PointerMove(d.CellToScreen(float(m.to) + 0.3f, float(m.y)));
     d.Step();
-    ASSERT_TRUE(gc->SelectBlock);
+    ASSERT_TRUE(gc->drag().held());
     gc->CURRENT_STATE = GAME_EVENT_TYPE::FINISH;  // as another control would
     d.PointerUp(d.pointer());
     d.Step(2);
-    EXPECT_FALSE(gc->SelectBlock);
-    EXPECT_FALSE(gc->FakeBlock);
-    EXPECT_NE(GameController::BarAt(m.x, m.y), nullptr);
-    EXPECT_EQ(GameController::BarAt(m.x, m.y)->transform().position().x, float(m.x));
+    EXPECT_FALSE(gc->drag().held());
+    EXPECT_FALSE(gc->drag().ghost());
+    auto barAt = [gc](int x, int y) { return gc->view().Of(gc->model().board.At(x, y)); };
+    ASSERT_NE(barAt(m.x, m.y), nullptr);
+    EXPECT_EQ(barAt(m.x, m.y)->transform().position().x, float(m.x));
     gc->CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
     EXPECT_TRUE(tools::PlayMove(d, m)) << "later picks still work";
-    EXPECT_EQ(GameController::BarAt(m.to, m.y + 1) != nullptr || GameController::BarAt(m.to, m.y) != nullptr, true);
+    EXPECT_EQ(barAt(m.to, m.y + 1) != nullptr || barAt(m.to, m.y) != nullptr, true);
 }
 
 TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
@@ -98,9 +99,10 @@ TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
     gc->ReSetGame(false);
     d.Step(120);
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::NONE);
-    EXPECT_TRUE(GameController::Snapshot().bars.empty());
-    EXPECT_TRUE(gc->HurdleList.empty());
-    EXPECT_EQ(gc->CurrentScore, 0);
+    EXPECT_TRUE(gc->model().board.bars.empty());
+    EXPECT_TRUE(gc->model().pending.empty());
+    EXPECT_TRUE(gc->view().bars().empty());
+    EXPECT_EQ(gc->model().score, 0);
     gc->StartGame();
     EXPECT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
@@ -114,8 +116,8 @@ TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
     d.Step(5);
     gc->ScoreCountTo(20);  // the first count is still running
     d.Step(60);
-    EXPECT_EQ(gc->CurrentScore, 30);
-    EXPECT_EQ(eng::Prefs::GetInt("CurrentScore"), 30);
+    EXPECT_EQ(gc->UI_CurrentScore->text, "30") << "the label ends on both counts";
+    EXPECT_EQ(gc->model().score, 0) << "a count only animates the label";
 }
 
 TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
