@@ -114,10 +114,10 @@ void BoardView::FlyOffBar(GameObject* bar, FlyOff v) {
     if (!body) body = bar->AddComponent<eng::Body>();
     body->kinematic = false;
     body->gravityScale = 6;
-    float ix = eng::Random::Range(-4.0f, 4.0f);
-    float iy = eng::Random::Range(20.0f, upHi);
+    float ix = eng::Random::Cosmetic().Range(-4.0f, 4.0f);
+    float iy = eng::Random::Cosmetic().Range(20.0f, upHi);
     body->AddImpulse({ix, iy});
-    body->AddAngularImpulse(eng::Random::Range(-10.0f, 10.0f));
+    body->AddAngularImpulse(eng::Random::Cosmetic().Range(-10.0f, 10.0f));
     if (img) eng::Tween::Fade(img, 0, {.duration = 0.2f, .delay = 0.7f, .ease = eng::Ease::OutQuad});
     if (sh) eng::Tween::Fade(sh, 0, {.duration = 0.2f, .delay = 0.7f, .ease = eng::Ease::OutQuad});
 }
@@ -150,9 +150,9 @@ void BoardView::ComboNumber(int y, int combo, const std::vector<eng::SpritePtr>&
     if (!body) body = fx->AddComponent<eng::Body>();
     body->kinematic = false;
     body->gravityScale = 6;
-    float ix = eng::Random::Range(-2.0f, 2.0f), iy = eng::Random::Range(22.0f, 23.0f);
+    float ix = eng::Random::Cosmetic().Range(-2.0f, 2.0f), iy = eng::Random::Cosmetic().Range(22.0f, 23.0f);
     body->AddImpulse({ix, iy});
-    body->AddAngularImpulse(eng::Random::Range(-1.0f, 1.0f));
+    body->AddAngularImpulse(eng::Random::Cosmetic().Range(-1.0f, 1.0f));
 }
 
 void BoardView::PopUp(GameObject* box, float startScale, eng::Ease settle, const std::string& prefix) {

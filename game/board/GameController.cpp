@@ -28,7 +28,10 @@ namespace {
 void Sound(GameSound s) {
     if (auto* m = SoundManager::instance()) m->GameSound(s);
 }
-void BurstSound() { Sound(eng::Random::Range(1, 3) == 1 ? GameSound::Burst1 : GameSound::Burst2); }
+// What the player only sees or hears draws from the cosmetic stream; the rows and the magnet
+// from the gameplay one.
+eng::Rng& Looks() { return eng::Random::Cosmetic(); }
+void BurstSound() { Sound(Looks().Range(1, 3) == 1 ? GameSound::Burst1 : GameSound::Burst2); }
 
 }  // namespace
 
@@ -339,7 +342,7 @@ eng::Routine GameController::EndAction() {
     if (auto* w = UI_WarningArea.get()) w->SetActive(false);
     if (model_.canContinue) {
         for (int id : BoardRules::CollectBars(model_.board))
-            BoardView::FadeImage(view_.Of(id), 0.4f, 0.5f, eng::Random::Range(0.0f, 0.5f));
+            BoardView::FadeImage(view_.Of(id), 0.4f, 0.5f, Looks().Range(0.0f, 0.5f));
         co_await eng::Wait(1.1f);
         events.stackReachedTop();
     } else {
@@ -350,7 +353,7 @@ eng::Routine GameController::EndAction() {
 eng::Routine GameController::ContinueYesAction() {
     if (auto* w = UI_WarningArea.get()) w->SetActive(false);
     for (int id : BoardRules::CollectBars(model_.board))
-        BoardView::FadeImage(view_.Of(id), 1.0f, 0.5f, eng::Random::Range(0.0f, 0.5f));
+        BoardView::FadeImage(view_.Of(id), 1.0f, 0.5f, Looks().Range(0.0f, 0.5f));
     // The middle rows leave the model at once; the view lets them fly a second later.
     std::vector<Ref<GameObject>> middle;
     for (int id : BoardRules::ContinueClear(model_)) middle.push_back(view_.Release(id));
@@ -447,7 +450,7 @@ eng::Routine GameController::Item_Magnetic_Act() {
         if (auto* sh = bar->Find("BlockShadow"))
             if (auto* sr = sh->GetComponent<eng::SpriteRenderer>()) sr->sortingOrder = 31;
         BoardView::ShowChild(bar, "BlockShadow", true);
-        body->AddAngularImpulse(eng::Random::Range(-10.0f, 10.0f));
+        body->AddAngularImpulse(Looks().Range(-10.0f, 10.0f));
         eng::Tween::Scale(bar, {0.5f, 0.5f, 1}, {.duration = 0.5f});
         Sound(GameSound::MagnetTake);
         co_await eng::Wait(0.1f);

@@ -119,7 +119,7 @@ bool GameController::warningShown() const { return UI_WarningArea && UI_WarningA
 std::vector<Rows::Bar> GameController::Pictured(std::vector<Rows::Bar> bars) const {
     const Leveling* l = Level.get();
     for (auto& b : bars)
-        if (l && !b.bomb && !b.hard) b.picture = eng::Random::Range(0, int(l->Pictures(b.length).size()));
+        if (l && !b.bomb && !b.hard) b.picture = eng::Random::Cosmetic().Range(0, int(l->Pictures(b.length).size()));
     return bars;
 }
 

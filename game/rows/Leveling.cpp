@@ -44,7 +44,7 @@ Row Leveling::LineReturn(int /*score*/) { return MakeLine_RightCustom(0); }
 Row Leveling::MakeLine_RightCustom(int /*level*/) {
     Row row;
     auto picture = [this](Rows::Bar& b) {
-        if (!b.bomb && !b.hard) b.picture = eng::Random::Range(0, int(Pictures(b.length).size()));
+        if (!b.bomb && !b.hard) b.picture = eng::Random::Cosmetic().Range(0, int(Pictures(b.length).size()));
     };
     if (!injected.empty()) {
         auto bars = injected.front();
@@ -74,7 +74,7 @@ void Leveling::MakeTutorialBlock() {
         for (auto& s : script)
             row.push_back({.x = s.x,
                            .length = s.length,
-                           .picture = eng::Random::Range(0, 4),
+                           .picture = eng::Random::Cosmetic().Range(0, 4),
                            .look = s.move ? Rows::Look::TutorialMove : Rows::Look::Tutorial});
         TutorialHurdleList.push_back(std::move(row));
     }

@@ -152,7 +152,7 @@ void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, 2);
     if (!p) return;
     const auto& tips = Tips();
-    std::string tip = tips[size_t(eng::Random::Range(0, int(tips.size())))];
+    std::string tip = tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))];
     if (auto* t = p->Find("Inbox/TextTip"))
         if (auto* text = t->GetComponent<eng::UIText>()) text->text = tip;
 }
