@@ -258,7 +258,7 @@ bool ParseRow(const std::string& p, std::vector<RowBar>& out, std::string* error
         if (error) *error = m;
         return false;
     };
-    if (p.size() != size_t(kWidth)) return fail("a row picture has 8 characters, got " + std::to_string(p.size()));
+    if (p.size() != size_t(kWidth)) return fail("a row picture has " + std::to_string(kWidth) + " characters, got " + std::to_string(p.size()));
     for (char c : p)
         if (!(c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return fail(std::string("unknown character '") + c + "' in row picture");

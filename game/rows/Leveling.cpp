@@ -37,7 +37,7 @@ const std::vector<eng::SpritePtr>& Leveling::Pictures(int length) const {
     }
 }
 
-void Leveling::GenerateBlocksList(std::vector<int>& blocksList) { RowPlan::Generate(blocksList, eng::Random::Shared()); }
+void Leveling::GenerateBlocksList(std::vector<int>& blocksList) { RowPlan::Generate(blocksList, eng::Random::Shared(), gridWidth); }
 
 Row Leveling::LineReturn(int /*score*/) { return MakeLine_RightCustom(0); }
 

@@ -5,7 +5,6 @@
 void LevelProgressBar::Follow(GameController* board) {
     progress_.Reset();
     if (!board) return;
-    targetXP = BoardRules::kExperienceTarget;
     eng::Ref<LevelProgressBar> self(this);
     progress_ = board->events.progressChanged.Subscribe([self](int xp, int stage) {
         if (!self) return;

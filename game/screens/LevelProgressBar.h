@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
+#include "game/board/BoardModel.h"
 
 class GameController;
 
@@ -14,7 +15,7 @@ public:
     eng::Ref<eng::UIText> textLevel_1, textLevel_2;
     eng::Ref<eng::UIImage> progressBarImage;
     eng::Ref<eng::RectTransform> progressBarImage_2;
-    int targetXP = 160;
+    int targetXP = BoardRules::kExperienceTarget;
 
     // Shows the board's progress from now on.
     void Follow(GameController* board);

@@ -66,13 +66,13 @@ void UIPop::OpenPopup(int num) {
     auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
     if (auto* s = SoundManager::instance()) s->SystemSound(1);
-    if (num == 4 || num == 5)
+    if (num == int(Popup::Menu) || num == int(Popup::Settings))
         if (auto* slider = p->Find("Inbox/SoundSlider"))
             if (auto* sl = slider->GetComponent<eng::Slider>()) {
                 Entity::EnsureLoaded();
                 sl->value = Entity::IsSoundSave;
             }
-    if (num == 2) Tip_Text();
+    if (num == int(Popup::Continue)) Tip_Text();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
@@ -114,7 +114,7 @@ void UIPop::CloseAllPopups() {
 }
 
 void UIPop::CompleteOpenPopup(int num) {
-    if (num == 2) ContinueCounter();
+    if (num == int(Popup::Continue)) ContinueCounter();
 }
 
 void UIPop::CompleteClosePopup(int num) {
@@ -149,7 +149,7 @@ void UIPop::CompleteNumber(eng::GameObject* target) {
 }
 
 void UIPop::Tip_Text() {
-    auto* p = PopupAt(PopupObjs, 2);
+    auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
     const auto& tips = Tips();
     std::string tip = tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))];
