@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
+#include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
@@ -154,4 +155,30 @@ TEST(GameDriver, TheStoreLinkGoesThroughThePlatformOpener) {
     g->go_market();
     ASSERT_EQ(d.platform().urls.opened.size(), 1u) << "headless runs record the link instead of opening it";
     EXPECT_EQ(d.platform().urls.opened[0], "https://play.google.com/store/apps/details?id=com.corvane.marrowfen");
+}
+
+TEST(GameDriver, OnlyPopupsThatOwnTheScreenBlockPicks) {
+    tools::GameDriver d({.seed = 3});
+    tools::Move m = StartNormalGame(d);
+    GameController* gc = d.game();
+    UIPop* pop = d.popups();
+    ASSERT_NE(pop, nullptr);
+    struct Case {
+        Popup popup;
+        bool blocks;
+    };
+    for (Case c : {Case{Popup::BackToTitle, true}, Case{Popup::Menu, true}, Case{Popup::Settings, false},
+                   Case{Popup::Hello, false}}) {
+        pop->OpenPopup(c.popup);
+        d.Step(30);
+        EXPECT_EQ(gc->inputBlocked(), c.blocks) << int(c.popup);
+        d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
+        d.Step();
+        EXPECT_EQ(gc->drag().held() != nullptr, !c.blocks) << int(c.popup);
+        d.PointerUp(d.pointer());
+        d.Step();
+        pop->ClosePopup(c.popup);
+        d.Step(30);
+        EXPECT_FALSE(gc->inputBlocked()) << "closed " << int(c.popup);
+    }
 }
