@@ -95,12 +95,11 @@ void DragInput::Clear() {
     SelectPointMin = 0;
 }
 
-void DragInput::Drop(GameController& gc) {
+void DragInput::Drop() {
     Clear();
     DragAble = false;
     if (FakeBlock) GameObject::Destroy(FakeBlock.get());
     FakeBlock.reset();
-    (void)gc;
 }
 
 void DragInput::PutBack() {

@@ -16,7 +16,7 @@ public:
     eng::GameObject* held() const { return SelectBlock.get(); }
     eng::GameObject* ghost() const { return FakeBlock.get(); }
     // Ends a drag for good: the ghost goes, the guide hides.
-    void Drop(GameController& gc);
+    void Drop();
 
 private:
     void Pick(GameController& gc, eng::Vec2 p);

@@ -56,7 +56,7 @@ void GameController::ReSetGame(bool now) {
     // Nothing may go on working on the board once it is cleared (restart and tutorial
     // buttons can land in the middle of a turn).
     StopBoardWork();
-    drag_.Drop(*this);
+    drag_.Drop();
     CURRENT_STATE = GAME_EVENT_TYPE::NONE;
     Delete_Line_Counter = 0;
     model_.combo = 0;
