@@ -96,7 +96,7 @@ struct DeletePlan {
     bool empty() const { return rows.empty(); }
 };
 // Plans the deletion of every full row and the bomb chain they set off. The board is not
-// changed: the routine animates the plan and then applies it with ApplyDelete.
+// changed; ApplyDelete carries the plan out (DeleteRows in BoardModel.h does both and scores).
 DeletePlan PlanDelete(const Board& b, int comboBefore);
 void ApplyDelete(Board& b, const DeletePlan& plan);
 
