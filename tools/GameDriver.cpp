@@ -168,7 +168,10 @@ UIPop* GameDriver::popups() {
     auto* sm = screens();
     return sm ? sm->Popup_manager.get() : nullptr;
 }
-Leveling* GameDriver::rows() { return eng::World::FindObjectOfType<Leveling>(true); }
+Leveling* GameDriver::rows() {
+    auto* gc = game();
+    return gc ? gc->Level.get() : nullptr;
+}
 
 std::string GameDriver::BoardPicture() {
     auto* gc = game();
