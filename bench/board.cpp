@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
 #include "game/board/BoardRules.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
@@ -64,7 +64,7 @@ void BM_FullTurn(benchmark::State& state) {
         if (gc->CURRENT_STATE != GAME_EVENT_TYPE::PLAY) {
             if (!tools::AnswerScreens(d, false)) gc->StartGame(), d.RunUntilIdle();
         } else {
-            auto legal = tools::LegalMoves(GameController::Snapshot());
+            auto legal = tools::LegalMoves(gc->model().board);
             if (!legal.empty()) tools::PlayMove(d, legal[size_t(choose.Range(0, int(legal.size())))]);
         }
         frames += eng::Time::frameCount() - before;

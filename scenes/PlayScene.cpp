@@ -10,10 +10,10 @@
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
-#include "game/screens/Global.h"
+#include "game/services/Global.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Art.h"
 #include "scenes/Scenes.h"
@@ -174,8 +174,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     ui::Text(ui::Node("Title", inbox, {0, 270}, {800, 120}), title, 72, Color::Rgb(0x6B3E16));
     eng::Ref<UIPop> popRef(pop);
     auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };
-    switch (number) {
-        case 2: {
+    switch (Popup(number)) {
+        case Popup::Continue: {
             ui::Text(ui::Node("TextTip", inbox, {0, 150}, {780, 120}), "", 38, Color::Rgb(0x6B3E16));
             for (int k = 0; k < 6; ++k) {
                 auto* fig = ui::Node("Number" + std::to_string(6 - k), inbox, {0, 10}, {200, 160});
@@ -190,8 +190,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                        [smRef] { if (smRef) smRef->NoContinuePop(); }, Color::Rgb(0xB0B0B0));
             break;
         }
-        case 4:
-        case 5: {
+        case Popup::Menu:
+        case Popup::Settings: {
             auto* slider = ui::Node("SoundSlider", inbox, {0, 40}, {640, 70});
             ui::Image(slider, eng::Shapes::RoundedRect("track", 320, 36, 18, Color::Rgb(0xD9C2A0)), {1, 1, 1, 1}, true);
             auto* sl = slider->AddComponent<eng::Slider>();
@@ -204,13 +204,13 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             ui::Button("BtnClose", inbox, {0, -230}, {340, 130}, "CLOSE", "ClosePopup", close);
             break;
         }
-        case 6: {
+        case Popup::Quit: {
             ui::Button("BtnQuit", inbox, {-200, -230}, {340, 130}, "QUIT", "AppQuit",
                        [popRef] { if (popRef) popRef->AppQuit(); }, Color::Rgb(0xE05A2A));
             ui::Button("BtnStay", inbox, {200, -230}, {340, 130}, "STAY", "ClosePopup", close);
             break;
         }
-        case 8: {
+        case Popup::LevelUp: {
             ui::Text(ui::Node("Reward", inbox, {0, 60}, {700, 120}), "+1 COIN", 64, Color::Rgb(0xC98A12));
             ui::Button("BtnClose", inbox, {0, -230}, {340, 130}, "OK", "NextLevelCloseButtonLi", close);
             break;
@@ -242,20 +242,21 @@ void BuildPlay() {
     // One picture for the frame and its 96 cells: the backdrop never changes, and one sprite
     // is far cheaper to sort and draw every frame than a hundred.
     static const eng::SpritePtr boardPicture = [] {
-        const int cell = 32, pad = 6, w = 8 * cell + 2 * pad, h = 12 * cell + 2 * pad;
+        constexpr int W = BoardRules::kWidth, H = BoardRules::kHeight;
+        const int cell = 32, pad = 6, w = W * cell + 2 * pad, h = H * cell + 2 * pad;
         auto frame = eng::Shapes::RoundedRect("board", w, h, 14, Color::Rgb(0x46385E), Color::Rgb(0x1C1630), 4);
         auto dark = eng::Shapes::RoundedRect("cell", cell, cell, 6, Color::Rgb(0x3A2F52));
         auto light = eng::Shapes::RoundedRect("cell2", cell, cell, 6, Color::Rgb(0x40345A));
         auto& px = frame->texture->pixels();
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
                 const auto& c = ((x + y) % 2 ? light : dark)->texture->pixels();
                 for (int j = 1; j < cell - 1; ++j)
                     for (int i = 1; i < cell - 1; ++i) {
                         size_t k = (size_t(j) * cell + i) * 4;
                         float a = c[k + 3] / 255.0f;
                         if (a <= 0) continue;
-                        int tx = pad + x * cell + i, ty = pad + (11 - y) * cell + j;
+                        int tx = pad + x * cell + i, ty = pad + (H - 1 - y) * cell + j;
                         size_t t = (size_t(ty) * w + tx) * 4;
                         frame->texture->SetPixel(tx, ty, {eng::Lerp(px[t] / 255.0f, c[k] / 255.0f, a),
                                                           eng::Lerp(px[t + 1] / 255.0f, c[k + 1] / 255.0f, a),
@@ -264,10 +265,11 @@ void BuildPlay() {
             }
         return frame;
     }();
-    Sprite(GameObject::Create("Frame", backdrop), boardPicture, {8 + 12 / 32.0f, 12 + 12 / 32.0f}, -10)
-        ->transform().setPosition({3.5f, 5.5f, 0});
+    constexpr float kW = BoardRules::kWidth, kH = BoardRules::kHeight;
+    Sprite(GameObject::Create("Frame", backdrop), boardPicture, {kW + 12 / 32.0f, kH + 12 / 32.0f}, -10)
+        ->transform().setPosition({(kW - 1) / 2, (kH - 1) / 2, 0});
     auto* endLine = GameObject::Create("EndRow", backdrop);
-    Sprite(endLine, eng::Shapes::Solid("end", Color::Rgb(0xFF5A5A)), {8.2f, 0.05f}, -8, {1, 1, 1, 0.6f})->transform().setPosition({3.5f, 8.5f, 0});
+    Sprite(endLine, eng::Shapes::Solid("end", Color::Rgb(0xFF5A5A)), {8.2f, 0.05f}, -8, {1, 1, 1, 0.6f})->transform().setPosition({(kW - 1) / 2, BoardRules::kEndRow - 0.5f, 0});
     Sprite(GameObject::Create("Staging", backdrop), eng::Shapes::RoundedRect("staging", 200, 56, 12, Color::Rgb(0x231D36)), {8.4f, 2.2f}, -10)
         ->transform().setPosition({3.5f, -2.0f, 0});
 
@@ -303,18 +305,18 @@ void BuildPlay() {
     auto* sm = root->AddComponent<ScreenManager>();
     auto* gc = root->AddComponent<GameController>();
     gc->camera_animator = shake;
-    gc->screen_manager = sm;
-    gc->popup_manager = pop;
     gc->Level = level;
+    level->gridWidth = BoardRules::kWidth;
     gc->MoveGuide = guide;
     gc->UI_Magnetic = magnet;
     for (int len = 1; len <= 4; ++len) gc->Hard_image_second.push_back(art.cracked[len - 1][0]);
     for (int c = 1; c <= 30; ++c) gc->ComboNumber_image.push_back(art::Label("x" + std::to_string(c), 6, Color::Rgb(0xFFD54A)));
     for (const char* w : {"NICE", "GOOD", "GREAT", "SUPER", "AWESOME", "AMAZING", "FANTASTIC", "INCREDIBLE", "UNREAL", "LEGENDARY"})
         gc->TextEffect_image.push_back(art::Label(w, 8, Color::Rgb(0xFFE066)));
-    sm->game_manager = gc;
+    sm->Follow(gc);
     sm->Popup_manager = pop;
     pop->screen_manager = sm;
+    pop->Follow(gc);
 
     // Interface: scores, level bar, combo caption, score pop-up, warning, tutorial hints, magnet.
     auto* hud = ui::Canvas("HUD", 0);
@@ -342,6 +344,7 @@ void BuildPlay() {
     gc->UI_BestTrophy = trophyAnim;
 
     auto* levelBar = root->AddComponent<LevelProgressBar>();
+    levelBar->Follow(gc);
     // The fill's numbers grow it around its centre (100 wide at -140 to 840 wide at -13), so its
     // left end sits under the level plate, and what shows is a bar growing from the plate.
     auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});

@@ -10,7 +10,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -28,32 +28,20 @@ constexpr double kHeightWeight = 4;
 constexpr double kHoleWeight = 3;
 constexpr double kDangerWeight = 60;  // per row above the warning row minus one
 
-void MoveBar(BoardRules::Board& b, int bar, int to) {
-    BoardRules::Bar& info = b.bars[size_t(bar)];
-    b.Remove(bar);
-    info.x = to;
-    for (int k = 0; k < info.length; ++k) b.Set(to + k, info.y, bar);
-}
-
 }  // namespace
 
 MoveValue EvaluateMove(const BoardRules::Board& start, const Move& m, int combo) {
     MoveValue v;
-    BoardRules::Board b = start;
+    BoardRules::Model model;
+    model.board = start;
+    model.combo = combo;
+    BoardRules::Board& b = model.board;
     int bar = b.At(m.x, m.y);
     if (bar < 0) return v;
-    MoveBar(b, bar, m.to);
-    // The turn's settle loop: falls, then full rows; again until a pass deletes nothing. A
-    // stone bar keeps a row full for one more pass, so the loop always ends.
-    for (int pass = 0; pass < 64; ++pass) {
-        BoardRules::Settle(b);
-        BoardRules::DeletePlan plan = BoardRules::PlanDelete(b, combo);
-        if (plan.empty()) break;
-        v.points += plan.rowPoints + plan.blastPoints;
-        v.rows += int(plan.rows.size());
-        combo = plan.combo;
-        BoardRules::ApplyDelete(b, plan);
-    }
+    BoardRules::MoveBar(b, bar, m.to);
+    BoardRules::Settled settled = BoardRules::SettleAndDelete(model);
+    v.points = settled.points;
+    v.rows = settled.rows;
     for (int x = 0; x < BoardRules::kWidth; ++x) {
         bool covered = false;
         for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
@@ -108,8 +96,7 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
         if (gc->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !popups) {
             if (!inGame) current.stage = stage();
             inGame = true;
-            BoardRules::Board board = GameController::Snapshot();
-            std::optional<Move> m = ChooseMove(board, gc->ComboCounter);
+            std::optional<Move> m = ChooseMove(gc->model().board, gc->model().combo);
             if (!m) {
                 run.error = "no legal move on a board in play";
                 break;
@@ -139,9 +126,9 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
             inGame = false;
             continue;
         }
-        bool offer = pop && pop->IsOpen(2) && gc->IsContinue;
+        bool offer = pop && pop->IsOpen(Popup::Continue) && gc->model().canContinue;
         if (AnswerScreens(d, true)) {
-            if (offer && !gc->IsContinue) ++current.continues;
+            if (offer && !gc->model().canContinue) ++current.continues;
             idleTurns = 0;
             continue;
         }

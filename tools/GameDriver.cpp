@@ -16,13 +16,14 @@
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "framework/core/ServiceLocator.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
+#include "game/rows/Leveling.h"
 #include "game/screens/AdsStandIn.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Scenes.h"
 #include "tools/Stop.h"
@@ -163,47 +164,44 @@ void GameDriver::PointerUp(eng::Vec2 s) {
 }
 
 GameController* GameDriver::game() { return GameController::instance.get(); }
-// The board holds its screen and popup controllers; asking it saves a scene walk per frame.
-ScreenManager* GameDriver::screens() {
-    auto* gc = game();
-    return gc ? gc->screen_manager.get() : nullptr;
-}
+// The screens know their popups; asking them saves a scene walk per frame.
+ScreenManager* GameDriver::screens() { return game() ? ScreenManager::instance() : nullptr; }
 UIPop* GameDriver::popups() {
-    auto* gc = game();
-    return gc ? gc->popup_manager.get() : nullptr;
+    auto* sm = screens();
+    return sm ? sm->Popup_manager.get() : nullptr;
 }
-Leveling* GameDriver::rows() { return eng::World::FindObjectOfType<Leveling>(true); }
+Leveling* GameDriver::rows() {
+    auto* gc = game();
+    return gc ? gc->Level.get() : nullptr;
+}
 
 std::string GameDriver::BoardPicture() {
-    BoardRules::Board board = GameController::Snapshot();
+    auto* gc = game();
+    BoardRules::Model none;
+    const BoardRules::Model& m = gc ? gc->model() : none;
     int ordinary = 0, stone = 0, bomb = 0;
     std::vector<std::string> rows(BoardRules::kHeight);
-    for (int y = 0; y < BoardRules::kHeight; ++y) rows[size_t(y)] = BoardRules::RowPicture(board, y, ordinary, stone, bomb);
+    for (int y = 0; y < BoardRules::kHeight; ++y) rows[size_t(y)] = BoardRules::RowPicture(m.board, y, ordinary, stone, bomb);
     std::string out;
     char buf[8];
     for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
         std::snprintf(buf, sizeof buf, "%2d ", y);
         out += buf + rows[size_t(y)] + "\n";
     }
-    if (auto* gc = game())
-        for (size_t i = 0; i < gc->HurdleList.size(); ++i) {
-            BoardRules::Board row;
-            for (auto& ref : gc->HurdleList[i]) {
-                auto* bar = ref.get();
-                auto* t = bar ? bar->GetComponent<Tetromino>() : nullptr;
-                if (!t) continue;
-                BoardRules::Bar b;
-                b.x = eng::RoundToInt(bar->transform().position().x);
-                b.y = 0;
-                b.length = t->block_type;
-                b.bomb = t->bomb_block;
-                b.hard = t->hard_block;
-                b.hardCounter = t->hard_block_break_counter;
-                row.Add(b);
-            }
-            out += "p" + std::to_string(i) + " " + BoardRules::RowPicture(row, 0, ordinary, stone, bomb) + "\n";
-        }
+    for (size_t i = 0; i < m.pending.size(); ++i)
+        out += "p" + std::to_string(i) + " " + BoardRules::RowPicture(PendingRow(m, i), 0, ordinary, stone, bomb) + "\n";
     return out;
+}
+
+BoardRules::Board GameDriver::PendingRow(const BoardRules::Model& m, size_t n) {
+    BoardRules::Board row;
+    if (n >= m.pending.size()) return row;
+    for (int id : m.pending[n]) {
+        BoardRules::Bar b = m.board.bars[size_t(id)];
+        b.y = 0;
+        row.Add(b);
+    }
+    return row;
 }
 
 nlohmann::ordered_json GameDriver::State() {
@@ -213,16 +211,16 @@ nlohmann::ordered_json GameDriver::State() {
     auto* pop = popups();
     j["state"] = gc ? ToString(gc->CURRENT_STATE) : "NONE";
     j["screen"] = sm ? ToString(sm->CURRENT_SCREEN) : "NONE";
-    j["score"] = gc ? gc->CurrentScore : 0;
-    j["best"] = gc ? gc->BestScore : 0;
-    j["combo"] = gc ? gc->ComboCounter : 0;
+    j["score"] = gc ? gc->model().score : 0;
+    j["best"] = gc ? gc->model().best : 0;
+    j["combo"] = gc ? gc->model().combo : 0;
     j["xp"] = eng::Prefs::GetInt("CurrentXP", 0);
     j["stage"] = eng::Prefs::GetInt("CurrentStage", 1);
     j["coins"] = eng::Prefs::GetInt("CurrentCoins", 0);
-    j["continue"] = gc ? gc->IsContinue : true;
-    j["gameover"] = gc ? gc->GameOverFlag : false;
-    j["magnets"] = gc ? gc->Item_Magnetic_Total : 0;
-    j["tutorial"] = gc ? gc->Tutorial_Flag : false;
+    j["continue"] = gc ? gc->model().canContinue : true;
+    j["gameover"] = gc ? gc->model().gameOver : false;
+    j["magnets"] = gc ? gc->magnets() : 0;
+    j["tutorial"] = gc ? gc->tutorial() : false;
     j["warning"] = gc ? gc->warningShown() : false;
     j["popups"] = pop ? pop->OpenNumbers() : std::vector<int>{};
     std::string panel = sm ? sm->panel() : "";

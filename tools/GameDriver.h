@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "game/board/BoardModel.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRenderer.h"
 
@@ -58,6 +59,8 @@ public:
 
     // The game as it stands, whoever runs it (the window's recordings log the hash too).
     static std::string BoardPicture();
+    // Pending row n as a one-row board (row 0), for pictures and comparisons.
+    static BoardRules::Board PendingRow(const BoardRules::Model& m, size_t n);
     static nlohmann::ordered_json State();
     static std::string Hash();
     // Sounds played since the last ClearSounds.

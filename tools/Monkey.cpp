@@ -37,68 +37,83 @@ std::string CheckBoard(const GameController& gc, bool settled) {
     int state = int(static_cast<uint8_t>(gc.CURRENT_STATE));
     if (state > int(GAME_EVENT_TYPE::FINISH)) return "CURRENT_STATE holds " + std::to_string(state) + ", not a state";
 
-    const auto& live = Tetromino::Live();
-    std::set<const GameObject*> liveBars;
-    for (auto* t : live) liveBars.insert(t->gameObject());
-    std::set<const GameObject*> pending;
-    for (size_t r = 0; r < gc.HurdleList.size(); ++r)
-        for (auto& ref : gc.HurdleList[r])
-            if (GameObject* bar = ref.get()) {
-                pending.insert(bar);
-                float y = bar->transform().position().y;
-                if (y >= 0)
-                    return "pending row " + std::to_string(r) + " has a bar at y " + std::to_string(y) + ", on the board";
-            }
-    const GameObject* ghost = gc.FakeBlock.get();
-
-    // Grid side: every occupied cell is a cell of a live bar, in its place among the bar's cells.
-    struct Seen {
-        int row = -1, first = W, last = -1, count = 0;
-    };
-    std::map<const GameObject*, Seen> bars;
+    // The model: every occupied cell belongs to a bar of that row, every bar on the grid has
+    // exactly its cells, pending bars have none.
+    const BoardRules::Model& m = gc.model();
+    const BoardRules::Board& b = m.board;
+    const int bars = int(b.bars.size());
+    std::map<int, int> pendingRow;
+    for (size_t r = 0; r < m.pending.size(); ++r)
+        for (int id : m.pending[r]) {
+            if (id < 0 || id >= bars) return "pending row " + std::to_string(r) + " holds bar " + std::to_string(id) + ", not a bar";
+            pendingRow[id] = int(r);
+        }
+    std::set<int> onGrid;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            GameObject* cell = GameController::grid[size_t(x)][size_t(y)].get();
-            if (!cell) continue;
-            GameObject* bar = BarOfCell(cell);
-            auto* t = bar ? bar->GetComponent<Tetromino>() : nullptr;
-            if (!t) return "grid cell " + At(x, y) + " is not a cell of a bar";
-            if (!liveBars.count(bar)) return "grid cell " + At(x, y) + " belongs to a bar that is not in play";
-            if (bar == ghost) return "grid cell " + At(x, y) + " belongs to the dragged bar's ghost";
-            if (pending.count(bar)) return "grid cell " + At(x, y) + " belongs to a pending row";
-            Seen& s = bars[bar];
-            if (s.row >= 0 && s.row != y)
-                return "the bar at " + At(x, y) + " also has cells in row " + std::to_string(s.row);
-            s.row = y;
-            s.first = std::min(s.first, x);
-            s.last = std::max(s.last, x);
-            ++s.count;
+            int id = b.At(x, y);
+            if (id < 0) continue;
+            if (id >= bars) return "grid cell " + At(x, y) + " holds bar " + std::to_string(id) + ", not a bar";
+            if (pendingRow.count(id)) return "grid cell " + At(x, y) + " belongs to a pending row";
+            const BoardRules::Bar& bar = b.bars[size_t(id)];
+            if (bar.y != y) return "the bar at " + At(bar.x, bar.y) + " also has cells in row " + std::to_string(y);
+            if (x < bar.x || x >= bar.x + bar.length) return "grid cell " + At(x, y) + " lies outside its bar";
+            onGrid.insert(id);
         }
-    for (auto& [bar, s] : bars) {
-        auto* t = bar->GetComponent<Tetromino>();
-        GameObject* blocks = t->Blocks();
-        std::string where = "the bar at " + At(s.first, s.row);
-        if (t->block_type < 1 || t->block_type > 4) return where + " has block_type " + std::to_string(t->block_type);
-        if (s.last - s.first + 1 != s.count) return where + " has cells in the grid that are not side by side";
-        if (s.count != t->block_type)
-            return where + " has " + std::to_string(s.count) + " cells in the grid, block_type " + std::to_string(t->block_type);
-        if (!blocks || int(blocks->children().size()) != t->block_type)
-            return where + " does not have block_type " + std::to_string(t->block_type) + " cells";
-        for (int k = 0; k < s.count; ++k)
-            if (GameController::grid[size_t(s.first + k)][size_t(s.row)].get() != blocks->children()[size_t(k)])
-                return where + ": grid cell " + At(s.first + k, s.row) + " is not its cell " + std::to_string(k);
-        if (!settled || Flying(bar) || bar == gc.SelectBlock.get()) continue;
-        eng::Vec3 p = bar->transform().position();
-        if (eng::RoundToInt(p.x) != s.first || eng::RoundToInt(p.y) != s.row)
+    for (int id : onGrid) {
+        const BoardRules::Bar& bar = b.bars[size_t(id)];
+        std::string where = "the bar at " + At(bar.x, bar.y);
+        if (bar.length < 1 || bar.length > 4) return where + " has length " + std::to_string(bar.length);
+        int cells = int(b.CellsOf(id).size());
+        if (cells != bar.length)
+            return where + " has " + std::to_string(cells) + " cells in the grid, length " + std::to_string(bar.length);
+    }
+
+    // The view: the objects stand for exactly the model's bars (unless the board is being
+    // thrown off, when they fly away on their own).
+    if (gc.disarmed()) return "";
+    const auto& view = gc.view().bars();
+    for (auto& [id, ref] : view)
+        if (!onGrid.count(id) && !pendingRow.count(id)) return "the view holds bar " + std::to_string(id) + ", which the board does not";
+    auto object = [&](int id, const std::string& where, GameObject*& out) -> std::string {
+        out = gc.view().Of(id);
+        if (!out) return where + " has no object";
+        auto* t = out->GetComponent<Tetromino>();
+        GameObject* blocks = t ? t->Blocks() : nullptr;
+        int length = b.bars[size_t(id)].length;
+        if (!t || t->block_type != length) return where + " is shown by an object of another length";
+        if (!blocks || int(blocks->children().size()) != length)
+            return where + " is shown without " + std::to_string(length) + " cells";
+        return "";
+    };
+    for (auto& [id, r] : pendingRow) {
+        GameObject* obj = nullptr;
+        std::string where = "pending row " + std::to_string(r);
+        if (std::string v = object(id, where + "'s bar " + std::to_string(id), obj); !v.empty()) return v;
+        float y = obj->transform().position().y;
+        if (y >= 0) return where + " has a bar at y " + std::to_string(y) + ", on the board";
+    }
+    const GameObject* ghost = gc.drag().ghost();
+    std::set<const GameObject*> shown;
+    for (int id : onGrid) {
+        const BoardRules::Bar& bar = b.bars[size_t(id)];
+        std::string where = "the bar at " + At(bar.x, bar.y);
+        GameObject* obj = nullptr;
+        if (std::string v = object(id, where, obj); !v.empty()) return v;
+        shown.insert(obj);
+        if (!settled || Flying(obj) || obj == gc.drag().held()) continue;
+        eng::Vec3 p = obj->transform().position();
+        if (eng::RoundToInt(p.x) != bar.x || eng::RoundToInt(p.y) != bar.y)
             return where + " stands at (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") while the game is idle";
     }
 
-    // Bar side, once everything has come to rest: a bar in play and not flying off stands in the
-    // grid, in a pending row, or is the drag ghost.
+    // Once everything has come to rest, a bar in play and not flying off is on the grid, in a
+    // pending row, or is the drag ghost.
     if (settled)
-        for (auto* t : live) {
+        for (auto* t : Tetromino::Live()) {
             const GameObject* bar = t->gameObject();
-            if (bars.count(bar) || pending.count(bar) || bar == ghost || Flying(bar) || !bar->activeInHierarchy()) continue;
+            if (shown.count(bar) || bar == ghost || Flying(bar) || !bar->activeInHierarchy()) continue;
+            if (gc.view().IdOf(bar) >= 0) continue;  // a pending bar
             eng::Vec3 p = bar->transform().position();
             int x = eng::RoundToInt(p.x), y = eng::RoundToInt(p.y);
             if (x >= 0 && x + t->block_type <= W && y >= 0 && y < H)
@@ -113,13 +128,13 @@ std::string InvariantChecker::Check(GameDriver& d) {
     if (!gc) return "";
     if (gc->id().index != uint32_t(board_) || gc->id().generation != uint32_t(board_ >> 32)) {
         board_ = uint64_t(gc->id().index) | uint64_t(gc->id().generation) << 32;
-        lastScore_ = gc->CurrentScore;
+        lastScore_ = gc->model().score;
         idleFrames_ = 0;
     }
     idleFrames_ = d.Idle() && !eng::Input::GetMouseButton(0) ? idleFrames_ + 1 : 0;
     std::string v = CheckBoard(*gc, idleFrames_ >= kSettleFrames);
     if (!v.empty()) return v;
-    int score = gc->CurrentScore;
+    int score = gc->model().score;
     // A reset starts the next game at 0; anything else only adds.
     if (score < lastScore_ && score != 0)
         return "the score fell from " + std::to_string(lastScore_) + " to " + std::to_string(score) + " within a game";
@@ -176,10 +191,13 @@ private:
 
     void Drag() {
         ++r_.drags;
-        BoardRules::Board b = GameController::Snapshot();
+        GameController* gc = d_.game();
+        const BoardRules::Board none;
+        const BoardRules::Board& b = gc ? gc->model().board : none;
+        std::vector<int> ids = BoardRules::CollectBars(b);
         float x = float(rng_.Range(0, BoardRules::kWidth)), y = float(rng_.Range(0, BoardRules::kHeight));
-        if (!b.bars.empty() && rng_.Range(0, 10) < 8) {
-            const auto& bar = b.bars[size_t(rng_.Range(0, int(b.bars.size())))];
+        if (!ids.empty() && rng_.Range(0, 10) < 8) {
+            const auto& bar = b.bars[size_t(ids[size_t(rng_.Range(0, int(ids.size())))])];
             x = float(bar.x + rng_.Range(0, bar.length));
             y = float(bar.y);
         }
@@ -266,8 +284,8 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
         r.violation = checker.Check(d);
         if (checker.settled()) ++r.settledFrames;
         if (GameController* gc = d.game()) {
-            if (gc->CurrentScore < lastScore) ++r.newGames;
-            lastScore = gc->CurrentScore;
+            if (gc->model().score < lastScore) ++r.newGames;
+            lastScore = gc->model().score;
             r.maxScore = std::max(r.maxScore, lastScore);
         }
         if (!r.violation.empty()) {

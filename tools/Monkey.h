@@ -9,9 +9,9 @@ namespace tools {
 
 class GameDriver;
 
-// The board's invariants as the live game holds them: the grid, its bars, the pending rows,
-// the state value. Empty when they hold, else the first broken one. `settled`: nothing has
-// moved for a while, so bar positions must also agree with the grid.
+// The board's invariants: the model's grid, bars and pending rows, the view holding one object
+// for each of its bars, the state value. Empty when they hold, else the first broken one.
+// `settled`: nothing has moved for a while, so bar positions must also agree with the model.
 std::string CheckBoard(const GameController& gc, bool settled);
 
 // Checks after every frame: the board (positions once the game has been idle for half a

@@ -57,8 +57,8 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
 bool AnswerScreens(GameDriver& d, bool takeContinue) {
     UIPop* pop = d.popups();
     // The level-up popup can open over the continue offer; answer the top one first.
-    if (pop && pop->IsOpen(8) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
-    if (pop && pop->IsOpen(2)) {
+    if (pop && pop->IsOpen(Popup::LevelUp) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
+    if (pop && pop->IsOpen(Popup::Continue)) {
         if (takeContinue) {
             AdsStandIn::rewarded = AdsStandIn::Rewarded::Complete;
             if (ClickOperation(d, "YesRewordWatch")) return true;

@@ -15,9 +15,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
-#include "game/board/Entity.h"
 #include "game/board/GameController.h"
-#include "game/board/Tetromino.h"
+#include "game/progress/Entity.h"
+#include "game/rows/Leveling.h"
 #include "game/screens/AdsStandIn.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
@@ -305,13 +305,16 @@ private:
     }
 
     bool CmdClear(GameController* gc, const ScriptCommand&) {
-        ClearBoard(gc);
+        gc->ClearBars();
         return true;
     }
 
     bool CmdRow(GameController* gc, const ScriptCommand& c) { return SetRow(gc, std::stoi(c.words[1]), c.words[2]); }
 
-    bool CmdPending(GameController* gc, const ScriptCommand& c) { return AddPending(gc, c.words[1]); }
+    bool CmdPending(GameController* gc, const ScriptCommand& c) {
+        AddPending(gc, c.words[1]);
+        return true;
+    }
 
     bool CmdDrag(GameController*, const ScriptCommand& c) {
         BeginAdvance();
@@ -435,49 +438,17 @@ private:
         return true;
     }
 
-    void ClearBoard(GameController* gc) {
-        for (int y = 0; y < BoardRules::kHeight; ++y)
-            for (int x = 0; x < BoardRules::kWidth; ++x) {
-                if (auto* bar = GameController::BarAt(x, y)) eng::GameObject::Destroy(bar);
-                GameController::grid[size_t(x)][size_t(y)].reset();
-            }
-        for (auto& row : gc->HurdleList)
-            for (auto& bar : row)
-                if (bar) eng::GameObject::Destroy(bar.get());
-        gc->HurdleList.clear();
-    }
-
-    eng::GameObject* Make(const BoardRules::RowBar& b, float y) {
-        auto* l = driver_->rows();
-        return l ? l->MakeRowBar(b.x, y, b.length, b.bomb, b.hard) : nullptr;
-    }
-
-    bool SetRow(GameController*, int y, const std::string& picture) {
+    bool SetRow(GameController* gc, int y, const std::string& picture) {
         std::vector<BoardRules::RowBar> bars;
         BoardRules::ParseRow(picture, bars, nullptr);
-        for (int x = 0; x < BoardRules::kWidth; ++x) {
-            if (auto* bar = GameController::BarAt(x, y)) eng::GameObject::Destroy(bar);
-            GameController::grid[size_t(x)][size_t(y)].reset();
-        }
-        for (auto& b : bars) {
-            auto* bar = Make(b, float(y));
-            if (!bar) return Fail(ScriptStatus::CannotRun, "cannot create a bar");
-            auto* blocks = bar->Find("Blocks");
-            for (int k = 0; blocks && k < int(blocks->children().size()); ++k)
-                GameController::grid[size_t(b.x + k)][size_t(y)] = blocks->children()[size_t(k)];
-        }
+        if (!gc->SetRow(y, bars)) return Fail(ScriptStatus::BadCommand, "no row " + std::to_string(y) + " on the board");
         return true;
     }
 
-    bool AddPending(GameController* gc, const std::string& picture) {
+    void AddPending(GameController* gc, const std::string& picture) {
         std::vector<BoardRules::RowBar> bars;
         BoardRules::ParseRow(picture, bars, nullptr);
-        float y = -1.5f - float(gc->HurdleList.size());
-        Row row;
-        for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-            if (auto* bar = Make(*it, y)) row.push_back(bar);
-        gc->HurdleList.push_back(std::move(row));
-        return true;
+        gc->AppendPending(bars);
     }
 
     void Press(int x, int y) {
@@ -546,7 +517,7 @@ private:
             const auto& info = b.bars[size_t(bar)];
             int len = 0;
             while (x + len < BoardRules::kWidth && b.At(x + len, y) == bar) ++len;
-            out.push_back({x, len, info.bomb, info.stoneActive()});
+            out.push_back({.x = x, .length = len, .bomb = info.bomb, .hard = info.stoneActive()});
             x += len;
         }
         return out;
@@ -562,24 +533,13 @@ private:
         }
         if (field == "row") {
             int y = std::stoi(c.words[2]);
-            return CompareRow("row " + c.words[2], RowBars(GameController::Snapshot(), y), c.words[3]);
+            auto* gc = driver_->game();
+            return CompareRow("row " + c.words[2], RowBars(gc ? gc->model().board : BoardRules::Board(), y), c.words[3]);
         }
         if (field == "pending") {
             size_t n = size_t(std::stoul(c.words[2]));
             auto* gc = driver_->game();
-            BoardRules::Board row;
-            if (gc && n < gc->HurdleList.size())
-                for (auto& ref : gc->HurdleList[n])
-                    if (auto* bar = ref.get())
-                        if (auto* t = bar->GetComponent<Tetromino>()) {
-                            BoardRules::Bar b;
-                            b.x = eng::RoundToInt(bar->transform().position().x);
-                            b.length = t->block_type;
-                            b.bomb = t->bomb_block;
-                            b.hard = t->hard_block;
-                            b.hardCounter = t->hard_block_break_counter;
-                            row.Add(b);
-                        }
+            BoardRules::Board row = gc ? GameDriver::PendingRow(gc->model(), n) : BoardRules::Board();
             return CompareRow("pending " + c.words[2], RowBars(row, 0), c.words[3]);
         }
         if (field == "pref") {

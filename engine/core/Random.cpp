@@ -50,12 +50,22 @@ Rng& SharedRng() {
     static Rng rng(1);
     return rng;
 }
+// A fixed offset keeps the second stream apart from the first for every seed.
+constexpr uint64_t kCosmeticOffset = 0xC2B2AE3D27D4EB4Full;
+Rng& CosmeticRng() {
+    static Rng rng(1 ^ kCosmeticOffset);
+    return rng;
+}
 }  // namespace
 
-void Random::Seed(uint64_t seed) { SharedRng().Seed(seed); }
+void Random::Seed(uint64_t seed) {
+    SharedRng().Seed(seed);
+    CosmeticRng().Seed(seed ^ kCosmeticOffset);
+}
 int Random::Range(int min, int maxExclusive) { return SharedRng().Range(min, maxExclusive); }
 float Random::Range(float min, float maxInclusive) { return SharedRng().Range(min, maxInclusive); }
 float Random::Value() { return SharedRng().Value01(); }
 Rng& Random::Shared() { return SharedRng(); }
+Rng& Random::Cosmetic() { return CosmeticRng(); }
 
 }  // namespace eng

@@ -18,7 +18,9 @@ private:
     uint32_t s_[4];
 };
 
-// The one shared random source of the game. Seeded by --seed; never from the clock.
+// The game's random sources, both seeded by --seed; never from the clock. Range, Value and
+// Shared draw from the gameplay stream (what the rules depend on); Cosmetic is a second
+// stream for what the player only sees or hears, so a new effect never changes the game.
 class Random {
 public:
     static void Seed(uint64_t seed);
@@ -26,6 +28,7 @@ public:
     static float Range(float min, float maxInclusive);
     static float Value();
     static Rng& Shared();
+    static Rng& Cosmetic();
 };
 
 }  // namespace eng

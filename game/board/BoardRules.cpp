@@ -64,6 +64,13 @@ Span FreeSpan(const Board& b, int bar, float x0) {
     return span;
 }
 
+void MoveBar(Board& b, int bar, int to) {
+    Bar& info = b.bars[size_t(bar)];
+    b.Remove(bar);
+    info.x = to;
+    for (int k = 0; k < info.length; ++k) b.Set(to + k, info.y, bar);
+}
+
 std::vector<Fall> Settle(Board& b) {
     std::vector<Fall> falls;
     for (int y = 1; y < kHeight; ++y) {
@@ -251,7 +258,7 @@ bool ParseRow(const std::string& p, std::vector<RowBar>& out, std::string* error
         if (error) *error = m;
         return false;
     };
-    if (p.size() != size_t(kWidth)) return fail("a row picture has 8 characters, got " + std::to_string(p.size()));
+    if (p.size() != size_t(kWidth)) return fail("a row picture has " + std::to_string(kWidth) + " characters, got " + std::to_string(p.size()));
     for (char c : p)
         if (!(c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return fail(std::string("unknown character '") + c + "' in row picture");
@@ -264,7 +271,7 @@ bool ParseRow(const std::string& p, std::vector<RowBar>& out, std::string* error
         int len = 1;
         while (x + len < kWidth && p[x + len] == c) ++len;
         if (len > 4) return fail("a bar is 1 to 4 cells long, got " + std::to_string(len) + " in \"" + p + "\"");
-        out.push_back({x, len, c >= '0' && c <= '9', c >= 'A' && c <= 'Z'});
+        out.push_back({.x = x, .length = len, .bomb = c >= '0' && c <= '9', .hard = c >= 'A' && c <= 'Z'});
         x += len;
     }
     return true;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rows/RowBar.h"
+
 // The board's decisions as plain functions over a grid value. GameController's routines call
 // them and animate the outcome; the bot, the monkey and the tests call the same functions.
 namespace BoardRules {
@@ -23,6 +25,8 @@ struct Bar {
 };
 
 // Bars and the cell -> bar map. A bar lives in one row; its cells are (x .. x+length-1, y).
+// A bar's index is its id for as long as the board lives: removing a bar empties its cells
+// and leaves the index unused. Bars waiting below the board are kept here too, without cells.
 struct Board {
     std::vector<Bar> bars;
     std::array<int, kWidth * kHeight> cells;  // bar index, or -1
@@ -48,6 +52,8 @@ struct Span {
     int min = 0, max = kWidth;
 };
 Span FreeSpan(const Board& b, int bar, float x0);
+// Slides a bar along its row to start at column `to`.
+void MoveBar(Board& b, int bar, int to);
 
 // One bottom-up pass: every bar with free cells under all of its cells falls as far as it can.
 // The board is updated; the falls come back in the order they were decided.
@@ -90,7 +96,7 @@ struct DeletePlan {
     bool empty() const { return rows.empty(); }
 };
 // Plans the deletion of every full row and the bomb chain they set off. The board is not
-// changed: the routine animates the plan and then applies it with ApplyDelete.
+// changed; ApplyDelete carries the plan out (DeleteRows in BoardModel.h does both and scores).
 DeletePlan PlanDelete(const Board& b, int comboBefore);
 void ApplyDelete(Board& b, const DeletePlan& plan);
 
@@ -100,10 +106,7 @@ std::vector<int> Rise(Board& b);
 
 // Text form used by tools and tests: 8 characters a row, '.' empty, a run of one character is
 // one bar; lowercase ordinary, uppercase stone, digits bombs.
-struct RowBar {
-    int x, length;
-    bool bomb, hard;
-};
+using RowBar = Rows::Bar;
 bool ParseRow(const std::string& picture, std::vector<RowBar>& out, std::string* error);
 // Letters per kind are given in scan order by the caller through the counters.
 std::string RowPicture(const Board& b, int y, int& ordinary, int& stone, int& bomb);

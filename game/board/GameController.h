@@ -1,33 +1,41 @@
 #pragma once
-#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Event.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/UI.h"
-#include "game/board/BoardRules.h"
+#include "game/board/BoardModel.h"
+#include "game/board/BoardView.h"
+#include "game/board/DragInput.h"
 #include "game/board/GameEventType.h"
-#include "game/rows/Leveling.h"
+#include "game/services/Sounds.h"
 
-class ScreenManager;
-class UIPop;
+class Leveling;
 
-// Owns the board: reads the drag input, runs the turn after every move (falls, row deletion,
-// bombs, the rising row, warning and end checks) and the opening, restart, continue and end.
+// What the board tells the screens, the level bar and the popups.
+struct BoardEvents {
+    eng::Event<> stackReachedTop;       // the stack reached the end row; the continue offer is due
+    eng::Event<int, bool> gameEnded;    // final score, whether it is a new best
+    eng::Event<> continued;             // the continue cleared the middle rows; play goes on
+    eng::Event<int, int> progressChanged;  // experience, stage
+    eng::Event<int> levelledUp;         // the stage just reached
+    eng::Event<> turnEnded;
+};
+
+// Owns the board: the one model value of the game, the view that shows it, and the turn
+// after every move (falls, row deletion, bombs, the rising row, warning and end checks), the
+// opening, restart, continue and end. The rules live in BoardRules; the routines here only
+// animate what they report.
 class GameController : public eng::Component {
 public:
     static inline eng::Ref<GameController> instance;
-    static inline int gridWidth = BoardRules::kWidth;
-    static inline int gridHeight = BoardRules::kHeight;
-    // Cell references, [column][row]; a handle reads empty once its bar is gone.
-    static inline std::array<std::array<eng::Ref<eng::GameObject>, BoardRules::kHeight>, BoardRules::kWidth> grid;
 
-    // Scene references and values.
+    // Scene references.
     eng::Ref<eng::Animator> camera_animator;
-    eng::Ref<ScreenManager> screen_manager;
-    eng::Ref<UIPop> popup_manager;
     eng::Ref<Leveling> Level;
     std::vector<eng::SpritePtr> Hard_image_second, TextEffect_image, ComboNumber_image;
     eng::Ref<eng::UIText> UI_BestScore, UI_CurrentScore;
@@ -39,29 +47,8 @@ public:
     eng::Ref<eng::GameObject> MoveGuide;
     eng::Curve anicurve = eng::Curve::EaseInOut();
 
-    // Game state.
     GAME_EVENT_TYPE CURRENT_STATE = GAME_EVENT_TYPE::NONE;
-    int BestScore = 0;
-    int CurrentScore = 0;
-    int ComboCounter = 0;
-    int Delete_Line_Counter = 0;
-    bool GameOverFlag = false;
-    bool IsContinue = true;
-    bool AllClearAgain_flag = false;
-    std::vector<Row> HurdleList;
-    Row DeleteBombBlock, DeleteBombBlockAll;
-    bool Tutorial_Flag = false;
-    int Tutorial_Counter = 0;
-    int Tutorial_Turn_Counter = 0;
-    int Item_Magnetic_Total = 0;
-    bool Combo5_GetItem = true, Combo15_GetItem = true, Combo30_GetItem = true;
-
-    // Drag state.
-    bool DragAble = false;
-    eng::Ref<eng::GameObject> SelectBlock, FakeBlock;
-    eng::Vec2 FirstSelectPoint, FirstBlockPoint;
-    int SelectPointMin = 0;
-    int SelectPointMax = BoardRules::kWidth;
+    BoardEvents events;
 
     void Awake() override;
     void Start() override;
@@ -77,39 +64,41 @@ public:
     void NextLevel();
     void Item_Magnetic();
     void Item_Get_Magnetic();
+    // The continue offer was declined: the run of stages starts again at 1.
+    void ResetStages();
 
-    void ComboTextEffect(int y);
+    void ComboTextEffect(int y, int combo);
     void ComboAction(int count);
     void ScoreAction(int count);
     void ScoreCountTo(int target);
     bool IsFullRowAt(int y) const;
 
-    // The grid as a rules value; `bars` receives the bar object of each index.
-    static BoardRules::Board Snapshot(std::vector<eng::GameObject*>* bars = nullptr);
-    static eng::GameObject* BarAt(int x, int y);
-    // Fly-off variants: A restart/end/continue, B deleted rows, C bomb blasts.
-    enum class FlyOff { A, B, C };
-    static void ApplyFlyOff(eng::GameObject* bar, FlyOff variant);
+    // The game as the rules hold it.
+    const BoardRules::Model& model() const { return model_; }
+    const BoardView& view() const { return view_; }
+    const DragInput& drag() const { return drag_; }
+    // Editing calls for tools and tests; the view follows at once.
+    void ClearBars();
+    bool SetRow(int y, const std::vector<Rows::Bar>& bars);
+    void AppendPending(const std::vector<Rows::Bar>& bars);
+    // Raw access for checks that corrupt the model on purpose.
+    BoardRules::Model& modelForTests() { return model_; }
+
+    // A popup that owns the screen is open: picks are refused.
+    void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+    bool inputBlocked() const { return inputBlocked_; }
+
+    bool tutorial() const { return Tutorial_Flag; }
+    int magnets() const { return Item_Magnetic_Total; }
     bool warningShown() const;
+    // The board is being thrown off (restart, game end): its bars no longer stand in the view.
+    bool disarmed() const { return disarmed_; }
     const char* TypeName() const override { return "GameController"; }
 
 private:
-    void Controller();
-    void Pick(eng::Vec2 p);
-    void Release();
-    void ClearDragState();
-    void ShowBest(int v);
-    void ShowScore(int v);
-    void StopBoardWork();
-    void ClearBarCells(eng::GameObject* bar, bool collidersOff);
-    void SetColliders(eng::GameObject* bar, bool on);
-    void StoneHit(eng::GameObject* bar);
-    void ShowTutorialCover(int index);
-    void LightBarAt(int x, int y);
+    friend class DragInput;
 
-    // Colliders off (and, for the game end, every bar opaque again); the bars in throw-off order.
-    std::vector<eng::Ref<eng::GameObject>> DisarmBoard(bool solid);
-    eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
+    // Turn sequence.
     eng::Routine ReStartAction();
     eng::Routine BlockSetup();
     eng::Routine DeleteRowAgain();
@@ -119,7 +108,7 @@ private:
     eng::Routine HurdleUpdate();
     eng::Routine TutorialHurdleUpdate();
     eng::Routine HurdleRowsUp();
-    eng::Routine MoveAllRowsUp();
+    eng::Routine MoveAllRowsUp(std::vector<int> pushedOut, std::vector<int> onGrid);
     eng::Routine StartHurdleUpdate();
     eng::Routine StartToturialHurdleUpdate();
     eng::Routine AllClearAgain();
@@ -132,7 +121,41 @@ private:
     eng::Routine Item_Get_Magnetic_Act(int add_num);
     eng::Routine Item_Magnetic_Act();
     eng::Routine Magnetic_Explain();
+    eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
 
-    int countingTarget_ = 0;  // points of the running count not yet added to the score
-    bool counting_ = false;
+    // The moved bar's turn: started by the drag input once a bar is let go somewhere new.
+    void PlayMove(int bar, int toX);
+    // Colliders off (and, for the game end, every bar opaque again); the bars in throw-off order.
+    std::vector<eng::Ref<eng::GameObject>> DisarmBoard(bool solid);
+    void AddRow(const std::vector<Rows::Bar>& row);
+    void StopBoardWork();
+    void ShowTutorialCover(int index);
+    void LightBarAt(int x, int y);
+
+    // Progress: score, best, experience, stage, achievements and their stored keys.
+    void ShowBest(int v);
+    void ShowScore(int v);
+    void LoadProgress();
+    void GainExperience(int amount);
+    void ScoreAchievements();
+    void ComboAchievements(int count);
+    void AnnounceProgress();
+    void StoreScore();
+    // A row's bars with the pictures the row maker gives them.
+    std::vector<Rows::Bar> Pictured(std::vector<Rows::Bar> bars) const;
+
+    BoardRules::Model model_;
+    BoardView view_;
+    DragInput drag_;
+    bool inputBlocked_ = false;
+    bool disarmed_ = false;
+    int Delete_Line_Counter = 0;
+    bool AllClearAgain_flag = false;
+    bool Tutorial_Flag = false;
+    int Tutorial_Counter = 0;
+    int Tutorial_Turn_Counter = 0;
+    int Item_Magnetic_Total = 0;
+    bool Combo5_GetItem = true, Combo15_GetItem = true, Combo30_GetItem = true;
+    int countFrom_ = 0;  // the score the label counts up from
+    int moveBar_ = -1, moveTo_ = 0;
 };

@@ -4,12 +4,12 @@
 
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
-#include "game/board/BoardRules.h"
+#include "game/rows/RowBar.h"
 
-using Row = std::vector<eng::Ref<eng::GameObject>>;
+using Row = std::vector<Rows::Bar>;
 
 // Makes the rows that rise from below the board: random rows in play, a fixed script in the
-// tutorial. Bars are created at y = -2.5 and belong to the board from then on.
+// tutorial. A row is data, listed from the right; the board makes the bars the player sees.
 class Leveling : public eng::Component {
 public:
     int gridWidth = 8;
@@ -26,17 +26,10 @@ public:
     void ResetTutorial();
 
     // Rows a tool asked for: served before random ones, in order (the tutorial's are not).
-    std::deque<std::vector<BoardRules::RowBar>> injected;
+    std::deque<std::vector<Rows::Bar>> injected;
 
-    // Creates one bar from its template at (x, y); flags as given, with their look.
-    eng::GameObject* MakeBar(int x, float y, int length, bool bomb = false, bool hard = false,
-                             const char* prefix = "Prefabs/Block_Bar");
-    // MakeBar plus a random picture for ordinary bars.
-    eng::GameObject* MakeRowBar(int x, float y, int length, bool bomb, bool hard);
+    // The pictures of ordinary bars of `length` cells.
+    const std::vector<eng::SpritePtr>& Pictures(int length) const;
     void DeclareFields(eng::FieldList& f) override;
     const char* TypeName() const override { return "Leveling"; }
-
-private:
-    void SetPicture(eng::GameObject* bar, int length, int index);
-    const std::vector<eng::SpritePtr>& Pictures(int length) const;
 };

@@ -2,7 +2,7 @@
 
 namespace RowPlan {
 
-void Generate(std::vector<int>& plan, eng::Rng& rng) {
+void Generate(std::vector<int>& plan, eng::Rng& rng, int width) {
     for (;;) {
         plan.clear();
         int tally[5] = {0, 0, 0, 0, 0};
@@ -14,7 +14,7 @@ void Generate(std::vector<int>& plan, eng::Rng& rng) {
             ++tally[len];
             total += len;
         }
-        while (total >= 8) {
+        while (total >= width) {
             int j = rng.Range(0, int(plan.size()));
             if (plan[j] < 1) continue;
             --tally[plan[j]];
@@ -26,7 +26,7 @@ void Generate(std::vector<int>& plan, eng::Rng& rng) {
         for (int len = 1; len <= 4; ++len)
             if (tally[len] >= 4) rejected = true;
         if (rejected) continue;
-        for (int k = 8 - total; k > 0; --k) {
+        for (int k = width - total; k > 0; --k) {
             int i = rng.Range(0, int(plan.size()) - 1);
             plan.insert(plan.begin() + i, 0);
         }

@@ -2,15 +2,20 @@
 
 #include "game/board/GameController.h"
 
+void LevelProgressBar::Follow(GameController* board) {
+    progress_.Reset();
+    if (!board) return;
+    eng::Ref<LevelProgressBar> self(this);
+    progress_ = board->events.progressChanged.Subscribe([self](int xp, int stage) {
+        if (!self) return;
+        self->SetLevelProgress(xp);
+        self->SetLevelsNumbers(stage, stage + 1);
+    });
+}
+
 void LevelProgressBar::SetLevelProgress(int currentXP) {
-    if (currentXP == 0) {
-        SetProgressBar_2(0);
-        return;
-    }
-    SetProgressBar_2(targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
-    if (currentXP < targetXP) return;
-    if (auto* gc = GameController::instance.get()) gc->NextLevel();
-    SetProgressBar_2(0);
+    // The board levels up at the target; the bar only shows how far it is.
+    SetProgressBar_2(currentXP <= 0 ? 0 : targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
 }
 
 void LevelProgressBar::SetProgressBar_2(float p) {

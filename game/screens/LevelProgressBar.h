@@ -1,20 +1,31 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
+#include "game/board/BoardModel.h"
 
-// The experience bar: fills towards the target and asks the board for the level-up.
+class GameController;
+
+// The experience bar: shows the board's experience towards the target and the stage numbers.
 class LevelProgressBar : public eng::Component {
 public:
     static inline eng::Ref<LevelProgressBar> instance;
     eng::Ref<eng::UIText> textLevel_1, textLevel_2;
     eng::Ref<eng::UIImage> progressBarImage;
     eng::Ref<eng::RectTransform> progressBarImage_2;
-    int targetXP = 160;
+    int targetXP = BoardRules::kExperienceTarget;
 
+    // Shows the board's progress from now on.
+    void Follow(GameController* board);
     void Awake() override { instance = this; }
     void SetLevelProgress(int currentXP);
     void SetProgressBar_2(float progressFloat);
     void SetLevelsNumbers(int level_1, int level_2);
     void SetTargetXP(int t) { targetXP = t; }
     const char* TypeName() const override { return "LevelProgressBar"; }
+
+private:
+    eng::Subscription progress_;
 };

@@ -4,12 +4,11 @@
 #include "engine/fields/Fields.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/UI.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/screens/AdsStandIn.h"
-#include "game/screens/Global.h"
-#include "game/screens/LevelProgressBar.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/Global.h"
+#include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 
 const char* ToString(SCREEN_EVENT_TYPE s) {
@@ -21,6 +20,22 @@ const char* ToString(SCREEN_EVENT_TYPE s) {
     return "NONE";
 }
 
+void ScreenManager::Follow(GameController* board) {
+    game_manager = board;
+    subscriptions_.clear();
+    if (!board) return;
+    eng::Ref<ScreenManager> self(this);
+    subscriptions_.push_back(board->events.stackReachedTop.Subscribe([self] {
+        if (self) self->OpenContinuePop();
+    }));
+    subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int, bool newBest) {
+        if (self) self->GameOver(newBest);
+    }));
+    subscriptions_.push_back(board->events.continued.Subscribe([self] {
+        if (self) self->CURRENT_SCREEN = SCREEN_EVENT_TYPE::PLAY;
+    }));
+}
+
 void ScreenManager::Start() {
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::MAIN;
     ScreenChanger(0);
@@ -28,7 +43,7 @@ void ScreenManager::Start() {
 
 void ScreenManager::OnBtnStart() {
     if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
-    if (auto* s = SoundManager::instance()) s->GameSound(10);
+    if (auto* s = SoundManager::instance()) s->GameSound(GameSound::Start);
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
     StartRoutine("OpenScreen", OpenScreen());
 }
@@ -43,7 +58,7 @@ eng::Routine ScreenManager::OpenScreen() {
 
 void ScreenManager::OpenContinuePop() {
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
-    if (auto* p = Popup_manager.get()) p->OpenPopup(2);
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Continue);
 }
 
 void ScreenManager::YesRewordWatch() {
@@ -57,7 +72,7 @@ void ScreenManager::YesRewordWatch() {
 void ScreenManager::YesContinuePop() {
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
-        p->ClosePopup(2);
+        p->ClosePopup(Popup::Continue);
     }
     eng::Ref<GameController> gm = game_manager;
     Invoke("DoContinueInvoke", 0.4f, [gm] { if (gm) gm->DoContinue(); });
@@ -67,19 +82,11 @@ void ScreenManager::NoContinuePop() {
     if (AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) AdsStandIn::ShowInterstitial("OnLevelUp");
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
-        p->ClosePopup(2);
+        p->ClosePopup(Popup::Continue);
     }
     eng::Ref<GameController> gm = game_manager;
     Invoke("DoGameFinalInvoke", 0.4f, [gm] { if (gm) gm->GameFinal(); });
-    Entity::EnsureLoaded();
-    Entity::currentXP = 0;
-    Entity::currentStage = 1;
-    Entity::StoreInt("CurrentStage", 1);
-    Entity::StoreInt("CurrentXP", 0);
-    if (auto* bar = LevelProgressBar::instance.get()) {
-        bar->SetLevelProgress(0);
-        bar->SetLevelsNumbers(1, 2);
-    }
+    if (auto* board = gm.get()) board->ResetStages();
     eng::Platform::Vibrate();
 }
 
@@ -94,7 +101,7 @@ void ScreenManager::GameOver(bool new_flag) {
         else if (n >= 1000 && n <= 1004) g->RecordAchievement_achievement_we_love_you_so_much();
     }
     auto* sound = SoundManager::instance();
-    if (sound) sound->GameSound(new_flag ? 13 : 11);
+    if (sound) sound->GameSound(new_flag ? GameSound::NewRecord : GameSound::GameOver);
     ScreenChanger(new_flag ? 2 : 1);
     if (auto* c = Cover.get()) c->SetActive(true);
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
@@ -124,7 +131,7 @@ eng::Routine ScreenManager::CountTo(eng::Ref<eng::UIText> label, int target) {
     while (timer < duration) {
         if (label) label->text = std::to_string(int(eng::Lerp(0.0f, float(target), timer / duration)));
         co_await eng::Wait(0.03f);
-        if (auto* s = SoundManager::instance()) s->GameSound(15);
+        if (auto* s = SoundManager::instance()) s->GameSound(GameSound::CountTick);
         timer += eng::Time::deltaTime();
     }
     if (label) label->text = std::to_string(target);

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/ui/UI.h"
-#include "game/screens/SingletonComponent.h"
+#include "game/services/SingletonComponent.h"
 
 class GameController;
 class UIPop;
@@ -24,6 +25,8 @@ public:
     float OpenSpeed = 0.5f;
 
     void OnBtnStart();
+    // Listens to the board: the continue offer, the result panels, the return to play.
+    void Follow(GameController* board);
 
     void Start() override;
 
@@ -44,4 +47,5 @@ private:
     eng::Routine OpenScreen();
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
     int shownPanel_ = 0;
+    std::vector<eng::Subscription> subscriptions_;
 };

@@ -2,12 +2,14 @@
 
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
+#include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
     static const std::vector<std::string> tips = {
@@ -23,13 +25,33 @@ const std::vector<std::string>& UIPop::Tips() {
 }
 
 namespace {
-eng::GameObject* Popup(const std::vector<eng::Ref<eng::GameObject>>& list, int num) {
+eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int num) {
     return (num >= 0 && size_t(num) < list.size()) ? list[size_t(num)].get() : nullptr;
 }
 }  // namespace
 
+void UIPop::Follow(GameController* board) {
+    board_ = board;
+    levelUps_.Reset();
+    if (!board) return;
+    eng::Ref<UIPop> self(this);
+    levelUps_ = board->events.levelledUp.Subscribe([self](int) {
+        if (self) self->OpenPopup(Popup::LevelUp);
+    });
+    TellBoard();
+}
+
+void UIPop::Update() {
+    if (board_ && eng::Input::GetKeyDown(eng::Key::T)) OpenPopup(Popup::Hello);
+}
+
+// The back-to-title question and the menu own the screen: the board takes no picks under them.
+void UIPop::TellBoard() {
+    if (auto* b = board_.get()) b->SetInputBlocked(IsOpen(Popup::BackToTitle) || IsOpen(Popup::Menu));
+}
+
 bool UIPop::IsOpen(int num) const {
-    auto* p = Popup(PopupObjs, num);
+    auto* p = PopupAt(PopupObjs, num);
     return p && p->activeSelf();
 }
 
@@ -41,22 +63,23 @@ std::vector<int> UIPop::OpenNumbers() const {
 }
 
 void UIPop::OpenPopup(int num) {
-    auto* p = Popup(PopupObjs, num);
+    auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
     if (auto* s = SoundManager::instance()) s->SystemSound(1);
-    if (num == 4 || num == 5)
+    if (num == int(Popup::Menu) || num == int(Popup::Settings))
         if (auto* slider = p->Find("Inbox/SoundSlider"))
             if (auto* sl = slider->GetComponent<eng::Slider>()) {
                 Entity::EnsureLoaded();
                 sl->value = Entity::IsSoundSave;
             }
-    if (num == 2) Tip_Text();
+    if (num == int(Popup::Continue)) Tip_Text();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
     if (bgImage) bgImage->color.a = 0;
     if (inbox) inbox->transform().setLocalScale({0, 0, 1});
     p->SetActive(true);
+    TellBoard();
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
     if (inbox)
@@ -69,7 +92,7 @@ void UIPop::OpenPopup(int num) {
 }
 
 void UIPop::ClosePopup(int num) {
-    auto* p = Popup(PopupObjs, num);
+    auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
@@ -96,11 +119,12 @@ void UIPop::CloseAllPopups() {
 }
 
 void UIPop::CompleteOpenPopup(int num) {
-    if (num == 2) ContinueCounter();
+    if (num == int(Popup::Continue)) ContinueCounter();
 }
 
 void UIPop::CompleteClosePopup(int num) {
-    if (auto* p = Popup(PopupObjs, num)) p->SetActive(false);
+    if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
+    TellBoard();
 }
 
 void UIPop::ContinueCounter() { StartRoutine("ContinueCounterActive", ContinueCounterActive()); }
@@ -113,7 +137,7 @@ void UIPop::KillContinueCounter() {
 eng::Routine UIPop::ContinueCounterActive() {
     for (int k = 0; k < 6; ++k) {
         countdown_ = 6 - k;
-        if (auto* fig = Popup(ContinueNumbers, k)) {
+        if (auto* fig = PopupAt(ContinueNumbers, k)) {
             // The shrink is queued now instead of from a completion callback: the same timing,
             // and nothing but the countdown itself is left waiting for the player.
             eng::Tween::Scale(fig, {1, 1, 1}, {.duration = 0.5f, .ease = eng::Ease::OutBack});
@@ -130,10 +154,10 @@ void UIPop::CompleteNumber(eng::GameObject* target) {
 }
 
 void UIPop::Tip_Text() {
-    auto* p = Popup(PopupObjs, 2);
+    auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
     const auto& tips = Tips();
-    std::string tip = tips[size_t(eng::Random::Range(0, int(tips.size())))];
+    std::string tip = tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))];
     if (auto* t = p->Find("Inbox/TextTip"))
         if (auto* text = t->GetComponent<eng::UIText>()) text->text = tip;
 }

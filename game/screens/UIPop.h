@@ -2,9 +2,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
 
+class GameController;
 class ScreenManager;
+
+// The popups by number; the scenario language and recordings use the numbers.
+enum class Popup : int {
+    BackToTitle = 0,
+    Rate = 1,
+    Continue = 2,
+    Info = 3,
+    Menu = 4,
+    Settings = 5,
+    Quit = 6,
+    Hello = 7,
+    LevelUp = 8,
+};
 
 // The game's numbered popups (0..8): animated in and out; popup 2 counts the continue
 // offer down and declines it when the player does not answer.
@@ -20,6 +35,11 @@ public:
 
     void OpenPopup(int num);
     void ClosePopup(int num);
+    void OpenPopup(Popup p) { OpenPopup(static_cast<int>(p)); }
+    void ClosePopup(Popup p) { ClosePopup(static_cast<int>(p)); }
+    // Opens the level-up popup on the board's level-ups; tells it when a popup owns the screen.
+    void Follow(GameController* board);
+    void Update() override;
     void CloseAllPopups();
     void CompleteOpenPopup(int num);
     void CompleteClosePopup(int num);
@@ -32,6 +52,7 @@ public:
     void AppQuit();
 
     bool IsOpen(int num) const;
+    bool IsOpen(Popup p) const { return IsOpen(static_cast<int>(p)); }
     std::vector<int> OpenNumbers() const;
     // The figure the countdown shows now (6..1), or -1 when it is not running.
     int countdownFigure() const { return IsRoutineRunning("ContinueCounterActive") ? countdown_ : -1; }
@@ -41,5 +62,8 @@ public:
 private:
     eng::Routine ContinueCounterActive();
     eng::Routine EnableLater(eng::Ref<eng::GameObject> obj);
+    void TellBoard();
     int countdown_ = -1;
+    eng::Ref<GameController> board_;
+    eng::Subscription levelUps_;
 };

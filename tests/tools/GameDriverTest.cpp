@@ -8,9 +8,10 @@
 #include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/Global.h"
+#include "game/screens/UIPop.h"
+#include "game/services/Global.h"
 #include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
@@ -33,7 +34,7 @@ std::string PlayGame(uint64_t seed, int moves) {
             }
             continue;
         }
-        auto legal = tools::LegalMoves(GameController::Snapshot());
+        auto legal = tools::LegalMoves(d.game()->model().board);
         if (legal.empty()) break;
         EXPECT_TRUE(tools::PlayMove(d, legal[size_t(choose.Range(0, int(legal.size())))]));
         ++played;
@@ -49,7 +50,7 @@ tools::Move StartNormalGame(tools::GameDriver& d) {
     Entity::Load();
     d.game()->StartGame();
     EXPECT_TRUE(d.RunUntilIdle());
-    auto legal = tools::LegalMoves(GameController::Snapshot());
+    auto legal = tools::LegalMoves(d.game()->model().board);
     EXPECT_FALSE(legal.empty());
     return legal.empty() ? tools::Move{0, 0, 0} : legal.front();
 }
@@ -71,17 +72,19 @@ TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
     d.Step();
     d.PointerMove(d.CellToScreen(float(m.to) + 0.3f, float(m.y)));
     d.Step();
-    ASSERT_TRUE(gc->SelectBlock);
+    ASSERT_TRUE(gc->drag().held());
     gc->CURRENT_STATE = GAME_EVENT_TYPE::FINISH;  // as another control would
     d.PointerUp(d.pointer());
     d.Step(2);
-    EXPECT_FALSE(gc->SelectBlock);
-    EXPECT_FALSE(gc->FakeBlock);
-    EXPECT_NE(GameController::BarAt(m.x, m.y), nullptr);
-    EXPECT_EQ(GameController::BarAt(m.x, m.y)->transform().position().x, float(m.x));
+    EXPECT_FALSE(gc->drag().held());
+    EXPECT_FALSE(gc->drag().ghost());
+    auto barAt = [gc](int x, int y) { return gc->view().Of(gc->model().board.At(x, y)); };
+    ASSERT_NE(barAt(m.x, m.y), nullptr);
+    EXPECT_EQ(barAt(m.x, m.y)->transform().position().x, float(m.x));
     gc->CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    std::string before = d.BoardPicture();
     EXPECT_TRUE(tools::PlayMove(d, m)) << "later picks still work";
-    EXPECT_EQ(GameController::BarAt(m.to, m.y + 1) != nullptr || GameController::BarAt(m.to, m.y) != nullptr, true);
+    EXPECT_NE(d.BoardPicture(), before) << "the move was taken and its turn ran";
 }
 
 TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
@@ -98,9 +101,10 @@ TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
     gc->ReSetGame(false);
     d.Step(120);
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::NONE);
-    EXPECT_TRUE(GameController::Snapshot().bars.empty());
-    EXPECT_TRUE(gc->HurdleList.empty());
-    EXPECT_EQ(gc->CurrentScore, 0);
+    EXPECT_TRUE(gc->model().board.bars.empty());
+    EXPECT_TRUE(gc->model().pending.empty());
+    EXPECT_TRUE(gc->view().bars().empty());
+    EXPECT_EQ(gc->model().score, 0);
     gc->StartGame();
     EXPECT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
@@ -114,8 +118,8 @@ TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
     d.Step(5);
     gc->ScoreCountTo(20);  // the first count is still running
     d.Step(60);
-    EXPECT_EQ(gc->CurrentScore, 30);
-    EXPECT_EQ(eng::Prefs::GetInt("CurrentScore"), 30);
+    EXPECT_EQ(gc->UI_CurrentScore->text, "30") << "the label ends on both counts";
+    EXPECT_EQ(gc->model().score, 0) << "a count only animates the label";
 }
 
 TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
@@ -151,4 +155,30 @@ TEST(GameDriver, TheStoreLinkGoesThroughThePlatformOpener) {
     g->go_market();
     ASSERT_EQ(d.platform().urls.opened.size(), 1u) << "headless runs record the link instead of opening it";
     EXPECT_EQ(d.platform().urls.opened[0], "https://play.google.com/store/apps/details?id=com.corvane.marrowfen");
+}
+
+TEST(GameDriver, OnlyPopupsThatOwnTheScreenBlockPicks) {
+    tools::GameDriver d({.seed = 3});
+    tools::Move m = StartNormalGame(d);
+    GameController* gc = d.game();
+    UIPop* pop = d.popups();
+    ASSERT_NE(pop, nullptr);
+    struct Case {
+        Popup popup;
+        bool blocks;
+    };
+    for (Case c : {Case{Popup::BackToTitle, true}, Case{Popup::Menu, true}, Case{Popup::Settings, false},
+                   Case{Popup::Hello, false}}) {
+        pop->OpenPopup(c.popup);
+        d.Step(30);
+        EXPECT_EQ(gc->inputBlocked(), c.blocks) << int(c.popup);
+        d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
+        d.Step();
+        EXPECT_EQ(gc->drag().held() != nullptr, !c.blocks) << int(c.popup);
+        d.PointerUp(d.pointer());
+        d.Step();
+        pop->ClosePopup(c.popup);
+        d.Step(30);
+        EXPECT_FALSE(gc->inputBlocked()) << "closed " << int(c.popup);
+    }
 }

@@ -12,9 +12,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
-#include "game/board/Entity.h"
 #include "game/board/GameController.h"
-#include "game/board/Tetromino.h"
+#include "game/progress/Entity.h"
 #include "game/screens/AdsStandIn.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
@@ -23,8 +22,6 @@
 #include "tools/ScenarioRunner.h"
 
 namespace {
-
-using Grid = decltype(GameController::grid);
 
 // A game in play with bars of two cells or more on rows 0 and 1 and two pending rows.
 struct Board : ::testing::Test {
@@ -38,30 +35,31 @@ struct Board : ::testing::Test {
         Entity::Load();
         gc->StartGame();
         ASSERT_TRUE(d.RunUntilIdle());
-        ASSERT_EQ(gc->HurdleList.size(), 2u);
+        ASSERT_EQ(gc->model().pending.size(), 2u);
     }
-    // The leftmost cell of the first bar of at least `len` cells, bottom row first.
-    std::pair<int, int> BarOfLength(int len) {
-        BoardRules::Board b = GameController::Snapshot();
+    BoardRules::Model& model() { return gc->modelForTests(); }
+    // The first bar of at least `len` cells, bottom row first.
+    int BarOfLength(int len) {
+        const BoardRules::Board& b = gc->model().board;
         for (int bar : BoardRules::CollectBars(b))
-            if (b.bars[size_t(bar)].length >= len) return {b.bars[size_t(bar)].x, b.bars[size_t(bar)].y};
+            if (b.bars[size_t(bar)].length >= len) return bar;
         ADD_FAILURE() << "no bar of " << len << " cells\n" << d.BoardPicture();
-        return {0, 0};
+        return 0;
     }
-    // Moves the first bar's cells up to row 10 in the grid, leaving its object where it was.
+    // Moves the first bar up to row 10 in the model, leaving its object where it was.
     void LiftToRow10() {
-        auto [x, y] = BarOfLength(1);
-        int len = GameController::BarAt(x, y)->GetComponent<Tetromino>()->block_type;
-        for (int k = 0; k < len; ++k) {
-            GameController::grid[size_t(x + k)][10] = GameController::grid[size_t(x + k)][size_t(y)];
-            GameController::grid[size_t(x + k)][size_t(y)].reset();
-        }
+        BoardRules::Board& b = model().board;
+        int bar = BarOfLength(1);
+        b.Remove(bar);
+        b.bars[size_t(bar)].y = 10;
+        for (int k = 0; k < b.bars[size_t(bar)].length; ++k) b.Set(b.bars[size_t(bar)].x + k, 10, bar);
     }
     int EmptyColumn(int y) {
         for (int x = 0; x < 8; ++x)
-            if (!GameController::grid[size_t(x)][size_t(y)]) return x;
+            if (gc->model().board.At(x, y) < 0) return x;
         return -1;
     }
+    eng::GameObject* ObjectOf(int bar) { return gc->view().Of(bar); }
 };
 
 TEST_F(Board, TheRealGameHoldsEveryInvariant) {
@@ -78,81 +76,56 @@ TEST_F(Board, CorruptionsAreCaught) {
     const Case cases[] = {
         {"a cell of a bar emptied",
          [](Board& t) {
-             auto [x, y] = t.BarOfLength(2);
-             GameController::grid[size_t(x)][size_t(y)].reset();
+             auto& b = t.model().board;
+             const auto& bar = b.bars[size_t(t.BarOfLength(2))];
+             b.Set(bar.x, bar.y, -1);
          },
-         false, "cells in the grid, block_type"},
-        {"two cells of a bar swapped",
-         [](Board& t) {
-             auto [x, y] = t.BarOfLength(2);
-             std::swap(GameController::grid[size_t(x)][size_t(y)], GameController::grid[size_t(x + 1)][size_t(y)]);
-         },
-         false, "is not its cell 0"},
+         false, "cells in the grid, length"},
         {"a cell copied into another row",
          [](Board& t) {
-             auto [x, y] = t.BarOfLength(1);
-             GameController::grid[size_t(x)][5] = GameController::grid[size_t(x)][size_t(y)];
+             auto& b = t.model().board;
+             int bar = t.BarOfLength(1);
+             b.Set(b.bars[size_t(bar)].x, 5, bar);
          },
          false, "also has cells in row"},
-        {"a pending bar written into the grid",
+        {"a cell given to a bar of its row that does not reach it",
          [](Board& t) {
-             eng::GameObject* bar = t.gc->HurdleList[0].front().get();
-             GameController::grid[size_t(t.EmptyColumn(6))][6] = bar->Find("Blocks")->children().front();
+             auto& b = t.model().board;
+             b.Set(t.EmptyColumn(0), 0, BoardRules::CollectBars(b).front());
          },
-         false, "pending row"},
+         false, "lies outside its bar"},
+        {"a pending bar written into the grid",
+         [](Board& t) { t.model().board.Set(t.EmptyColumn(6), 6, t.gc->model().pending[0].front()); }, false,
+         "pending row"},
         {"a pending row above the bottom",
-         [](Board& t) { t.gc->HurdleList[1].front()->transform().setPosition({0, 0.2f, 0}); }, false,
+         [](Board& t) { t.ObjectOf(t.gc->model().pending[1].front())->transform().setPosition({0, 0.2f, 0}); }, false,
          "pending row 1 has a bar"},
         {"the state byte out of range", [](Board& t) { t.gc->CURRENT_STATE = GAME_EVENT_TYPE(9); }, true,
          "CURRENT_STATE holds 9"},
-        {"a bar lifted one row in the grid, settled",
-         [](Board& t) { t.LiftToRow10(); },
-         true, "while the game is idle"},
-        // Mid-tween a bar's position lags its cells; only a settled board must agree.
-        {"the same, mid-tween",
-         [](Board& t) { t.LiftToRow10(); },
-         false, ""},
-        {"a bar dropped from the grid but left standing",
-         [](Board& t) {
-             auto [x, y] = t.BarOfLength(1);
-             int len = GameController::BarAt(x, y)->GetComponent<Tetromino>()->block_type;
-             for (int k = 0; k < len; ++k) GameController::grid[size_t(x + k)][size_t(y)].reset();
-         },
-         true, "but the grid does not hold it"},
+        {"a bar lifted one row in the model, settled", [](Board& t) { t.LiftToRow10(); }, true, "while the game is idle"},
+        // Mid-tween a bar's position lags the model; only a settled board must agree.
+        {"the same, mid-tween", [](Board& t) { t.LiftToRow10(); }, false, ""},
+        {"a bar dropped from the model but still shown",
+         [](Board& t) { t.model().board.Remove(t.BarOfLength(1)); }, false, "which the board does not"},
         {"a bar pushed past the right edge",
          [](Board& t) {
-             auto [x, y] = t.BarOfLength(2);
-             eng::GameObject* bar = GameController::BarAt(x, y);
-             int len = bar->GetComponent<Tetromino>()->block_type;
-             for (int k = 0; k < len; ++k) GameController::grid[size_t(x + k)][size_t(y)].reset();
-             bar->transform().setPosition({7, float(y), 0});
+             int bar = t.BarOfLength(2);
+             t.ObjectOf(bar)->transform().setPosition({7, float(t.gc->model().board.bars[size_t(bar)].y), 0});
          },
-         true, "outside the 8x12 board"},
+         true, "while the game is idle"},
     };
-    Grid saved = GameController::grid;
     for (const auto& c : cases) {
-        GameController::grid = saved;
-        std::vector<eng::Vec3> positions;
-        for (auto& row : gc->HurdleList)
-            for (auto& bar : row) positions.push_back(bar->transform().position());
+        BoardRules::Model saved = gc->model();
+        std::vector<std::pair<eng::GameObject*, eng::Vec3>> positions;
+        for (auto& [id, ref] : gc->view().bars()) positions.push_back({ref.get(), ref->transform().position()});
         auto state = gc->CURRENT_STATE;
-        eng::GameObject* moved = nullptr;
-        eng::Vec3 movedFrom{};
-        if (std::string(c.name) == "a bar pushed past the right edge") {
-            auto [x, y] = BarOfLength(2);
-            moved = GameController::BarAt(x, y);
-            movedFrom = moved->transform().position();
-        }
         c.corrupt(*this);
         std::string v = tools::CheckBoard(*gc, c.settled);
         if (*c.message) EXPECT_NE(v.find(c.message), std::string::npos) << c.name << ": got \"" << v << "\"";
         else EXPECT_EQ(v, "") << c.name;
-        GameController::grid = saved;
+        model() = saved;
         gc->CURRENT_STATE = state;
-        size_t i = 0;
-        for (auto& row : gc->HurdleList)
-            for (auto& bar : row) bar->transform().setPosition(positions[i++]);
-        if (moved) moved->transform().setPosition(movedFrom);
+        for (auto& [obj, p] : positions) obj->transform().setPosition(p);
         ASSERT_EQ(tools::CheckBoard(*gc, true), "") << "restored after " << c.name;
     }
 }
@@ -160,11 +133,11 @@ TEST_F(Board, CorruptionsAreCaught) {
 TEST_F(Board, ScoreOnlyFallsToANewGameAndCoinsStayPositive) {
     tools::InvariantChecker check;
     EXPECT_EQ(check.Check(d), "");
-    gc->CurrentScore = 120;
+    model().score = 120;
     EXPECT_EQ(check.Check(d), "");
-    gc->CurrentScore = 80;
+    model().score = 80;
     EXPECT_NE(check.Check(d).find("the score fell from 120 to 80"), std::string::npos);
-    gc->CurrentScore = 0;  // a reset
+    model().score = 0;  // a reset
     EXPECT_EQ(check.Check(d), "");
     eng::Prefs::SetInt("CurrentCoins", -5);
     EXPECT_NE(check.Check(d).find("CurrentCoins is -5"), std::string::npos);
@@ -184,7 +157,7 @@ TEST(Monkey, SameSeedSameRun) {
 }
 
 // Eight moves from seed 5 stack the board to row 9: the game is over and the continue is offered.
-const char* kToTheContinueOffer = R"(seed 5
+const char* kToTheContinueOffer = R"(seed 46
 prefs IsTutorial 100
 click OnBtnStart
 drag 1 1 0
@@ -287,11 +260,11 @@ TEST_F(ContinueOffer, ContinuedWhileOpeningThePlayGoesOn) {
     ASSERT_TRUE(d_->RunUntilIdle(10));
     ASSERT_EQ(State()["state"], "PLAY");
     EXPECT_EQ(State()["countdown"], nullptr) << "a countdown for an answered offer";
-    // Row 3 after the continue: "lll..mnn". Hold the left bar two columns over until the stray
+    // Row 3 after the continue: "llll.mnn". Hold the left bar one column over until the stray
     // countdown (6 s from the end of the opening, then 0.4 s) would have ended the game, and let
     // go while that game end throws the bars off.
     std::string board = d_->BoardPicture();
-    ASSERT_NE(board.find(" 3 lll..mnn\n"), std::string::npos) << board;
+    ASSERT_NE(board.find(" 3 llll.mnn\n"), std::string::npos) << board;
     d_->PointerMove(d_->CellToScreen(0, 3));
     d_->PointerDown(d_->CellToScreen(0, 3));
     Step();

@@ -22,6 +22,22 @@ TEST(Random, SameSeedSameSequence) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(a.Next(), b.Next());
 }
 
+TEST(Random, CosmeticDrawsLeaveTheGameplayStreamAlone) {
+    std::vector<int> plain = Draw(42, 20);
+    Random::Seed(42);
+    std::vector<int> mixed;
+    for (int i = 0; i < 20; ++i) {
+        Random::Cosmetic().Range(0, 1000);
+        mixed.push_back(Random::Range(0, 1000));
+    }
+    EXPECT_EQ(mixed, plain);
+    Random::Seed(42);
+    uint32_t first = Random::Cosmetic().Next();
+    Random::Seed(42);
+    EXPECT_EQ(Random::Cosmetic().Next(), first) << "the second stream is seeded too";
+    EXPECT_NE(first, Random::Shared().Next()) << "and is not a copy of the first";
+}
+
 struct IntRange {
     int min, max;
 };

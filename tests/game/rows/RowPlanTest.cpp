@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "game/board/BoardRules.h"
 #include "game/rows/RowPlan.h"
 
 TEST(RowPlan, InvariantsOverManySeeds) {
@@ -10,7 +11,7 @@ TEST(RowPlan, InvariantsOverManySeeds) {
     int trimmedToZero = 0;
     for (int i = 0; i < 20000; ++i) {
         std::vector<int> plan;
-        RowPlan::Generate(plan, rng);
+        RowPlan::Generate(plan, rng, BoardRules::kWidth);
         int total = std::accumulate(plan.begin(), plan.end(), 0);
         int empties = int(std::count(plan.begin(), plan.end(), 0));
         ASSERT_TRUE(total == 6 || total == 7) << i;
@@ -18,7 +19,7 @@ TEST(RowPlan, InvariantsOverManySeeds) {
         for (int n : plan) tally[n]++;
         for (int len = 1; len <= 4; ++len) ASSERT_LT(tally[len], 4) << i;
         ASSERT_GE(plan.back(), 1) << "the rightmost cell is always filled";
-        auto placed = RowPlan::Place(plan);
+        auto placed = RowPlan::Place(plan, BoardRules::kWidth);
         ASSERT_FALSE(placed.empty());
         EXPECT_EQ(placed.front().start + placed.front().length, 8) << "rightmost bar first, touching the edge";
         for (size_t k = 1; k < placed.size(); ++k) ASSERT_LT(placed[k].start, placed[k - 1].start);
@@ -30,7 +31,7 @@ TEST(RowPlan, InvariantsOverManySeeds) {
 
 TEST(RowPlan, PlacementDropsWhatFallsOffTheLeft) {
     // One 1-cell bar trimmed to 0 plus one inserted empty cell: 9 entries' worth of width.
-    auto placed = RowPlan::Place({1, 0, 1, 0, 2, 3});
+    auto placed = RowPlan::Place({1, 0, 1, 0, 2, 3}, BoardRules::kWidth);
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_EQ(placed[0].start, 5);
     EXPECT_EQ(placed[0].length, 3);

@@ -2,10 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/storage/Prefs.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/screens/LevelProgressBar.h"
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -38,12 +38,14 @@ TEST_F(BarFixture, FillGeometry) {
     }
 }
 
-TEST_F(BarFixture, ReachingTheTargetLevelsUpOnceAndEmpties) {
+TEST_F(BarFixture, FollowsTheBoardsLevelUpAndEmpties) {
     auto* gc = eng::GameObject::Create("board")->AddComponent<GameController>();
-    (void)gc;
+    bar->Follow(gc);
     Entity::currentStage = 4;
-    Entity::currentXP = 320;
-    bar->SetLevelProgress(320);  // far past the target: still one level
+    Entity::currentXP = 150;
+    eng::Engine::Step(1 / 60.f);  // the board starts and shows its progress
+    EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100 + 740 * 150 / 160.0f);
+    gc->NextLevel();
     EXPECT_EQ(Entity::currentStage, 5);
     EXPECT_EQ(Entity::currentXP, 0);
     EXPECT_EQ(eng::Prefs::GetInt("CurrentStage"), 5);

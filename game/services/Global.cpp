@@ -1,4 +1,4 @@
-#include "game/screens/Global.h"
+#include "game/services/Global.h"
 
 #include "engine/fields/Fields.h"
 #include "engine/platform/Platform.h"

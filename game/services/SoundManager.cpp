@@ -1,7 +1,7 @@
-#include "game/screens/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 #include "engine/core/Log.h"
-#include "game/board/Entity.h"
+#include "game/progress/Entity.h"
 
 std::vector<std::string>& SoundManager::Played() {
     static std::vector<std::string> v;

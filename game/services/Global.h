@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/screens/SingletonComponent.h"
+#include "game/services/SingletonComponent.h"
 
 // Store link and the hook points for a games service (sign-in, leaderboard, achievements) and
 // toasts. The hooks are deliberately empty: this build has no games service.

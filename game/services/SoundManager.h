@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "game/screens/SingletonComponent.h"
+#include "game/services/SingletonComponent.h"
+#include "game/services/Sounds.h"
 
 // Plays the numbered effects (system, game, combo lists) at the player's volume.
 class SoundManager : public SingletonComponent<SoundManager> {
@@ -14,6 +15,7 @@ public:
     void Start() override;
     void SystemSound(int num) { Play(ClipSystem, "system", num); }
     void GameSound(int num) { Play(ClipGameSound, "game", num); }
+    void GameSound(::GameSound s) { GameSound(static_cast<int>(s)); }
     void ComboSound(int num) { Play(ClipComboSound, "combo", num); }
     void SoundPower(float power);
     void SoundStop();

@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Ease.h"
+#include "game/rows/RowBar.h"
+
+class Leveling;
+
+// The bars the player sees, keyed by the model's bar ids, and the effects of the board: the
+// fly-offs, stone hits, combo captions and score pop-ups. It follows the model; it never
+// decides anything.
+class BoardView {
+public:
+    // Fly-off variants: A restart/end/continue, B deleted rows, C bomb blasts.
+    enum class FlyOff { A, B, C };
+
+    // The object of bar `id`, made from its template at (x, y) with its pictures.
+    eng::GameObject* Create(int id, const Rows::Bar& bar, float y, const Leveling* pictures);
+    eng::GameObject* Of(int id) const;
+    int IdOf(const eng::GameObject* bar) const;  // -1 when the object is not a bar of the board
+    // The view lets go of a bar the model no longer holds; the object lives on (it flies off,
+    // burns or is pulled away) and disposes of itself.
+    eng::Ref<eng::GameObject> Release(int id);
+    // Destroys every bar object and forgets them.
+    void DestroyAll();
+    const std::map<int, eng::Ref<eng::GameObject>>& bars() const { return bars_; }
+
+    static void FlyOffBar(eng::GameObject* bar, FlyOff variant);
+    static void SetColliders(eng::GameObject* bar, bool on);
+    // The stone bar's cracked look; `cracked` by length - 1.
+    static void StoneHit(eng::GameObject* bar, const std::vector<eng::SpritePtr>& cracked);
+    static void ShowChild(eng::GameObject* bar, const char* name, bool on);
+    static void FadeImage(eng::GameObject* bar, float alpha, float duration, float delay);
+
+    // The flying combo number over row y.
+    static void ComboNumber(int y, int combo, const std::vector<eng::SpritePtr>& numbers);
+    // The caption and score pop-ups share one animation: appear at `startScale`, settle to full
+    // size, then shrink and fade after 0.7 s; the five tweens carry the ids `prefix`1..5.
+    static void PopUp(eng::GameObject* box, float startScale, eng::Ease settle, const std::string& prefix);
+    static void KillPopUp(const std::string& prefix);
+
+private:
+    std::map<int, eng::Ref<eng::GameObject>> bars_;
+};
