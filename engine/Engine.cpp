@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -51,9 +52,13 @@ void Engine::Reset() {
     Routines::Clear();
     Tween::Clear();
     SceneManager::Reset();
+    SceneManager::Clear();
+    Resources::Clear();
     Input::Reset();
     UISystem::Reset();
     Time::Reset();
+    Random::Seed(1);
+    Prefs::Clear();
     Platform::ClearQuit();
 }
 

@@ -19,12 +19,12 @@
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/screens/AdsStandIn.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Scenes.h"
+#include "sdk/ads/AdsStandIn.h"
 
 namespace tools {
 namespace fs = std::filesystem;
@@ -55,15 +55,12 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
     Entity::Unload();
-    AdsStandIn::Reset();
+    sdk::AdsStandIn::Reset();
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
-    static bool registered = false;
-    if (!registered) {
-        scenes::RegisterAll();
-        registered = true;
-    }
+    // Reset forgot every scene and template, and a test may have put its own in their place.
+    scenes::RegisterAll();
     ok_ = true;
 }
 

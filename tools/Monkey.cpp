@@ -17,7 +17,7 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "tools/GameDriver.h"
 
 namespace tools {
@@ -246,10 +246,10 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     }
     // Each seed meets the ads network in one of its moods, so every branch of the continue
     // offer gets visited across seeds.
-    const AdsStandIn::Rewarded moods[] = {AdsStandIn::Rewarded::Complete, AdsStandIn::Rewarded::Skip,
-                                          AdsStandIn::Rewarded::Fail};
-    AdsStandIn::rewarded = moods[o.seed % 3];
-    AdsStandIn::interstitial = o.seed % 2 ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
+    const sdk::AdsStandIn::Rewarded moods[] = {sdk::AdsStandIn::Rewarded::Complete, sdk::AdsStandIn::Rewarded::Skip,
+                                          sdk::AdsStandIn::Rewarded::Fail};
+    sdk::AdsStandIn::rewarded = moods[o.seed % 3];
+    sdk::AdsStandIn::interstitial = o.seed % 2 ? sdk::AdsStandIn::Interstitial::Show : sdk::AdsStandIn::Interstitial::Fail;
     if (!d.BeginLoad(&r.violation)) return r;
     Monkey monkey(d, o.seed, r);
     InvariantChecker checker;

@@ -16,11 +16,12 @@
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 
 namespace tools {
+using sdk::AdsStandIn;
 namespace {
 
 struct Arity {

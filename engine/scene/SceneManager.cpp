@@ -89,7 +89,10 @@ void SceneManager::Reset() {
     s.pending.clear();
     s.active = {"", 0};
     s.changed.Clear();
+    s.nextHandle = 1;
 }
+
+void SceneManager::Clear() { S().builders.clear(); }
 
 namespace {
 std::map<std::string, std::function<GameObject*()>>& Templates() {

@@ -37,7 +37,8 @@ public:
     static bool loading();
 
     static void Tick();  // engine use, end of frame
-    static void Reset();
+    static void Reset();  // no pending load, no active scene, no listeners
+    static void Clear();  // forget the registered builders too
 };
 
 // Templates created by resource path ("Prefabs/Block_Bar0"): a registered function builds

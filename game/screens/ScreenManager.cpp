@@ -6,7 +6,7 @@
 #include "engine/ui/UI.h"
 #include "game/board/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/Global.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/SoundManager.h"
@@ -48,9 +48,9 @@ void ScreenManager::OpenContinuePop() {
 
 void ScreenManager::YesRewordWatch() {
     if (auto* p = Popup_manager.get()) p->KillContinueCounter();
-    if (!AdsStandIn::IsAnyRewardedReady("OnGameOver")) return;
+    if (!sdk::AdsStandIn::IsAnyRewardedReady("OnGameOver")) return;
     eng::Ref<ScreenManager> self(this);
-    AdsStandIn::ShowRewarded(
+    sdk::AdsStandIn::ShowRewarded(
         "OnGameOver", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }
 
@@ -64,7 +64,7 @@ void ScreenManager::YesContinuePop() {
 }
 
 void ScreenManager::NoContinuePop() {
-    if (AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) AdsStandIn::ShowInterstitial("OnLevelUp");
+    if (sdk::AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) sdk::AdsStandIn::ShowInterstitial("OnLevelUp");
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
         p->ClosePopup(2);
