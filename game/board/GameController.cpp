@@ -581,7 +581,7 @@ eng::Routine GameController::BlockDownSetup() {
         GameObject* bar = bars[size_t(f.bar)];
         const BoardRules::Bar& info = board.bars[size_t(f.bar)];
         int from = info.y + f.drop, to = info.y;
-        eng::Tween::MoveY(bar, float(to), {.duration = 0.3f, .curve = &anicurve});
+        eng::Tween::MoveY(bar, float(to), {.duration = 0.3f, .curve = anicurve});
         for (int k = 0; k < info.length; ++k) {
             int cx = info.x + k;
             Ref<GameObject> cell = grid[size_t(cx)][size_t(from)];
