@@ -48,7 +48,7 @@ void Engine::Persist() {
 }
 
 void Engine::Reset() {
-    World::DestroyAllImmediate(false);
+    World::Reset();
     Routines::Clear();
     Tween::Clear();
     SceneManager::Reset();

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Object.h"
+#include "engine/scene/ObjectId.h"
 
 namespace eng {
 
