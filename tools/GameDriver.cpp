@@ -40,6 +40,7 @@ uint64_t Fnv1a(const std::string& s) {
 
 GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::Engine::Reset();
+    Corvane::ServiceLocator::Clear();  // services that are not scene objects would outlive the last run
     platform_ = std::make_unique<platform::HeadlessPlatform>();
     dir_ = o.dataDir;
     if (dir_.empty()) {
