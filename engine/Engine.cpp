@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -60,6 +61,8 @@ void Engine::Reset() {
     Random::Seed(1);
     Prefs::Clear();
     Platform::ClearQuit();
+    // Its source is gone with the objects; the device would play it on into the next run.
+    if (AudioDevice* d = Audio::device()) d->StopMusic();
 }
 
 }  // namespace eng

@@ -15,9 +15,9 @@ public:
     static void Render(Renderer& r);
     // Back to the state of a fresh process, for the next test or run: no objects, routines,
     // delayed calls or tweens; no registered scenes or templates (register them again); no
-    // input, interface press or pending quit; time at frame 0; the random source at its
-    // default seed; prefs empty in memory (load them again). The platform's services, the
-    // audio device and the log sinks belong to their owners and stay.
+    // input, interface press, pending quit or music; time at frame 0; the random source at
+    // its default seed; prefs empty in memory (load them again). The platform's services, the
+    // audio device and its mute switch, and the log sinks belong to their owners and stay.
     static void Reset();
     // Raised once at the end of every frame, after destruction and scene switches.
     static Event<>& frameEnd();
