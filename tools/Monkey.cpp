@@ -246,10 +246,11 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     }
     // Each seed meets the ads network in one of its moods, so every branch of the continue
     // offer gets visited across seeds.
-    const sdk::AdsStandIn::Rewarded moods[] = {sdk::AdsStandIn::Rewarded::Complete, sdk::AdsStandIn::Rewarded::Skip,
-                                          sdk::AdsStandIn::Rewarded::Fail};
-    sdk::AdsStandIn::rewarded = moods[o.seed % 3];
-    sdk::AdsStandIn::interstitial = o.seed % 2 ? sdk::AdsStandIn::Interstitial::Show : sdk::AdsStandIn::Interstitial::Fail;
+    using sdk::AdsStandIn;
+    const AdsStandIn::Rewarded moods[] = {AdsStandIn::Rewarded::Complete, AdsStandIn::Rewarded::Skip,
+                                          AdsStandIn::Rewarded::Fail};
+    AdsStandIn::rewarded = moods[o.seed % 3];
+    AdsStandIn::interstitial = o.seed % 2 ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
     if (!d.BeginLoad(&r.violation)) return r;
     Monkey monkey(d, o.seed, r);
     InvariantChecker checker;

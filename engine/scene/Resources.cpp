@@ -12,7 +12,9 @@ std::map<std::string, std::function<GameObject*()>>& Templates() {
 }
 }  // namespace
 
-void Resources::Register(const std::string& path, std::function<GameObject*()> build) { Templates()[path] = std::move(build); }
+void Resources::Register(const std::string& path, std::function<GameObject*()> build) {
+    Templates()[path] = std::move(build);
+}
 bool Resources::Has(const std::string& path) { return Templates().count(path) > 0; }
 GameObject* Resources::Instantiate(const std::string& path) {
     auto it = Templates().find(path);

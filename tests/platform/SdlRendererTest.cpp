@@ -65,7 +65,8 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     ASSERT_TRUE(shot.ok()) << shot.error();
     DrawFrame(shot.renderer(), {Quad({0, 0, 40, 20}, {1, 0, 0, 1})});
     // Named after the process: CTest runs this test alone and again inside the shuffled run.
-    auto path = (std::filesystem::temp_directory_path() / ("marrowfen-shot-test-" + std::to_string(::getpid()) + ".png")).string();
+    std::string name = "marrowfen-shot-test-" + std::to_string(::getpid()) + ".png";
+    auto path = (std::filesystem::temp_directory_path() / name).string();
     std::string error;
     ASSERT_TRUE(shot.SavePng(path, &error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
