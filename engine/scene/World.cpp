@@ -193,12 +193,30 @@ void World::DestroyAllImmediate(bool keepDontDestroy) {
 void World::Reset() {
     auto& w = W();
     // An OnDestroy may make new objects; give such chains a few frames' worth of rounds, then
-    // let whatever is left go without its callbacks, so that nothing reaches the next run.
+    // let whatever is left go without OnDestroy, so that nothing reaches the next run. It is
+    // still switched off: an enabled component may sit in a set that outlives it.
     for (int i = 0; i < 8 && !w.roots.empty(); ++i) DestroyAllImmediate(false);
+    for (int i = 0; i < 8 && !w.roots.empty(); ++i) {
+        w.destroyQueue.clear();
+        w.componentDestroyQueue.clear();
+        auto left = std::move(w.roots);
+        struct Off {
+            static void Tree(GameObject* g) {
+                for (auto& c : g->components_)
+                    if (c->enabledCalled_) {
+                        c->enabledCalled_ = false;
+                        c->OnDisable();
+                    }
+                for (size_t k = 0; k < g->children_.size(); ++k) Tree(g->children_[k].get());
+            }
+        };
+        for (auto& r : left) Off::Tree(r.get());
+        left.clear();
+    }
+    if (!w.roots.empty())
+        Log::Error("World: " + std::to_string(w.roots.size()) + " objects kept being made while the world was reset");
     w.destroyQueue.clear();
     w.componentDestroyQueue.clear();
-    auto left = std::move(w.roots);
-    left.clear();
     w.nextOrder = 1;
     w.scene = 1;
     w.startCapWarned = w.destroyCapWarned = false;

@@ -1,6 +1,8 @@
 #include "engine/scene/World.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/EnabledSet.h"
 #include "tests/engine/EngineTest.h"
 
 namespace enginetest {
@@ -30,7 +32,9 @@ struct DestroyChain : Component {
     void OnDestroy() override {
         ++*destroyed;
         if (left > 0) {
-            auto* next = GameObject::Create("Next")->AddComponent<DestroyChain>();
+            GameObject* o = GameObject::Create("Next");
+            o->AddComponent<Body>();  // an enabled body sits in the physics pass's set
+            auto* next = o->AddComponent<DestroyChain>();
             next->destroyed = destroyed;
             next->left = left - 1;
             GameObject::Destroy(next->gameObject());
@@ -90,6 +94,7 @@ TEST_F(WorldTest, ResetLeavesNoObjectEvenWhenDestructionMakesMore) {
     EXPECT_EQ(World::ObjectCount(), 0u);
     EXPECT_TRUE(World::Roots().empty());
     EXPECT_EQ(detail::LiveObjectCount(), before) << "components went with their objects";
+    EXPECT_TRUE(EnabledSet<Body>::All().empty()) << "and were switched off on the way";
 }
 
 }  // namespace
