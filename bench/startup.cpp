@@ -28,13 +28,13 @@ void BM_StartSceneToPlay(benchmark::State& state) {
     eng::DataFolder::SetRoot(tmpl);
     eng::Log::SetStderr(false);
     platform::HeadlessPlatform headless;
-    scenes::RegisterAll();
-    // A stand-in where the board is not built into this program.
-    if (!eng::SceneManager::Has("Play")) eng::SceneManager::Register("Play", [] { eng::GameObject::Create("Board"); });
     int frames = 0;
     for (auto _ : state) {
-        eng::Engine::Reset();
+        eng::Engine::Reset();  // forgets the scenes too: each start registers them, as the app does
         Corvane::ServiceLocator::Clear();
+        scenes::RegisterAll();
+        // A stand-in where the board is not built into this program.
+        if (!eng::SceneManager::Has("Play")) eng::SceneManager::Register("Play", [] { eng::GameObject::Create("Board"); });
         eng::SceneManager::LoadScene("Start");
         frames = 0;
         while (eng::SceneManager::ActiveScene().name != "Play" && frames < 2000) {

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -47,14 +49,20 @@ void Engine::Persist() {
 }
 
 void Engine::Reset() {
-    World::DestroyAllImmediate(false);
+    World::Reset();
     Routines::Clear();
     Tween::Clear();
     SceneManager::Reset();
+    SceneManager::Clear();
+    Resources::Clear();
     Input::Reset();
     UISystem::Reset();
     Time::Reset();
+    Random::Seed(1);
+    Prefs::Clear();
     Platform::ClearQuit();
+    // Its source is gone with the objects; the device would play it on into the next run.
+    if (AudioDevice* d = Audio::device()) d->StopMusic();
 }
 
 }  // namespace eng

@@ -13,7 +13,11 @@ class Engine {
 public:
     static void Step(float dt);
     static void Render(Renderer& r);
-    // Forget every object, routine, tween and input state; used between tests and runs.
+    // Back to the state of a fresh process, for the next test or run: no objects, routines,
+    // delayed calls or tweens; no registered scenes or templates (register them again); no
+    // input, interface press, pending quit or music; time at frame 0; the random source at
+    // its default seed; prefs empty in memory (load them again). The platform's services, the
+    // audio device and its mute switch, and the log sinks belong to their owners and stay.
     static void Reset();
     // Raised once at the end of every frame, after destruction and scene switches.
     static Event<>& frameEnd();

@@ -20,12 +20,12 @@
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
-#include "game/screens/AdsStandIn.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Scenes.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "tools/Stop.h"
 
 namespace tools {
@@ -42,6 +42,7 @@ uint64_t Fnv1a(const std::string& s) {
 
 GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::Engine::Reset();
+    Corvane::ServiceLocator::Clear();  // services that are not scene objects would outlive the last run
     platform_ = std::make_unique<platform::HeadlessPlatform>();
     dir_ = o.dataDir;
     if (dir_.empty()) {
@@ -57,15 +58,12 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
     Entity::Unload();
-    AdsStandIn::Reset();
+    sdk::AdsStandIn::Reset();
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
-    static bool registered = false;
-    if (!registered) {
-        scenes::RegisterAll();
-        registered = true;
-    }
+    // Reset forgot every scene and template, and a test may have put its own in their place.
+    scenes::RegisterAll();
     ok_ = true;
 }
 

@@ -17,7 +17,7 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 
@@ -269,6 +269,7 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     }
     // Each seed meets the ads network in one of its moods, so every branch of the continue
     // offer gets visited across seeds.
+    using sdk::AdsStandIn;
     const AdsStandIn::Rewarded moods[] = {AdsStandIn::Rewarded::Complete, AdsStandIn::Rewarded::Skip,
                                           AdsStandIn::Rewarded::Fail};
     AdsStandIn::rewarded = moods[o.seed % 3];

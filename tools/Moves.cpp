@@ -2,7 +2,7 @@
 
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/UIPop.h"
 #include "tools/GameDriver.h"
 
@@ -60,7 +60,7 @@ bool AnswerScreens(GameDriver& d, bool takeContinue) {
     if (pop && pop->IsOpen(Popup::LevelUp) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
     if (pop && pop->IsOpen(Popup::Continue)) {
         if (takeContinue) {
-            AdsStandIn::rewarded = AdsStandIn::Rewarded::Complete;
+            sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Complete;
             if (ClickOperation(d, "YesRewordWatch")) return true;
         }
         return ClickOperation(d, "NoContinuePop");

@@ -18,11 +18,12 @@
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 
 namespace tools {
+using sdk::AdsStandIn;
 namespace {
 
 using script::Echo;

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/scene/Component.h"
+#include "engine/scene/Cloneable.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Cloneable.h"
 
 namespace eng {
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SlotTable.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 
 namespace eng {
 namespace {
@@ -22,8 +24,6 @@ using Handle = std::coroutine_handle<Routine::promise_type>;
 
 struct Entry {
     Handle handle;
-    uint32_t generation = 1;
-    bool live = false;
     ObjectId owner;
     std::string name;
     uint64_t seq = 0;
@@ -48,12 +48,10 @@ struct Delayed {
 };
 
 struct Scheduler {
-    std::vector<Entry> entries{Entry{}};
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Entry> entries;
     std::vector<uint32_t> current;  // stack of running entries
     std::deque<RoutineHandle> ready;
     uint64_t nextSeq = 1;
-    int live = 0;
     std::vector<Delayed> delayed;
     uint64_t nextInvokeSeq = 1;
 };
@@ -62,30 +60,26 @@ Scheduler& S() {
     return s;
 }
 
-Entry* Get(RoutineHandle h) {
-    auto& s = S();
-    if (h.index == 0 || h.index >= s.entries.size()) return nullptr;
-    Entry& e = s.entries[h.index];
-    return (e.live && e.generation == h.generation) ? &e : nullptr;
-}
+Entry* Get(RoutineHandle h) { return S().entries.Get({h.index, h.generation}); }
 
 uint32_t SlotOf(std::coroutine_handle<> h) {
     return Handle::from_address(h.address()).promise().slot;
 }
 
+// Ends an entry, finished or stopped; a routine that awaits it carries on either way.
 void Free(uint32_t slot) {
     auto& s = S();
     Entry& e = s.entries[slot];
     Handle h = std::exchange(e.handle, {});
-    e.live = false;
-    e.until = nullptr;
-    e.name.clear();
-    if (++e.generation == 0) e.generation = 1;
-    s.freeSlots.push_back(slot);
-    --s.live;
+    RoutineHandle awaiter = e.awaiter;
+    s.entries.Remove(slot);
     // Destroyed last, once the entry is gone: the frame's locals may run cleanup that stops
     // routines (this one included) or starts new ones.
     if (h) h.destroy();
+    if (Entry* a = Get(awaiter); a && a->wait == WaitKind::Child) {
+        a->wait = WaitKind::None;
+        s.ready.push_back(awaiter);
+    }
 }
 
 // Runs one entry until it suspends or ends; a finished routine wakes its awaiter through the
@@ -103,18 +97,7 @@ void ResumeEntry(uint32_t slot) {
     s.current.pop_back();
     Entry& e = s.entries[slot];  // entries may have grown; take the reference again
     e.running = false;
-    if (e.killed) {
-        Free(slot);
-        return;
-    }
-    if (h.done()) {
-        RoutineHandle awaiter = e.awaiter;
-        Free(slot);
-        if (Entry* a = Get(awaiter)) {
-            a->wait = WaitKind::None;
-            s.ready.push_back(awaiter);
-        }
-    }
+    if (e.killed || h.done()) Free(slot);
 }
 
 void DrainReady() {
@@ -127,8 +110,9 @@ void DrainReady() {
 }
 
 void Kill(uint32_t slot) {
+    if (!S().entries.IsLive(slot)) return;
     Entry& e = S().entries[slot];
-    if (!e.live || e.killed) return;
+    if (e.killed) return;
     if (e.running) {
         e.killed = true;  // freed once it gives control back
         return;
@@ -146,7 +130,7 @@ void Suspend(std::coroutine_handle<> h, WaitKind kind, double seconds) {
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
-    const Entry& e = S().entries[slot];
+    const Entry& e = S().entries[slot];  // slot is set before the first resume
     try {
         throw;
     } catch (const std::exception& ex) {
@@ -163,7 +147,7 @@ void RoutineHandle::await_suspend(std::coroutine_handle<> h) const {
     uint32_t slot = SlotOf(h);
     Entry& self = s.entries[slot];
     self.wait = WaitKind::Child;
-    if (Entry* child = Get(*this)) child->awaiter = {slot, self.generation};
+    if (Entry* child = Get(*this)) child->awaiter = {slot, s.entries.GenerationOf(slot)};
 }
 
 void Wait::await_suspend(std::coroutine_handle<> h) const { Suspend(h, WaitKind::Scaled, seconds); }
@@ -180,27 +164,15 @@ RoutineHandle Start(Routine routine, ObjectId owner, std::string name) {
     auto& s = S();
     Handle h = routine.Release();
     if (!h) return {};
-    uint32_t slot;
-    if (!s.freeSlots.empty()) {
-        slot = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(s.entries.size());
-        s.entries.push_back({});
-    }
-    Entry& e = s.entries[slot];
+    Entry e;
     e.handle = h;
-    e.live = true;
-    e.killed = false;
     e.owner = owner;
     e.name = std::move(name);
     e.seq = s.nextSeq++;
-    e.awaiter = {};
-    h.promise().slot = slot;
-    ++s.live;
-    RoutineHandle rh{slot, e.generation};
-    ResumeEntry(slot);  // a routine runs at once up to its first wait
-    return rh;
+    SlotId id = s.entries.Add(std::move(e));
+    h.promise().slot = id.index;
+    ResumeEntry(id.index);  // a routine runs at once up to its first wait
+    return {id.index, id.generation};
 }
 
 void Stop(RoutineHandle h) {
@@ -209,28 +181,31 @@ void Stop(RoutineHandle h) {
 
 void StopNamed(ObjectId owner, const std::string& name) {
     auto& s = S();
-    for (uint32_t i = 1; i < s.entries.size(); ++i)
-        if (s.entries[i].live && s.entries[i].owner == owner && s.entries[i].name == name) Kill(i);
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && s.entries[i].owner == owner && s.entries[i].name == name) Kill(i);
 }
 
 void StopOwner(ObjectId owner) {
     auto& s = S();
-    for (uint32_t i = 1; i < s.entries.size(); ++i)
-        if (s.entries[i].live && s.entries[i].owner == owner) Kill(i);
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && s.entries[i].owner == owner) Kill(i);
 }
 
 bool IsRunning(ObjectId owner, const std::string& name) {
-    for (auto& e : S().entries)
-        if (e.live && !e.killed && e.owner == owner && e.name == name) return true;
+    auto& s = S();
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && !s.entries[i].killed && s.entries[i].owner == owner && s.entries[i].name == name)
+            return true;
     return false;
 }
 
-int RunningCount() { return S().live; }
+int RunningCount() { return int(S().entries.size()); }
 
 int CountOwned(ObjectId owner) {
+    auto& s = S();
     int n = 0;
-    for (auto& e : S().entries)
-        if (e.live && !e.killed && e.owner == owner) ++n;
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && !s.entries[i].killed && s.entries[i].owner == owner) ++n;
     return n;
 }
 
@@ -277,11 +252,15 @@ void Tick() {
     const uint64_t frame = Time::frameCount();
     const double dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
 
+    // Awaiters of routines stopped since the last pass (in Update, say) carry on first.
+    DrainReady();
+
     // Decide who wakes this frame from the waits as they stand now, oldest routine first.
     std::vector<std::pair<uint64_t, RoutineHandle>> due;
-    for (uint32_t i = 1; i < s.entries.size(); ++i) {
+    for (uint32_t i = 1; i < s.entries.end(); ++i) {
+        if (!s.entries.IsLive(i)) continue;
         Entry& e = s.entries[i];
-        if (!e.live || e.running || e.waitFrame >= frame) continue;
+        if (e.running || e.waitFrame >= frame) continue;
         bool wake = false;
         switch (e.wait) {
             case WaitKind::Scaled:
@@ -296,7 +275,7 @@ void Tick() {
             case WaitKind::Until: wake = e.until && e.until(); break;
             default: break;
         }
-        if (wake) due.push_back({e.seq, {i, e.generation}});
+        if (wake) due.push_back({e.seq, {i, s.entries.GenerationOf(i)}});
     }
     std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [seq, h] : due) {
@@ -324,14 +303,16 @@ void Tick() {
 
 void Clear() {
     auto& s = S();
-    for (uint32_t i = 1; i < s.entries.size(); ++i)
-        if (s.entries[i].live) {
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i)) {
             s.entries[i].running = false;
             Free(i);
         }
+    s.entries.Clear();  // the next run gets the same slots a fresh process would
     s.ready.clear();
     s.current.clear();
     s.delayed.clear();
+    s.nextSeq = s.nextInvokeSeq = 1;
 }
 
 }  // namespace Routines

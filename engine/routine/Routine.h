@@ -4,14 +4,18 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Object.h"
+#include "engine/scene/ObjectId.h"
 
 namespace eng {
 
 class Component;
 
 // Identifies a started routine; generation-checked like object handles. Awaiting it inside
-// another routine suspends until the routine has finished (at once if it already has).
+// another routine suspends until the routine is over (at once if it already is): finished, or
+// stopped by handle, by name, with its owner or by its own hand. A stopped child never strands
+// its parent: the parent carries on from its co_await in the next routine pass, which is the
+// same frame when the stop came from Update or from another routine, and the next frame when
+// it came later (LateUpdate, destruction). To end the parent as well, stop the parent.
 struct RoutineHandle {
     uint32_t index = 0;
     uint32_t generation = 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 
@@ -85,15 +85,5 @@ enum : uint32_t {
 #define ENG_COMPONENT_KIND(bit)                         \
     static constexpr uint32_t kKind = ::eng::kinds::bit; \
     uint32_t kind() const override { return kKind; }
-
-// Copyable components derive from this to take part in Instantiate.
-template <class Derived, class Base = Component>
-class Cloneable : public Base {
-public:
-    using Base::Base;
-    std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    }
-};
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/scene/ChildList.h"
+#include "engine/scene/Cloneable.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -37,6 +39,7 @@ T* ComponentCast(Component* c) {
 
 // A scene object: name, tag, layer, active flag, a transform, children and components.
 // Create with GameObject::Create; destroy with GameObject::Destroy (takes effect at frame end).
+// An object owns its children and its components; the world owns the roots.
 class GameObject : public Object {
 public:
     static GameObject* Create(std::string name, GameObject* parent = nullptr);
@@ -63,7 +66,7 @@ public:
 
     GameObject* parent() const { return parent_; }
     void SetParent(GameObject* parent, bool keepWorldPosition = false);
-    const std::vector<GameObject*>& children() const { return children_; }
+    ChildList children() const { return ChildList(children_); }
     // Direct child by name; "a/b" walks down a path.
     GameObject* Find(std::string_view path) const;
     int siblingIndex() const;
@@ -90,7 +93,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (auto* t = GetComponent<T>()) return t;
-        for (auto* ch : children_)
+        for (auto& ch : children_)
             if (includeInactive || ch->activeSelf_)
                 if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -118,13 +121,14 @@ public:
 
 private:
     friend struct World;
+    friend struct WorldState;
     explicit GameObject(std::string name);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)
             if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
-        for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
     void PropagateActive(bool wasActive);
 
@@ -139,38 +143,11 @@ private:
     uint32_t kinds_ = 0;  // bits of the engine component types attached
     Transform transform_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;  // owned
+    std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-// The live set of objects and the per-frame lifecycle passes over it.
-struct World {
-    static void StartPending();
-    static void UpdateAll();
-    static void LateUpdateAll();
-    static void FlushDestroyed();
-    static void DestroyAllImmediate(bool keepDontDestroy);
-    static const std::vector<GameObject*>& Roots();
-    static size_t ObjectCount();
-    static int CurrentScene();
-    static void SetCurrentScene(int scene);
-    // Find the first active component of a type anywhere in the world.
-    template <class T>
-    static T* FindObjectOfType(bool includeInactive = false) {
-        for (auto* r : Roots())
-            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
-    }
-    template <class T>
-    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-        std::vector<T*> out;
-        for (auto* r : Roots()) {
-            auto v = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), v.begin(), v.end());
-        }
-        return out;
-    }
-    static GameObject* Find(std::string_view name);  // first active root or descendant with this name
-};
-
 }  // namespace eng
+
+// Most code that makes objects also looks them up in the world; the two headers come together.
+#include "engine/scene/World.h"  // IWYU pragma: export

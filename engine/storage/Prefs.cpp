@@ -140,8 +140,7 @@ void Prefs::DeleteAll() {
 const std::map<std::string, Prefs::Value>& Prefs::All() { return S().values; }
 bool Prefs::dirty() { return S().dirty; }
 void Prefs::Clear() {
-    S().values.clear();
-    S().dirty = false;
+    S() = State{};  // the write clock too: the next run's first change is written at its frame end
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -14,14 +15,12 @@ namespace {
 constexpr double kSlack = 1e-5;  // same as routine waits, so equal lengths end in the same frame
 
 struct Entry {
-    uint32_t generation = 1;
-    bool live = false;
     ObjectId target;
     std::string id;
     double elapsed = 0;
     float duration = 0, delay = 0;
     Ease ease = Ease::Linear;
-    const Curve* curve = nullptr;
+    Curve curve;  // none when empty
     bool unscaled = false;
     bool begun = false;
     uint64_t frame = 0;
@@ -31,8 +30,7 @@ struct Entry {
 };
 
 struct State {
-    std::vector<Entry> entries{Entry{}};
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Entry> entries;
     std::vector<uint32_t> order;  // creation order of live entries
 };
 State& S() {
@@ -42,18 +40,11 @@ State& S() {
 
 void Free(uint32_t i) {
     auto& s = S();
-    Entry& e = s.entries[i];
-    e.live = false;
-    e.begin = nullptr;
-    e.apply = nullptr;
-    e.onComplete = nullptr;
-    e.id.clear();
-    if (++e.generation == 0) e.generation = 1;
-    s.freeSlots.push_back(i);
+    s.entries.Remove(i);
     std::erase(s.order, i);
 }
 
-float Shape(const Entry& e, float t) { return e.curve ? e.curve->Evaluate(t) : Evaluate(e.ease, t); }
+float Shape(const Entry& e, float t) { return e.curve.empty() ? Evaluate(e.ease, t) : e.curve.Evaluate(t); }
 
 TweenHandle Add(ObjectId target, TweenDef def, std::function<void()> begin, std::function<void(float)> apply) {
     auto& s = S();
@@ -65,23 +56,15 @@ TweenHandle Add(ObjectId target, TweenDef def, std::function<void()> begin, std:
         if (def.onComplete) def.onComplete();
         return {};
     }
-    uint32_t i;
-    if (!s.freeSlots.empty()) {
-        i = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        i = static_cast<uint32_t>(s.entries.size());
-        s.entries.push_back({});
-    }
+    uint32_t i = s.entries.Add({}).index;
     Entry& e = s.entries[i];
-    e.live = true;
     e.target = target;
     e.id = std::move(def.id);
     e.elapsed = 0;
     e.duration = def.duration;
     e.delay = def.delay;
     e.ease = def.ease;
-    e.curve = def.curve;
+    e.curve = std::move(def.curve);
     e.unscaled = def.unscaledTime;
     e.begun = false;
     e.frame = Time::frameCount();
@@ -93,7 +76,7 @@ TweenHandle Add(ObjectId target, TweenDef def, std::function<void()> begin, std:
         e.begun = true;
         e.begin();
     }
-    return {i, e.generation};
+    return {i, s.entries.GenerationOf(i)};
 }
 
 template <class T, class Get, class Set>
@@ -125,10 +108,7 @@ Vec3 LocalPos(GameObject* g) { return g->transform().localPosition(); }
 
 }  // namespace
 
-bool TweenHandle::Running() const {
-    auto& s = S();
-    return index != 0 && index < s.entries.size() && s.entries[index].live && s.entries[index].generation == generation;
-}
+bool TweenHandle::Running() const { return S().entries.Get({index, generation}) != nullptr; }
 
 namespace Tween {
 
@@ -183,7 +163,7 @@ int Kill(const std::string& id) {
     int n = 0;
     auto& s = S();
     for (uint32_t i : std::vector<uint32_t>(s.order))
-        if (s.entries[i].live && s.entries[i].id == id) {
+        if (s.entries.IsLive(i) && s.entries[i].id == id) {
             Free(i);
             ++n;
         }
@@ -193,7 +173,7 @@ int KillTarget(ObjectId target) {
     int n = 0;
     auto& s = S();
     for (uint32_t i : std::vector<uint32_t>(s.order))
-        if (s.entries[i].live && s.entries[i].target == target) {
+        if (s.entries.IsLive(i) && s.entries[i].target == target) {
             Free(i);
             ++n;
         }
@@ -202,17 +182,14 @@ int KillTarget(ObjectId target) {
 bool IsRunning(const std::string& id) {
     auto& s = S();
     for (uint32_t i : s.order)
-        if (s.entries[i].live && s.entries[i].id == id) return true;
+        if (s.entries[i].id == id) return true;
     return false;
 }
-int RunningCount() {
-    int n = 0;
-    for (auto& e : S().entries) n += e.live ? 1 : 0;
-    return n;
-}
+int RunningCount() { return int(S().entries.size()); }
 int CountWithCallbacks() {
+    auto& s = S();
     int n = 0;
-    for (auto& e : S().entries) n += (e.live && e.onComplete) ? 1 : 0;
+    for (uint32_t i : s.order) n += s.entries[i].onComplete ? 1 : 0;
     return n;
 }
 
@@ -223,10 +200,10 @@ void Tick() {
     std::vector<uint32_t> order = s.order;  // tweens started by callbacks wait for the next frame
     std::vector<uint32_t> gens;
     gens.reserve(order.size());
-    for (uint32_t i : order) gens.push_back(s.entries[i].generation);
+    for (uint32_t i : order) gens.push_back(s.entries.GenerationOf(i));
     for (size_t k = 0; k < order.size(); ++k) {
         uint32_t i = order[k];
-        if (!s.entries[i].live || s.entries[i].generation != gens[k]) continue;
+        if (!s.entries.Get({i, gens[k]})) continue;
         Entry& e = s.entries[i];
         if (e.frame >= frame) continue;
         if (!detail::Resolve(e.target)) {
@@ -253,8 +230,7 @@ void Tick() {
 
 void Clear() {
     auto& s = S();
-    for (uint32_t i = 1; i < s.entries.size(); ++i)
-        if (s.entries[i].live) Free(i);
+    s.entries.Clear();
     s.order.clear();
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Object.h"
+#include "engine/scene/ObjectId.h"
 #include "engine/tween/Ease.h"
 
 namespace eng {
@@ -19,9 +19,9 @@ struct TweenDef {
     float duration = 0.3f;
     float delay = 0.0f;
     Ease ease = Ease::OutQuad;
-    const Curve* curve = nullptr;  // overrides the ease when set; must outlive the tween
-    bool unscaledTime = false;     // keeps running while game time is frozen
-    std::string id;                // empty: cannot be killed by id
+    Curve curve;                // overrides the ease when it has keys; the tween keeps a copy
+    bool unscaledTime = false;  // keeps running while game time is frozen
+    std::string id;             // empty: cannot be killed by id
     std::function<void()> onComplete;
 };
 

@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Cloneable.h"
 
 namespace eng {
 

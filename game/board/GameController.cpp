@@ -167,7 +167,7 @@ eng::Routine GameController::BlockDownSetup() {
     std::vector<BoardRules::Fall> falls = BoardRules::Settle(model_.board);
     for (const auto& f : falls)
         if (GameObject* bar = view_.Of(f.bar))
-            eng::Tween::MoveY(bar, float(model_.board.bars[size_t(f.bar)].y), {.duration = kTurnStep, .curve = &anicurve});
+            eng::Tween::MoveY(bar, float(model_.board.bars[size_t(f.bar)].y), {.duration = kTurnStep, .curve = anicurve});
     if (!falls.empty()) co_await eng::Wait(kTurnStep);
     co_await eng::NextFrame();
 }

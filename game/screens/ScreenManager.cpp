@@ -6,9 +6,9 @@
 #include "engine/ui/UI.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/AdsStandIn.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/UIPop.h"
 
 const char* ToString(SCREEN_EVENT_TYPE s) {
@@ -63,9 +63,9 @@ void ScreenManager::OpenContinuePop() {
 
 void ScreenManager::YesRewordWatch() {
     if (auto* p = Popup_manager.get()) p->KillContinueCounter();
-    if (!AdsStandIn::IsAnyRewardedReady("OnGameOver")) return;
+    if (!sdk::AdsStandIn::IsAnyRewardedReady("OnGameOver")) return;
     eng::Ref<ScreenManager> self(this);
-    AdsStandIn::ShowRewarded(
+    sdk::AdsStandIn::ShowRewarded(
         "OnGameOver", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }
 
@@ -79,7 +79,7 @@ void ScreenManager::YesContinuePop() {
 }
 
 void ScreenManager::NoContinuePop() {
-    if (AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) AdsStandIn::ShowInterstitial("OnLevelUp");
+    if (sdk::AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) sdk::AdsStandIn::ShowInterstitial("OnLevelUp");
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
         p->ClosePopup(Popup::Continue);

@@ -1,11 +1,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -62,7 +64,9 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     platform::SdlScreenshot shot(kW, kH, nullptr);
     ASSERT_TRUE(shot.ok()) << shot.error();
     DrawFrame(shot.renderer(), {Quad({0, 0, 40, 20}, {1, 0, 0, 1})});
-    auto path = (std::filesystem::temp_directory_path() / "marrowfen-shot-test.png").string();
+    // Named after the process: CTest runs this test alone and again inside the shuffled run.
+    std::string name = "marrowfen-shot-test-" + std::to_string(::getpid()) + ".png";
+    auto path = (std::filesystem::temp_directory_path() / name).string();
     std::string error;
     ASSERT_TRUE(shot.SavePng(path, &error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());

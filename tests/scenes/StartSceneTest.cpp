@@ -65,22 +65,23 @@ TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
     Frames(1);
     EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""), "{\"Currencies\":{\"currency_values\":[3,0]}}");
 
+    // The next run registers its scenes again, as the app does at start.
     eng::Engine::Reset();
     ServiceLocator::Clear();
+    scenes::RegisterStartScene();
+    RegisterStubPlay();
     RunStartScene();
     ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
     EXPECT_EQ(ServiceLocator::Get<CurrencyManager>()->GetCurrency("coins"), 3);
 }
 
 TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
-    // Scene builders are process-wide, so an unregistered name stands in for a missing "Play".
+    // The engine's reset forgot every scene, and this test registers no "Play".
     eng::LogCapture log;
     eng::SceneManager::LoadScene("Start");
-    Frames(1);
-    eng::World::Find("LoadingScreen")->GetComponent<Loading>()->sceneName = "NotBuiltHere";
-    Frames(300);
+    Frames(301);
     EXPECT_EQ(eng::SceneManager::ActiveScene().name, "Start");
-    EXPECT_TRUE(log.Contains("Loading: the scene NotBuiltHere is not available; staying here"));
+    EXPECT_TRUE(log.Contains("Loading: the scene Play is not available; staying here"));
     eng::GameObject* version = eng::World::Find("Version");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen 0.1.0 English Linux");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Random.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
@@ -62,6 +63,19 @@ TEST(GameDriver, SameSeedSameGameByteForByte) {
     std::string b = PlayGame(42, 200);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, PlayGame(43, 200));
+}
+
+// What one run (or test) leaves in the process does not reach the next: a stand-in "Play"
+// scene, a service that is not a scene object.
+TEST(GameDriver, EachRunStartsFromAFreshProcess) {
+    eng::SceneManager::Register("Play", [] { eng::GameObject::Create("Board"); });
+    struct Loose {
+    } loose;
+    Corvane::ServiceLocator::Bind(&loose);
+    tools::GameDriver d({.seed = 1});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    EXPECT_NE(d.game(), nullptr) << "the game's own Play scene was built";
+    EXPECT_EQ(Corvane::ServiceLocator::Get<Loose>(true), nullptr);
 }
 
 TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {

@@ -14,7 +14,7 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
-#include "game/screens/AdsStandIn.h"
+#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
@@ -191,7 +191,7 @@ protected:
     }
     void TearDown() override {
         d_.reset();
-        AdsStandIn::rewarded = AdsStandIn::Rewarded::Fail;
+        sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Fail;
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -200,7 +200,7 @@ protected:
         d_.reset();
         d_ = std::make_unique<tools::GameDriver>(tools::GameDriver::Options{.seed = replay_.seed});
         ASSERT_TRUE(d_->ok());
-        AdsStandIn::rewarded = AdsStandIn::Rewarded::Complete;
+        sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Complete;
         check_ = {};
         violation_.clear();
         for (auto& [k, v] : replay_.prefs)

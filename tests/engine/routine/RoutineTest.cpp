@@ -153,6 +153,79 @@ TEST_F(RoutineTest, AwaitingAFinishedChildDoesNotSuspend) {
     EXPECT_EQ(Routines::RunningCount(), 0);
 }
 
+Routine Forever(bool* frameGone) {
+    DestroyFlag guard(frameGone);
+    for (;;) co_await NextFrame();
+}
+
+Routine AwaitForever(Hooks* childHost, RoutineHandle* child, bool* childGone, uint64_t* resumedAt) {
+    *child = childHost->StartRoutine("Child", Forever(childGone));
+    co_await *child;
+    *resumedAt = Time::frameCount();
+}
+
+Routine StopChildAtFrame3(Hooks* childHost) {
+    co_await WaitUntil([] { return Time::frameCount() >= 3; });
+    childHost->StopRoutine("Child");
+}
+
+// Whatever stops an awaited child, its parent carries on: in the same frame when the stop comes
+// before the routine pass ends, in the next one when it comes after.
+struct ChildStopCase {
+    const char* name;
+    std::function<void(Hooks& childHost, RoutineHandle child)> update, lateUpdate;
+    bool fromRoutine;
+    uint64_t parentResumes;
+};
+const ChildStopCase kChildStops[] = {
+    {"by name in Update", [](Hooks& c, RoutineHandle) { c.StopRoutine("Child"); }, nullptr, false, 3},
+    {"by handle in Update", [](Hooks& c, RoutineHandle h) { c.StopRoutine(h); }, nullptr, false, 3},
+    {"its owner disabled", [](Hooks& c, RoutineHandle) { c.setEnabled(false); }, nullptr, false, 3},
+    {"by another routine", nullptr, nullptr, true, 3},
+    {"by name in LateUpdate", nullptr, [](Hooks& c, RoutineHandle) { c.StopRoutine("Child"); }, false, 4},
+    {"its owner destroyed", [](Hooks& c, RoutineHandle) { GameObject::Destroy(c.gameObject()); }, nullptr, false, 4},
+};
+
+TEST_F(RoutineTest, StoppedChildLetsItsParentCarryOn) {
+    for (const auto& c : kChildStops) {
+        Engine::Reset();
+        Hooks* parentHost = NewHost();
+        Hooks* childHost = NewHost();
+        Hooks* stopper = NewHost();
+        RoutineHandle child;
+        bool childGone = false;
+        uint64_t resumedAt = 0;
+        parentHost->StartRoutine(AwaitForever(childHost, &child, &childGone, &resumedAt));
+        if (c.update) stopper->update = [&](Hooks&) { if (Frame() == 3) c.update(*childHost, child); };
+        if (c.lateUpdate) stopper->lateUpdate = [&](Hooks&) { if (Frame() == 3) c.lateUpdate(*childHost, child); };
+        if (c.fromRoutine) stopper->StartRoutine(StopChildAtFrame3(childHost));
+        Frames(3);
+        EXPECT_TRUE(childGone) << c.name << ": the child's frame is destroyed";
+        Frames(1);
+        EXPECT_EQ(resumedAt, c.parentResumes) << c.name;
+        EXPECT_EQ(Routines::RunningCount(), 0) << c.name << ": nothing is left suspended";
+    }
+}
+
+TEST_F(RoutineTest, StoppingTheParentStopsOnlyTheParent) {
+    Hooks* parentHost = NewHost();
+    Hooks* childHost = NewHost();
+    RoutineHandle child;
+    bool childGone = false;
+    uint64_t resumedAt = 0;
+    RoutineHandle parent = parentHost->StartRoutine(AwaitForever(childHost, &child, &childGone, &resumedAt));
+    Frames(2);
+    parentHost->StopRoutine(parent);
+    Frames(2);
+    EXPECT_EQ(resumedAt, 0u);
+    EXPECT_FALSE(childGone) << "a child started alongside runs on by itself";
+    EXPECT_TRUE(child.Running());
+    childHost->StopRoutine(child);
+    Frames(1);
+    EXPECT_EQ(resumedAt, 0u) << "a stopped parent never resumes";
+    EXPECT_EQ(Routines::RunningCount(), 0);
+}
+
 TEST_F(RoutineTest, StopByNameStopsOnlyThatRoutine) {
     Hooks* host = NewHost();
     int counted = 0, other = 0;

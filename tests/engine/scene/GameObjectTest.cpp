@@ -153,6 +153,51 @@ TEST_F(GameObjectTest, ParentAndChildDestroyedInOneFrame) {
     }
 }
 
+// A moved object belongs to its new parent: it goes when that one goes, and no longer when
+// the old one does.
+TEST_F(GameObjectTest, ReparentingMovesOwnership) {
+    struct Case {
+        const char* name;
+        const char* newParent;  // null: to the root
+        const char* destroyed;
+        bool movedSurvives;
+    };
+    const Case cases[] = {
+        {"old parent destroyed", "B", "A", true},
+        {"new parent destroyed", "B", "B", false},
+        {"to the root, old parent destroyed", nullptr, "A", true},
+    };
+    for (const auto& c : cases) {
+        Engine::Reset();
+        std::map<std::string, GameObject*> objs;
+        objs["A"] = GameObject::Create("A");
+        objs["B"] = GameObject::Create("B");
+        objs["B"]->transform().setLocalPosition({5, 0, 0});
+        objs["A"]->transform().setLocalPosition({1, 2, 0});
+        GameObject* moved = GameObject::Create("Moved", objs["A"]);
+        moved->transform().setLocalPosition({1, 0, 0});
+        Ref<GameObject> ref(moved);
+        moved->SetParent(c.newParent ? objs[c.newParent] : nullptr, true);
+        EXPECT_EQ(moved->transform().position().x, 2) << c.name << ": the world position is kept";
+        EXPECT_EQ(objs["A"]->children().size(), 0u) << c.name;
+        EXPECT_EQ(moved->siblingIndex(), c.newParent ? 0 : 2) << c.name;
+        GameObject::Destroy(objs[c.destroyed]);
+        Frames(1);
+        EXPECT_EQ(bool(ref), c.movedSurvives) << c.name;
+        EXPECT_EQ(World::ObjectCount(), c.movedSurvives ? 2u : 1u) << c.name;
+    }
+}
+
+TEST_F(GameObjectTest, ReparentingUnderItsOwnDescendantIsRefused) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a);
+    GameObject* c = GameObject::Create("C", b);
+    a->SetParent(c);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(World::Roots().size(), 1u);
+    EXPECT_EQ(a->Find("B/C"), c);
+}
+
 TEST_F(GameObjectTest, DestroyingAComponentKeepsItsObject) {
     GameObject* o = GameObject::Create("Bar");
     Recorder* r = Add(o, "r");

@@ -1,4 +1,4 @@
-#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 #include "tests/engine/EngineTest.h"
 

@@ -172,6 +172,23 @@ TEST_F(TweenTest, UnscaledTweenRunsWhileGameTimeIsFrozen) {
     EXPECT_EQ(Tween::RunningCount(), 1);
 }
 
+// The definition (and the curve in it) may be a temporary: the tween keeps its own copy.
+TEST_F(TweenTest, CurveShapesTheTweenAfterItsDefinitionIsGone) {
+    GameObject* bar = GameObject::Create("Bar");
+    {
+        TweenDef def = Linear(1.0f);
+        def.curve = Curve({{0, 0}, {0.5f, 1}, {1, 1}});  // all the way by half time
+        Tween::MoveX(bar, 10, def);
+    }
+    Frames(30);
+    EXPECT_NEAR(Pos(bar).x, 10, 1e-3f) << "the curve, not the linear ease, shaped the move";
+    TweenDef none = Linear(1.0f);
+    ASSERT_TRUE(none.curve.empty()) << "no curve by default: the ease applies";
+    Tween::MoveX(bar, 0, none);
+    Frames(30);
+    EXPECT_NEAR(Pos(bar).x, 5, 1e-3f);
+}
+
 TEST_F(TweenTest, ZeroDurationAppliesAtOnce) {
     GameObject* bar = GameObject::Create("Bar");
     int calls = 0;

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+namespace sdk {
+
 // How the game's screens reach rewarded and interstitial ads until the framework's ads
 // manager is registered. Tools set the answers; a shown ad completes at once.
 struct AdsStandIn {
@@ -29,3 +31,5 @@ struct AdsStandIn {
         rewardedShown = interstitialsShown = 0;
     }
 };
+
+}  // namespace sdk
