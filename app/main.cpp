@@ -4,6 +4,7 @@
 
 #include "app/Run.h"
 #include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
 #include "tools/AppSetup.h"
 #include "tools/Commands.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     eng::Log::SetQuiet(common.quiet);
-    if (command) return command();
+    // A run that ends with data it could not store says so and fails.
+    if (command) return eng::DataFolder::ExitCode(command());
     if (run.headless && !run.frames && run.screenshot.empty()) {
         eng::Log::Error("--headless needs --frames N or --screenshot FILE");
         return 2;
@@ -41,5 +43,5 @@ int main(int argc, char** argv) {
     if (pickedSeed) eng::Log::Info("Seed " + std::to_string(*common.seed));
     run.mute = common.mute;
     run.seed = common.seed.value_or(1);
-    return run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
+    return eng::DataFolder::ExitCode(run.headless ? app::RunHeadless(run) : app::RunDesktop(run));
 }

@@ -423,7 +423,7 @@ void GameController::GameFinal() { StartRoutine("GameFinalActive", GameFinalActi
 
 void GameController::NextLevel() {
     Entity::EnsureLoaded();
-    Entity::currentStage += 1;
+    Entity::currentStage = Entity::Grow(Entity::currentStage, 1, Entity::kMaxStage);
     Entity::StoreInt("CurrentStage", Entity::currentStage);
     Entity::currentXP = 0;
     if (auto* bar = LevelProgressBar::instance.get()) {
@@ -611,7 +611,7 @@ eng::Routine GameController::DeleteRow() {
             } else if (h.outcome == BoardRules::DeletePlan::Outcome::Removed) {
                 ClearBarCells(bar, true);
                 ApplyFlyOff(bar, FlyOff::B);
-                Entity::currentXP += t ? t->block_type : 1;
+                Entity::currentXP = Entity::Grow(Entity::currentXP, t ? t->block_type : 1);
                 if (auto* lp = LevelProgressBar::instance.get()) lp->SetLevelProgress(Entity::currentXP);
                 Entity::StoreInt("CurrentXP", Entity::currentXP);
                 eng::Platform::Vibrate();
@@ -745,7 +745,7 @@ void GameController::ScoreAction(int count) {
 void GameController::ScoreCountTo(int target) {
     // A count cut short by a newer one would lose its points: add them before starting over.
     if (counting_ && IsRoutineRunning("CountTo")) {
-        CurrentScore += countingTarget_;
+        CurrentScore = Entity::Grow(CurrentScore, countingTarget_);
         if (BestScore <= CurrentScore) BestScore = CurrentScore;
         Entity::CurrentScore = CurrentScore;
         Entity::StoreInt("CurrentScore", CurrentScore);
@@ -759,7 +759,7 @@ eng::Routine GameController::CountTo(int target) {
     counting_ = true;
     countingTarget_ = target;
     const float duration = 0.3f;
-    int start = CurrentScore, end = start + target;
+    int start = CurrentScore, end = Entity::Grow(start, target);
     float timer = 0;
     while (timer < duration) {
         int shown = int(eng::Lerp(float(start), float(end), timer / duration));
@@ -769,7 +769,7 @@ eng::Routine GameController::CountTo(int target) {
         timer += eng::Time::deltaTime();
     }
     counting_ = false;
-    CurrentScore += target;
+    CurrentScore = Entity::Grow(CurrentScore, target);
     if (BestScore <= CurrentScore) {
         BestScore = CurrentScore;
         ShowBest(BestScore);
