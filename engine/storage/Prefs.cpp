@@ -47,7 +47,7 @@ std::string KeepCopyOnce() {
 void ReportMismatch(const std::string& key, const Prefs::Value& found, const char* wanted, const std::string& def) {
     State& s = S();
     if (!s.reportedKeys.insert(key).second) return;
-    Log::Warning(std::string("prefs.json: ") + key + " holds " + TypeName(found) + ", not " + wanted + "; using " + def +
+    Log::Warning(std::string("prefs.json: ") + key.substr(0, 80) + " holds " + TypeName(found) + ", not " + wanted + "; using " + def +
                  " in its place" + KeepCopyOnce());
 }
 
