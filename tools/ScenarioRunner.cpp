@@ -129,7 +129,8 @@ private:
         o.dataDir = options_.dataDir;
         o.seed = seed_;
         driver_ = std::make_unique<GameDriver>(o);
-        if (!driver_->ok()) return Fail(2, driver_->error());
+        // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
+        if (!driver_->ok()) return Fail(1, driver_->error());
         for (auto& [k, v] : prefs_) v();
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error)) return Fail(2, error);

@@ -362,10 +362,13 @@ bool DataFolder::Lock(std::string* error) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        if (error)
-            *error = err == EWOULDBLOCK ? "another marrowfen is already using the data folder " + RootRef()
-                                        : "cannot lock the data folder " + RootRef() + ": " + std::strerror(err);
-        return false;
+        if (err == EWOULDBLOCK) {
+            if (error) *error = "another marrowfen is already using the data folder " + RootRef();
+            return false;
+        }
+        // A file system without locks (some network mounts) must not keep the player out.
+        Log::Warning("cannot lock the data folder " + RootRef() + " (" + std::strerror(err) + "); running without the lock");
+        return true;
     }
     if (held.fd >= 0) ::close(held.fd);
     held = {fd, RootRef()};
