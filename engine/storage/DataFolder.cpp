@@ -295,6 +295,13 @@ std::string DataFolder::KeepCopy(const std::string& name) {
     if (p.empty()) return {};
     StoredRead r = ReadStored(name, size_t(-1));
     if (r.status != StoredRead::Status::Ok) return {};
+    // The same damage met again at the next start is already kept: no second copy of it.
+    for (int i = 0; i <= kLaterCopies; ++i) {
+        std::string kept = p + ".corrupt" + (i ? "." + std::to_string(i) : "");
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != r.text.size()) continue;
+        if (ReadWholeFile(kept) == r.text) return NameOf(kept);
+    }
     std::string slot = FreeAsideSlot(p);
     if (slot.empty() || !WriteFileAtomic(slot, r.text)) return {};
     return NameOf(slot);

@@ -59,7 +59,8 @@ public:
     // kept (the caller must then leave the file alone).
     static constexpr int kLaterCopies = 4;
     static std::string SetAside(const std::string& name);  // moves the file
-    static std::string KeepCopy(const std::string& name);  // copies it, the file stays in use
+    // Copies it, the file stays in use; a copy with the same content already kept is reused.
+    static std::string KeepCopy(const std::string& name);
 
     // A file that exists but could not be read must never be overwritten: writes to it (and
     // deleting it) are refused for the rest of the run.

@@ -36,7 +36,7 @@ const char* TypeName(const Prefs::Value& v) {
 // A copy of the file as loaded, made once, before the first write can replace what it holds.
 std::string KeepCopyOnce() {
     State& s = S();
-    if (s.copyKept) return {};
+    if (s.copyKept || !DataFolder::Exists(Prefs::kFileName)) return {};  // nothing on disk to lose
     s.copyKept = true;
     std::string kept = DataFolder::KeepCopy(Prefs::kFileName);
     return kept.empty() ? "; could not keep a copy of the file" : "; kept a copy of the file as " + kept;

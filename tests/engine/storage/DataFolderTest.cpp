@@ -115,6 +115,20 @@ TEST(DataFolder, DamagedCopiesNeverReplaceTheFirst) {
     EXPECT_FALSE(DataFolder::Exists("save.json.corrupt.5"));
 }
 
+TEST(DataFolder, TheSameDamageIsCopiedOnce) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage A"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt");
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt") << "the next start meets the same file";
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage B"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt.1");
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt.1");
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage A"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt");
+    EXPECT_FALSE(DataFolder::Exists("save.json.corrupt.2"));
+}
+
 TEST(DataFolder, NoSlotForACopyMeansNothingIsMoved) {
     TempDataFolder folder;
     ASSERT_TRUE(folder.ok());
