@@ -173,12 +173,15 @@ bool DataFolder::Write(const std::string& name, const std::string& data) {
         f.failuresSinceReport = 0;
         f.reportedAt = now;
         Log::Error("Cannot write " + name + ": " + err);
-    } else if (++f.failuresSinceReport, now < f.reportedAt || now - f.reportedAt >= kWriteReportInterval) {
+    } else {
+        ++f.failuresSinceReport;
         // A clock that went back (a fresh run in the same process) counts as due.
-        Log::Error("Cannot write " + name + ": " + err + " (" + std::to_string(f.failuresSinceReport) +
-                   " more failed attempts since the last report; still retrying)");
-        f.failuresSinceReport = 0;
-        f.reportedAt = now;
+        if (now < f.reportedAt || now - f.reportedAt >= kWriteReportInterval) {
+            Log::Error("Cannot write " + name + ": " + err + " (" + std::to_string(f.failuresSinceReport) +
+                       " more failed attempts since the last report; still retrying)");
+            f.failuresSinceReport = 0;
+            f.reportedAt = now;
+        }
     }
     f.writeError = err;
     return false;
