@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -171,6 +174,34 @@ TEST(DataFolder, TakingTheLockRemovesTemporariesOfInterruptedWrites) {
     for (const char* n : stale) EXPECT_FALSE(fs::exists(folder.Path(n))) << n;
     for (const char* n : kept) EXPECT_TRUE(fs::exists(folder.Path(n))) << n;
     EXPECT_TRUE(fs::exists(folder.Path(".x.json.abcdef/inside")));
+}
+
+// A run killed while it writes leaves its temporary file behind; the next run that takes the
+// folder removes every one of them and keeps the stored file whole.
+TEST(DataFolder, TemporariesOfKilledWritersAreRemovedAtTheNextStart) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string big(256 * 1024, 'x');
+    ASSERT_TRUE(DataFolder::Write("prefs.json", big));
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> delay(0, 2000);
+    for (int round = 0; round < 40; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::SetStderr(false);
+            for (;;) WriteFileAtomic(folder.Path("prefs.json"), big);
+        }
+        ::usleep(useconds_t(delay(rng)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(DataFolder::Lock());
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(folder.root()))
+        if (e.path().filename() != "prefs.json" && e.path().filename() != ".lock") left.push_back(e.path().filename());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, e.g. " << (left.empty() ? "" : left[0]);
+    EXPECT_EQ(DataFolder::Read("prefs.json").value_or("").size(), big.size());
 }
 
 // A full disk: the first failure is logged, then one line a minute with a count, and the run
