@@ -3,6 +3,7 @@
 
 #include "app/Run.h"
 #include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
 #include "tools/AppSetup.h"
 #include "tools/Commands.h"
 
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     tools::AppOptions& common = tools::CommonOptions();
     common = cl.common;
     eng::Log::SetQuiet(common.quiet);
-    if (!cl.command.empty() && cl.command != "record") return tools::RunCommand(cl, std::cout, std::cerr);
+    // A run that ends with data it could not store says so and fails.
+    if (!cl.command.empty() && cl.command != "record")
+        return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));
     app::RunOptions run;
     run.headless = cl.headless;
     run.frames = cl.frames;
@@ -30,5 +33,5 @@ int main(int argc, char** argv) {
     if (pickedSeed) eng::Log::Info("Seed " + std::to_string(*common.seed));
     run.mute = common.mute;
     run.seed = common.seed.value_or(1);
-    return run.headless ? app::RunHeadless(run) : app::RunDesktop(run);
+    return eng::DataFolder::ExitCode(run.headless ? app::RunHeadless(run) : app::RunDesktop(run));
 }

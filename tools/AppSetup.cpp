@@ -18,7 +18,7 @@ bool SetUp(const AppOptions& o) {
     eng::Log::SetQuiet(o.quiet);
     std::string dir = o.dataDir.empty() ? eng::DataFolder::DefaultRoot() : o.dataDir;
     std::string error;
-    if (!eng::DataFolder::SetRoot(dir, &error)) {
+    if (!eng::DataFolder::SetRoot(dir, &error) || !eng::DataFolder::Lock(&error)) {
         eng::Log::Error(error);
         return false;
     }

@@ -55,6 +55,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
         ownsDir_ = true;
     }
     if (!eng::DataFolder::SetRoot(dir_, &error_)) return;
+    if (!ownsDir_ && !eng::DataFolder::Lock(&error_)) return;  // the player's folder: one process at a time
     eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
     Entity::Unload();

@@ -215,7 +215,8 @@ private:
         o.dataDir = options_.dataDir;
         o.seed = seed_;
         driver_ = std::make_unique<GameDriver>(o);
-        if (!driver_->ok()) return Fail(ScriptStatus::CannotRun, driver_->error());
+        // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
+        if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());
         for (auto& [k, v] : prefs_) v();
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
@@ -616,7 +617,8 @@ int ExitCode(ScriptStatus status) {
         case ScriptStatus::Passed: return 0;
         case ScriptStatus::ExpectFailed:
         case ScriptStatus::NotSettled:
-        case ScriptStatus::FrameBudgetSpent: return 1;
+        case ScriptStatus::FrameBudgetSpent:
+        case ScriptStatus::DataFolderUnusable: return 1;
         case ScriptStatus::BadScript:
         case ScriptStatus::BadCommand:
         case ScriptStatus::CannotRun: return 2;

@@ -30,6 +30,7 @@ enum class ScriptStatus {
     BadCommand,        // a well-formed command that cannot do what it asks here: no such button,
                        // no such state field, not recordable (exit 2)
     CannotRun,         // the data folder, the recording or the game itself could not be set up (exit 2)
+    DataFolderUnusable,  // the data folder cannot be used or another marrowfen holds it (exit 1)
 };
 int ExitCode(ScriptStatus status);
 

@@ -51,6 +51,10 @@ inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y,
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
 inline float RoundHalfEven(float v) { return static_cast<float>(std::nearbyint(static_cast<double>(v))); }
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+// Counters that only grow (score, experience, stage) stop at `max` instead of wrapping.
+inline int AddSaturated(int value, int by, int max = INT32_MAX) {
+    return by > 0 && value > max - by ? max : value + by;
+}
 
 constexpr float kPi = 3.14159265358979f;
 

@@ -1,17 +1,22 @@
 #include "engine/storage/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -21,6 +26,23 @@ std::string& RootRef() {
     static std::string r;
     return r;
 }
+
+// What the run has learnt about the files of the current root.
+struct FileState {
+    std::string leftAloneWhy;  // not empty: never written this run
+    bool writeRefused = false;  // a write was asked for while it was left alone
+    int readFailure = 0;       // errno a read is made to fail with
+    bool writeFailing = false;
+    std::string writeError;
+    int failuresSinceReport = 0;
+    int failuresInAll = 0;
+    double reportedAt = 0;
+};
+std::map<std::string, FileState>& Files() {
+    static std::map<std::string, FileState> files;
+    return files;
+}
+constexpr double kWriteReportInterval = 60;  // seconds between two lines about one failing file
 bool WriteAll(int fd, const std::string& data) {
     size_t off = 0;
     while (off < data.size()) {
@@ -98,7 +120,9 @@ bool DataFolder::SetRoot(const std::string& dir, std::string* error) {
         if (error) *error = "data folder is not writable: " + dir;
         return false;
     }
-    RootRef() = fs::absolute(dir).lexically_normal().string();
+    std::string root = fs::absolute(dir).lexically_normal().string();
+    if (root != RootRef()) Files().clear();
+    RootRef() = root;
     return true;
 }
 
@@ -127,14 +151,40 @@ std::optional<std::string> DataFolder::Read(const std::string& name) {
 bool DataFolder::Write(const std::string& name, const std::string& data) {
     std::string p = PathOf(name);
     if (p.empty()) return false;
+    FileState& f = Files()[name];
+    if (!f.leftAloneWhy.empty()) {  // said once when it was found; counted as unsaved
+        f.writeRefused = true;
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(fs::path(p).parent_path(), ec);
     std::string err;
-    if (!WriteFileAtomic(p, data, &err)) {
-        Log::Error("Cannot write " + name + ": " + err);
-        return false;
+    if (WriteFileAtomic(p, data, &err)) {
+        if (f.writeFailing)
+            Log::Info(name + " written again after " + std::to_string(f.failuresInAll) + " failed attempts");
+        f.writeFailing = false;
+        f.failuresInAll = f.failuresSinceReport = 0;
+        return true;
     }
-    return true;
+    double now = Time::unscaledTime();
+    ++f.failuresInAll;
+    if (!f.writeFailing) {
+        f.writeFailing = true;
+        f.failuresSinceReport = 0;
+        f.reportedAt = now;
+        Log::Error("Cannot write " + name + ": " + err);
+    } else {
+        ++f.failuresSinceReport;
+        // A clock that went back (a fresh run in the same process) counts as due.
+        if (now < f.reportedAt || now - f.reportedAt >= kWriteReportInterval) {
+            Log::Error("Cannot write " + name + ": " + err + " (" + std::to_string(f.failuresSinceReport) +
+                       " more failed attempts since the last report; still retrying)");
+            f.failuresSinceReport = 0;
+            f.reportedAt = now;
+        }
+    }
+    f.writeError = err;
+    return false;
 }
 
 bool DataFolder::Append(const std::string& name, const std::string& line) {
@@ -150,7 +200,9 @@ bool DataFolder::Append(const std::string& name, const std::string& line) {
 bool DataFolder::Delete(const std::string& name) {
     std::string p = PathOf(name);
     std::error_code ec;
-    return !p.empty() && fs::remove(p, ec);
+    if (p.empty() || LeftAlone(name) || !fs::remove(p, ec)) return false;
+    if (auto it = Files().find(name); it != Files().end()) it->second.writeFailing = false;  // nothing left to save
+    return true;
 }
 
 bool DataFolder::Exists(const std::string& name) {
@@ -159,10 +211,235 @@ bool DataFolder::Exists(const std::string& name) {
     return !p.empty() && fs::exists(p, ec);
 }
 
-bool DataFolder::SetAside(const std::string& name) {
+namespace {
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+StoredRead Unusable(std::string problem) { return {StoredRead::Status::Unusable, "", std::move(problem)}; }
+StoredRead CannotRead(int err) { return Unusable(std::string("cannot be read (") + std::strerror(err) + ")"); }
+StoredRead TooLarge(uint64_t size, size_t limit) {
+    return {StoredRead::Status::TooLarge, "",
+            (size > limit ? "is " + std::to_string(size) + " bytes" : std::string("is larger")) + ", over the limit of " +
+                std::to_string(limit) + " bytes"};
+}
+bool LinkExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+}  // namespace
+
+StoredRead DataFolder::ReadStored(const std::string& name, size_t limit) {
     std::string p = PathOf(name);
+    if (p.empty()) return Unusable("is not a name inside the data folder");
+    if (auto it = Files().find(name); it != Files().end() && it->second.readFailure) return CannotRead(it->second.readFailure);
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return CannotRead(errno);
+    }
+    // Opening a FIFO would wait for a writer and a device may do anything: look first.
+    if (!S_ISREG(st.st_mode)) return Unusable("is " + KindOf(st.st_mode) + ", not a file");
+    if (uint64_t(st.st_size) > limit) return TooLarge(uint64_t(st.st_size), limit);
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return CannotRead(errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0) return CannotRead(errno);
+    if (!S_ISREG(st.st_mode)) return Unusable("is " + KindOf(st.st_mode) + ", not a file");  // swapped meanwhile
+    StoredRead out;
+    out.status = StoredRead::Status::Ok;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return CannotRead(errno);
+        }
+        if (n == 0) break;
+        if (out.text.size() + size_t(n) > limit) return TooLarge(0, limit);  // it grew while we read
+        out.text.append(buf, size_t(n));
+    }
+    return out;
+}
+
+namespace {
+// The slot a new damaged copy of `path` goes to, or "" when none can be made free.
+std::string FreeAsideSlot(const std::string& path) {
+    std::string first = path + ".corrupt";
+    if (!LinkExists(first)) return first;
+    auto later = [&](int i) { return first + "." + std::to_string(i); };
+    for (int i = 1; i <= DataFolder::kLaterCopies; ++i)
+        if (!LinkExists(later(i))) return later(i);
+    // All taken: the oldest later copy makes room; the first one is never touched.
+    ::unlink(later(1).c_str());
+    for (int i = 2; i <= DataFolder::kLaterCopies; ++i) ::rename(later(i).c_str(), later(i - 1).c_str());
+    std::string last = later(DataFolder::kLaterCopies);
+    return LinkExists(last) ? "" : last;
+}
+std::string NameOf(const std::string& slot) { return fs::path(slot).filename().string(); }
+}  // namespace
+
+std::string DataFolder::SetAside(const std::string& name) {
+    std::string p = PathOf(name);
+    if (p.empty()) return {};
+    std::string slot = FreeAsideSlot(p);
+    if (slot.empty() || ::rename(p.c_str(), slot.c_str()) != 0) return {};
+    return NameOf(slot);
+}
+
+std::string DataFolder::KeepCopy(const std::string& name) {
+    std::string p = PathOf(name);
+    if (p.empty()) return {};
+    StoredRead r = ReadStored(name, size_t(-1));
+    if (r.status != StoredRead::Status::Ok) return {};
+    // The same damage met again at the next start is already kept: no second copy of it.
+    for (int i = 0; i <= kLaterCopies; ++i) {
+        std::string kept = p + ".corrupt" + (i ? "." + std::to_string(i) : "");
+        struct stat st {};
+        if (::lstat(kept.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != r.text.size()) continue;
+        if (ReadWholeFile(kept) == r.text) return NameOf(kept);
+    }
+    std::string slot = FreeAsideSlot(p);
+    if (slot.empty() || !WriteFileAtomic(slot, r.text)) return {};
+    return NameOf(slot);
+}
+
+void DataFolder::LeaveAlone(const std::string& name, const std::string& why) { Files()[name].leftAloneWhy = why; }
+
+bool DataFolder::LeftAlone(const std::string& name) {
+    auto it = Files().find(name);
+    return it != Files().end() && !it->second.leftAloneWhy.empty();
+}
+
+void DataFolder::FailReadsOf(const std::string& name, int err) { Files()[name].readFailure = err; }
+
+std::vector<std::string> DataFolder::Unsaved() {
+    std::vector<std::string> out;
+    for (auto& [name, f] : Files())
+        if (f.writeFailing || f.writeRefused) out.push_back(name);
+    return out;
+}
+
+int DataFolder::ExitCode(int code) {
+    std::string what;
+    for (auto& [name, f] : Files()) {
+        if (!f.writeFailing && !f.writeRefused) continue;
+        if (!what.empty()) what += ", ";
+        what += name + " (" + (f.leftAloneWhy.empty() ? f.writeError : "left untouched: it " + f.leftAloneWhy) + ")";
+    }
+    if (what.empty()) return code;
+    Log::Error("Unsaved data: the latest changes to " + what + " are not on disk");
+    return code == 0 ? 1 : code;
+}
+
+namespace {
+struct HeldLock {
+    int fd = -1;
+    std::string root;
+};
+HeldLock& TheLock() {
+    static HeldLock lock;
+    return lock;
+}
+// Our own temporaries: ".NAME.json.XXXXXX", as WriteFileAtomic makes them.
+bool IsOurTemporary(const std::string& leaf) {
+    if (leaf.size() < 1 + 5 + 1 + 6 || leaf.front() != '.') return false;
+    size_t dot = leaf.size() - 7;
+    if (leaf[dot] != '.') return false;
+    for (size_t i = dot + 1; i < leaf.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(leaf[i]))) return false;
+    std::string middle = leaf.substr(1, dot - 1);
+    return middle.size() > 5 && middle.compare(middle.size() - 5, 5, ".json") == 0;
+}
+}  // namespace
+
+bool DataFolder::Lock(std::string* error) {
+    HeldLock& held = TheLock();
+    if (held.fd >= 0 && held.root == RootRef()) return true;
+    std::string p = PathOf(".lock");
     if (p.empty()) return false;
-    return ::rename(p.c_str(), (p + ".corrupt").c_str()) == 0;
+    int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        if (error) *error = "cannot open the lock file " + p + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            if (error) *error = "another marrowfen is already using the data folder " + RootRef();
+            return false;
+        }
+        // A file system without locks (some network mounts) must not keep the player out.
+        Log::Warning("cannot lock the data folder " + RootRef() + " (" + std::strerror(err) + "); running without the lock");
+        return true;
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {fd, RootRef()};
+    RemoveStaleTemporaries();
+    return true;
+}
+
+int DataFolder::RemoveStaleTemporaries() {
+    if (RootRef().empty()) return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(RootRef(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string leaf = it->path().filename().string();
+        std::error_code typeEc;
+        if (!IsOurTemporary(leaf) || !it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    if (removed) Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted write");
+    return removed;
+}
+
+std::string ValidUtf8(const std::string& s) {
+    // Length of the valid sequence at s[i], or 0.
+    auto length = [&](size_t i) -> size_t {
+        auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+        unsigned char c = b(i);
+        if (c < 0x80) return 1;
+        size_t n;
+        uint32_t cp;
+        if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
+        else return 0;
+        if (i + n > s.size()) return 0;
+        for (size_t k = 1; k < n; ++k) {
+            if ((b(i + k) & 0xC0) != 0x80) return 0;
+            cp = (cp << 6) | (b(i + k) & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+        return n;
+    };
+    size_t i = 0;
+    while (i < s.size()) {  // the common case: valid already, no copy is built
+        size_t n = length(i);
+        if (n == 0) break;
+        i += n;
+    }
+    if (i == s.size()) return s;
+    std::string out = s.substr(0, i);
+    while (i < s.size()) {
+        size_t n = length(i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
 }
 
 std::string DataFolder::DefaultRoot() {

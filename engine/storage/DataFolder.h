@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -12,21 +14,74 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 void SetSyncedWrites(bool synced);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// What reading one of the stored files found.
+struct StoredRead {
+    enum class Status {
+        Ok,        // `text` holds the content
+        Missing,   // no such file: start from defaults
+        TooLarge,  // a regular file over the size limit: treat it as damaged
+        Unusable,  // exists but cannot be read as a file (unreadable, a folder, a FIFO, a device)
+    };
+    Status status = Status::Missing;
+    std::string text;
+    std::string problem;  // for TooLarge and Unusable, e.g. "is a folder, not a file"
+};
+
+// Text of the string made valid UTF-8: every invalid sequence becomes U+FFFD.
+std::string ValidUtf8(const std::string& text);
+
 // The game's persistent folder. Names are plain relative paths inside it ("save.json",
 // "sdk/ads.jsonl"); anything that could leave the folder is refused.
 class DataFolder {
 public:
-    static bool SetRoot(const std::string& dir, std::string* error = nullptr);  // creates it
+    // Creates it. A different root forgets what was learnt about the previous one (refused
+    // files, failed writes).
+    static bool SetRoot(const std::string& dir, std::string* error = nullptr);
     static const std::string& Root();
     static bool IsSafeName(const std::string& name);
     static std::string PathOf(const std::string& name);  // empty when the name is unsafe
     static std::optional<std::string> Read(const std::string& name);
-    static bool Write(const std::string& name, const std::string& data);  // atomic
+    // Atomic. A failing write logs once, then at most once a minute with a count, so a full disk
+    // cannot flood the log; callers keep retrying.
+    static bool Write(const std::string& name, const std::string& data);
     static bool Append(const std::string& name, const std::string& line);  // for logs and records
     static bool Delete(const std::string& name);
     static bool Exists(const std::string& name);
-    // Keeps a damaged file aside as NAME.corrupt (replacing an older one) so nothing is lost.
-    static bool SetAside(const std::string& name);
+
+    // The player's own files: the type is checked before opening (a FIFO must never block us)
+    // and nothing over `limit` bytes is read into memory.
+    static constexpr size_t kStoredFileLimit = size_t(4) << 20;
+    static StoredRead ReadStored(const std::string& name, size_t limit = kStoredFileLimit);
+
+    // Damaged files are kept aside, never replaced: NAME.corrupt holds the first damaged copy
+    // for good; later ones go to NAME.corrupt.1 .. NAME.corrupt.kLaterCopies, the oldest of
+    // those making room when all are taken. Return the copy's name, or "" when nothing could be
+    // kept (the caller must then leave the file alone).
+    static constexpr int kLaterCopies = 4;
+    static std::string SetAside(const std::string& name);  // moves the file
+    // Copies it, the file stays in use; a copy with the same content already kept is reused.
+    static std::string KeepCopy(const std::string& name);
+
+    // A file that exists but could not be read must never be overwritten: writes to it (and
+    // deleting it) are refused for the rest of the run.
+    static void LeaveAlone(const std::string& name, const std::string& why);
+    static bool LeftAlone(const std::string& name);
+
+    // Files whose latest content is not on disk: the last write failed, or one was refused.
+    static std::vector<std::string> Unsaved();
+    // The process exit code after a run: 1 (and one line saying what) when data is unsaved.
+    static int ExitCode(int code);
+
+    // One process per folder: an advisory lock on ".lock", held until the process ends. Once
+    // held, temporary files a killed run left behind are removed. False, with the reason, when
+    // another process holds it.
+    static bool Lock(std::string* error = nullptr);
+    static int RemoveStaleTemporaries();  // the number removed
+
+    // Reads of this name fail with `err` (0 clears): stands in for a file the process may not
+    // read, which cannot be made while running as root.
+    static void FailReadsOf(const std::string& name, int err);
+
     static std::string DefaultRoot();  // $XDG_DATA_HOME/marrowfen or ~/.local/share/marrowfen
 };
 

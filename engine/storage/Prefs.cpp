@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,52 +15,99 @@ namespace {
 struct State {
     std::map<std::string, Prefs::Value> values;
     bool dirty = false;
-    bool written = false;   // a write happened since the store was loaded
+    bool written = false;   // a write was tried since the store was loaded
     double lastWrite = 0;   // unscaled time of that write
     double now = 0;         // unscaled time at the last end of frame
+    bool copyKept = false;  // the loaded file was copied aside because a value was unusable
+    bool tooLargeReported = false;
+    std::set<std::string> reportedKeys;  // wrong-typed keys already logged
 };
 State& S() {
     static State s;
     return s;
 }
+
+const char* TypeName(const Prefs::Value& v) {
+    if (std::holds_alternative<int>(v)) return "an integer";
+    if (std::holds_alternative<float>(v)) return "a float";
+    return "a string";
+}
+
+// A copy of the file as loaded, made once, before the first write can replace what it holds.
+std::string KeepCopyOnce() {
+    State& s = S();
+    if (s.copyKept || !DataFolder::Exists(Prefs::kFileName)) return {};  // nothing on disk to lose
+    s.copyKept = true;
+    std::string kept = DataFolder::KeepCopy(Prefs::kFileName);
+    return kept.empty() ? "; could not keep a copy of the file" : "; kept a copy of the file as " + kept;
+}
+
+// A value of the wrong type reads as the default; it is said once per key and the file is
+// kept aside, because the next store of that key replaces it.
+void ReportMismatch(const std::string& key, const Prefs::Value& found, const char* wanted, const std::string& def) {
+    State& s = S();
+    if (!s.reportedKeys.insert(key).second) return;
+    Log::Warning(std::string("prefs.json: ") + key.substr(0, 80) + " holds " + TypeName(found) + ", not " + wanted + "; using " + def +
+                 " in its place" + KeepCopyOnce());
+}
+
+void SetAsideDamaged(const std::string& problem) {
+    std::string kept = DataFolder::SetAside(Prefs::kFileName);
+    if (kept.empty()) {
+        DataFolder::LeaveAlone(Prefs::kFileName, "is damaged and could not be kept aside");
+        Log::Error("prefs.json " + problem + "; could not keep a copy, so it is left untouched and the run starts from defaults");
+        return;
+    }
+    Log::Warning("prefs.json " + problem + "; kept it as " + kept + " and starting from defaults");
+}
+
+std::string Key(const std::string& key) { return ValidUtf8(key); }
 }  // namespace
 
-bool Prefs::Parse(const std::string& text, std::map<std::string, Value>& out) {
+bool Prefs::Parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>* unusable) {
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, Value> values;
+    std::vector<std::string> bad;
     for (auto& [k, v] : j.items()) {
         if (v.is_number_unsigned()) {
             // Read as unsigned: above 2^63 a signed read would wrap into range.
             auto n = v.get<uint64_t>();
-            if (n > uint64_t(INT32_MAX)) return false;
-            values[k] = int(n);
+            if (n <= uint64_t(INT32_MAX)) values[k] = int(n);
+            else bad.push_back(k);
         } else if (v.is_number_integer()) {
             auto n = v.get<int64_t>();
-            if (n < INT32_MIN || n > INT32_MAX) return false;
-            values[k] = int(n);
+            if (n >= INT32_MIN && n <= INT32_MAX) values[k] = int(n);
+            else bad.push_back(k);
         } else if (v.is_number_float()) {
             double d = v.get<double>();
-            if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
-            values[k] = float(d);
+            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) values[k] = float(d);
+            else bad.push_back(k);
         } else if (v.is_string()) {
             values[k] = v.get<std::string>();
         } else {
-            return false;
+            bad.push_back(k);
         }
     }
+    if (!unusable && !bad.empty()) return false;
+    if (unusable) *unusable = std::move(bad);
     out = std::move(values);
     return true;
 }
 
 std::string Prefs::Serialize(const std::map<std::string, Value>& values) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [k, v] : values) {
-        if (auto* i = std::get_if<int>(&v)) j[k] = *i;
-        else if (auto* f = std::get_if<float>(&v)) j[k] = double(*f);
-        else j[k] = std::get<std::string>(v);
+    try {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        for (auto& [k, v] : values) {
+            if (auto* i = std::get_if<int>(&v)) j[k] = *i;
+            else if (auto* f = std::get_if<float>(&v)) j[k] = double(*f);
+            else j[k] = std::get<std::string>(v);
+        }
+        // Setters keep text valid UTF-8; replacing is the last guard, so a write never throws.
+        return j.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    } catch (const std::exception&) {
+        return {};
     }
-    return j.dump(1, '\t') + "\n";
 }
 
 void Prefs::Load() {
@@ -66,23 +115,49 @@ void Prefs::Load() {
     s.values.clear();
     s.dirty = false;
     s.written = false;
-    auto text = DataFolder::Read(kFileName);
-    if (!text) return;
-    if (!Parse(*text, s.values)) {
-        s.values.clear();
-        bool kept = DataFolder::SetAside(kFileName);
-        Log::Warning(std::string("prefs.json is damaged; ") +
-                     (kept ? "kept it as prefs.json.corrupt" : "could not keep a copy") + " and starting from defaults");
+    s.copyKept = false;
+    s.tooLargeReported = false;
+    s.reportedKeys.clear();
+    if (DataFolder::LeftAlone(kFileName)) return;  // said when it was found
+    StoredRead r = DataFolder::ReadStored(kFileName);
+    switch (r.status) {
+        case StoredRead::Status::Missing: return;
+        case StoredRead::Status::Unusable:
+            DataFolder::LeaveAlone(kFileName, r.problem);
+            Log::Error("prefs.json " + r.problem + "; running with defaults and leaving it untouched");
+            return;
+        case StoredRead::Status::TooLarge: SetAsideDamaged(r.problem); return;
+        case StoredRead::Status::Ok: break;
     }
+    std::vector<std::string> unusable;
+    if (!Parse(r.text, s.values, &unusable)) {
+        s.values.clear();
+        SetAsideDamaged("is damaged");
+        return;
+    }
+    if (unusable.empty()) return;
+    std::string keys;
+    for (size_t i = 0; i < unusable.size() && i < 8; ++i) keys += (i ? ", " : "") + ValidUtf8(unusable[i]).substr(0, 80);
+    if (unusable.size() > 8) keys += " and " + std::to_string(unusable.size() - 8) + " more";
+    Log::Warning("prefs.json: " + keys + (unusable.size() == 1 ? " holds" : " hold") +
+                 " no integer, float or string; using the defaults in their place" + KeepCopyOnce());
 }
 
 bool Prefs::Flush() {
     State& s = S();
     if (!s.dirty || DataFolder::Root().empty()) return true;
-    s.dirty = false;
     s.written = true;
     s.lastWrite = s.now;
-    return DataFolder::Write(kFileName, Serialize(s.values));
+    std::string text = Serialize(s.values);
+    if (text.size() > DataFolder::kStoredFileLimit) {
+        // It could not be read back at the next start.
+        if (!s.tooLargeReported) Log::Error("prefs.json not written: " + std::to_string(text.size()) + " bytes is over the limit");
+        s.tooLargeReported = true;
+        return false;
+    }
+    if (text.empty() || !DataFolder::Write(kFileName, text)) return false;  // still dirty: retried later
+    s.dirty = false;
+    return true;
 }
 
 bool Prefs::FlushDue(double unscaledNow) {
@@ -95,43 +170,47 @@ bool Prefs::FlushDue(double unscaledNow) {
 }
 
 int Prefs::GetInt(const std::string& key, int def) {
-    auto it = S().values.find(key);
+    auto it = S().values.find(Key(key));
     if (it == S().values.end()) return def;
     if (auto* i = std::get_if<int>(&it->second)) return *i;
+    ReportMismatch(it->first, it->second, "an integer", std::to_string(def));
     return def;
 }
 float Prefs::GetFloat(const std::string& key, float def) {
-    auto it = S().values.find(key);
+    auto it = S().values.find(Key(key));
     if (it == S().values.end()) return def;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
+    if (auto* i = std::get_if<int>(&it->second)) return float(*i);  // a hand-written 1 for 1.0
+    ReportMismatch(it->first, it->second, "a float", std::to_string(def));
     return def;
 }
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
-    auto it = S().values.find(key);
+    auto it = S().values.find(Key(key));
     if (it == S().values.end()) return def;
     if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    ReportMismatch(it->first, it->second, "a string", "the default");
     return def;
 }
 void Prefs::SetInt(const std::string& key, int v) {
-    S().values[key] = v;
+    S().values[Key(key)] = v;
     S().dirty = true;
 }
 void Prefs::SetFloat(const std::string& key, float v) {
     // JSON has no NaN or infinity: one would be written as null and spoil the whole file.
     if (!std::isfinite(v)) {
-        Log::Warning("Prefs: " + key + " not stored: not a finite number");
+        Log::Warning("Prefs: " + Key(key).substr(0, 80) + " not stored: not a finite number");
         return;
     }
-    S().values[key] = v;
+    S().values[Key(key)] = v;
     S().dirty = true;
 }
 void Prefs::SetString(const std::string& key, const std::string& v) {
-    S().values[key] = v;
+    S().values[Key(key)] = ValidUtf8(v);
     S().dirty = true;
 }
-bool Prefs::HasKey(const std::string& key) { return S().values.count(key) > 0; }
+bool Prefs::HasKey(const std::string& key) { return S().values.count(Key(key)) > 0; }
 void Prefs::DeleteKey(const std::string& key) {
-    if (S().values.erase(key)) S().dirty = true;
+    if (S().values.erase(Key(key))) S().dirty = true;
 }
 void Prefs::DeleteAll() {
     S().values.clear();

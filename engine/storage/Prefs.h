@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -9,8 +10,11 @@ namespace eng {
 // Changes are written at the end of the frame they happen in, but at most every
 // kWriteInterval seconds: a burst of changes (every bar of a cleared row adds experience)
 // becomes one atomic write, and what changes in between is written at the end of the first
-// frame after the interval. Flush writes at once (quit, background). A file that does not parse
-// is kept aside as "prefs.json.corrupt" and the store starts from defaults.
+// frame after the interval. Flush writes at once (quit, background); a failed write leaves the
+// store dirty, so it is retried. A file that does not parse is kept aside (DataFolder::SetAside)
+// and the store starts from defaults; one that exists but cannot be read is left untouched for
+// the whole run. A value of the wrong type reads as the default, with one warning per key and a
+// copy of the file kept aside before anything replaces it. Text is stored as valid UTF-8.
 class Prefs {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -34,8 +38,12 @@ public:
     static bool dirty();
     static void Clear();  // forget everything in memory, write nothing (tests)
 
-    // Parses a prefs document; false when it is not one.
-    static bool Parse(const std::string& text, std::map<std::string, Value>& out);
+    // Parses a prefs document; false when it is not one. Values that are no 32-bit integer,
+    // float or string make it fail too, unless `unusable` is given: then they are left out and
+    // their keys listed there.
+    static bool Parse(const std::string& text, std::map<std::string, Value>& out,
+                      std::vector<std::string>* unusable = nullptr);
+    // Never throws; "" only if the document cannot be built at all.
     static std::string Serialize(const std::map<std::string, Value>& values);
 
     static constexpr const char* kFileName = "prefs.json";

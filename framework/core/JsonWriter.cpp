@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/storage/DataFolder.h"
+
 namespace Corvane::Saves {
 namespace {
 
-void WriteString(std::string& out, const std::string& s, const char* quote) {
+void WriteString(std::string& out, const std::string& text, const char* quote) {
+    // Invalid UTF-8 would make the whole document unreadable at the next start.
+    const std::string s = eng::ValidUtf8(text);
     out += quote;
     for (unsigned char c : s) {
         switch (c) {

@@ -51,10 +51,17 @@ void SaveManager::Unregister(ISaveable* saveable) {
 }
 
 void SaveManager::SetAside(const std::string& reason) {
-    eng::Log::Warning(std::string("SaveManager: ") + kFileName + " " + reason + "; kept as " + kFileName +
-                      ".corrupt, starting from defaults");
-    eng::DataFolder::SetAside(kFileName);
     loadedSave.reset();
+    std::string kept = eng::DataFolder::SetAside(kFileName);
+    if (kept.empty()) {
+        eng::DataFolder::LeaveAlone(kFileName, "is damaged and could not be kept aside");
+        refused_ = true;
+        eng::Log::Error(std::string("SaveManager: ") + kFileName + " " + reason +
+                        "; could not keep a copy, so it is left untouched and services start from defaults");
+        return;
+    }
+    eng::Log::Warning(std::string("SaveManager: ") + kFileName + " " + reason + "; kept as " + kept +
+                      ", starting from defaults");
 }
 
 std::optional<nlohmann::json> SaveManager::ParseDocument(const std::string& text, std::string* problem) {
@@ -66,19 +73,31 @@ std::optional<nlohmann::json> SaveManager::ParseDocument(const std::string& text
     if (doc.is_discarded()) return fail("does not parse");
     if (!doc.is_object()) return fail("is not an object");
     for (auto& [key, record] : doc.items())
-        if (!record.is_object()) return fail("has a record that is not an object (" + key + ")");
+        if (!record.is_object()) return fail("has a record that is not an object (" + eng::ValidUtf8(key).substr(0, 80) + ")");
     return doc;
 }
 
 bool SaveManager::ReadDocument() {
-    if (!eng::DataFolder::Exists(kFileName)) return false;
-    auto text = eng::DataFolder::Read(kFileName);
-    if (!text) {
-        eng::Log::Warning(std::string("SaveManager: cannot read ") + kFileName);
+    if (refused_) return false;
+    if (eng::DataFolder::LeftAlone(kFileName)) {  // found so earlier in this run and said then
+        refused_ = true;
         return false;
     }
+    eng::StoredRead r = eng::DataFolder::ReadStored(kFileName);
+    switch (r.status) {
+        case eng::StoredRead::Status::Missing: return false;
+        case eng::StoredRead::Status::Unusable:
+            // Never overwritten: a file we cannot read may still hold the player's state.
+            eng::DataFolder::LeaveAlone(kFileName, r.problem);
+            refused_ = true;
+            eng::Log::Error(std::string("SaveManager: cannot read ") + kFileName + ": it " + r.problem +
+                            "; services start from their defaults and the file is left untouched");
+            return false;
+        case eng::StoredRead::Status::TooLarge: SetAside(r.problem); return false;
+        case eng::StoredRead::Status::Ok: break;
+    }
     std::string problem;
-    auto doc = ParseDocument(*text, &problem);
+    auto doc = ParseDocument(r.text, &problem);
     if (!doc) {
         SetAside(problem);
         return false;
@@ -87,21 +106,30 @@ bool SaveManager::ReadDocument() {
     return true;
 }
 
-std::optional<nlohmann::json> SaveManager::LoadSave(ISaveable* saveable) {
-    if (!saveable) return std::nullopt;
+const nlohmann::json* SaveManager::LoadSave(ISaveable* saveable) {
+    if (!saveable) return nullptr;
     return LoadSave(saveable->SaveId());
 }
 
-std::optional<nlohmann::json> SaveManager::LoadSave(const std::string& saveId) {
-    if (!loadedSave && !ReadDocument()) return std::nullopt;
+const nlohmann::json* SaveManager::LoadSave(const std::string& saveId) {
+    if (!loadedSave && !ReadDocument()) return nullptr;
     auto it = loadedSave->find(saveId);
-    if (it == loadedSave->end()) return std::nullopt;
-    return *it;
+    if (it == loadedSave->end()) return nullptr;
+    return &*it;
+}
+
+std::string SaveManager::KeepDamagedCopy() {
+    if (copyKept_.empty()) {
+        std::string kept = eng::DataFolder::KeepCopy(kFileName);
+        copyKept_ = kept.empty() ? "could not keep a copy of the file" : "kept a copy of the file as " + kept;
+    }
+    return copyKept_;
 }
 
 void SaveManager::ReportCorruptRecord(const std::string& saveId, const std::string& problem) {
     if (!loadedSave) return;  // already set aside
-    SetAside("has a damaged record " + saveId + " (" + problem + ")");
+    eng::Log::Warning(std::string("SaveManager: ") + kFileName + " has a damaged record " + saveId + " (" + problem +
+                      "); " + saveId + " starts from its defaults; " + KeepDamagedCopy());
 }
 
 bool SaveManager::Save() {
@@ -116,16 +144,23 @@ bool SaveManager::Save() {
             if (entry.first == id) taken = true;
         if (!taken) doc.emplace_back(std::move(id), SaveValue(s->Save()));
     }
-    if (!eng::DataFolder::Write(kFileName, ConvertToJsonString(SaveValue(std::move(doc)), false))) {
-        eng::Log::Error(std::string("SaveManager: cannot write ") + kFileName);
+    std::string text = ConvertToJsonString(SaveValue(std::move(doc)), false);
+    // A document over the limit would be set aside at the next start.
+    bool ok = text.size() <= eng::DataFolder::kStoredFileLimit && eng::DataFolder::Write(kFileName, text);
+    if (!ok) {
+        if (!writeFailing_)
+            eng::Log::Error(std::string("SaveManager: cannot write ") + kFileName +
+                            (text.size() > eng::DataFolder::kStoredFileLimit ? " (over the size limit)" : ""));
+        writeFailing_ = true;
         return false;
     }
+    writeFailing_ = false;
     dirty_ = false;
     return true;
 }
 
 std::string SaveManager::LoadKeyAsJson(ISaveable* saveable, const std::string& key) {
-    auto record = LoadSave(saveable);
+    const nlohmann::json* record = LoadSave(saveable);
     if (record && record->is_object()) {
         auto it = record->find(key);
         if (it != record->end() && it->is_string()) {

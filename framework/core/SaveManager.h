@@ -14,7 +14,8 @@ namespace Corvane::Saves {
 
 // Keeps the records of the stateful services in one JSON document, "save.json" in the data
 // folder, keyed by SaveId in registration order. The document is read once, at the first
-// LoadSave that finds it. Services call MarkDirty after a change; the document is then written
+// LoadSave that finds it; a damaged one is kept aside and one that cannot be read is left
+// untouched for the whole run. Services call MarkDirty after a change; the document is then written
 // at the end of that frame (at most once a frame) and whenever the app quits or goes to the
 // background. Every write replaces the file atomically.
 class SaveManager : public eng::Component {
@@ -24,11 +25,13 @@ public:
     void Register(ISaveable* saveable);
     void Unregister(ISaveable* saveable);
 
-    // The saveable's record as last read from disk, or nothing.
-    std::optional<nlohmann::json> LoadSave(ISaveable* saveable);
-    std::optional<nlohmann::json> LoadSave(const std::string& saveId);
+    // The saveable's record as last read from disk, or null. It points into the cached
+    // document, which lives as long as the save manager.
+    const nlohmann::json* LoadSave(ISaveable* saveable);
+    const nlohmann::json* LoadSave(const std::string& saveId);
 
-    // Writes the whole document now; false (and an error line) when the file cannot be written.
+    // Writes the whole document now; false when the file cannot be written (one error line per
+    // run of failures; the change stays pending and is retried).
     bool Save();
     // A save document as read from disk: one object of object records; nothing when it is not
     // one, with the reason in `problem`.
@@ -43,9 +46,12 @@ public:
 
     void DeleteSaveData();
 
-    // A saveable whose record has the wrong shape reports it: the file is kept aside as
-    // save.json.corrupt and services that load after this start from their defaults.
+    // A saveable whose record has the wrong shape reports it before its next save replaces the
+    // record: one warning, and a copy of the file is kept aside (once per run). The other
+    // records stay in use.
     void ReportCorruptRecord(const std::string& saveId, const std::string& problem);
+    // Keeps a copy of the file as loaded aside, once per run; says what it did, for a log line.
+    std::string KeepDamagedCopy();
 
     std::string SavePath() const;
 
@@ -62,6 +68,9 @@ private:
     std::vector<ServiceRef<ISaveable>> saveables;
     std::vector<ISaveable*> registeredRaw_;  // parallel to saveables, for Unregister
     std::optional<nlohmann::json> loadedSave;
+    bool refused_ = false;       // the file exists but is not ours to read or replace this run
+    bool writeFailing_ = false;  // the last write failed; said once
+    std::string copyKept_;       // what KeepDamagedCopy did
     bool dirty_ = false;
     double retryAt_ = 0;  // unscaled time before which a failed write is not retried
     eng::Subscription frameEndSub_, persistSub_;

@@ -25,7 +25,7 @@ void CurrencyManager::Init() {
 
 void CurrencyManager::LoadValues() {
     Saves::SaveManager* save = _saveManager.get();
-    auto record = save ? save->LoadSave(this) : std::nullopt;
+    const nlohmann::json* record = save ? save->LoadSave(this) : nullptr;
     if (!record) {
         eng::Log::Info("CurrencyManager currencyValues is not saved. recreating");
         return;
@@ -39,6 +39,7 @@ void CurrencyManager::LoadValues() {
     const auto& values = *it;
     size_t n = std::min(values.size(), _currencyValues.size());
     int skipped = 0;
+    std::string which;
     for (size_t i = 0; i < n; ++i) {
         const auto& v = values[i];
         bool fits = v.is_number_unsigned()  ? v.get<uint64_t>() <= uint64_t(kMax)
@@ -46,12 +47,13 @@ void CurrencyManager::LoadValues() {
                                             : false;
         if (fits)
             _currencyValues[i] = int(v.get<int64_t>());
-        else
-            ++skipped;
+        else if (++skipped <= 4)
+            which += (which.empty() ? "" : ", ") + currencyTypes[i].ID.substr(0, 40);
     }
+    // Their saved values are replaced at the next save: a copy of the file keeps them.
     if (skipped > 0)
-        eng::Log::Warning("CurrencyManager: " + std::to_string(skipped) +
-                          " saved balance(s) are not 32-bit integers; those currencies keep their defaults");
+        eng::Log::Warning("CurrencyManager: " + std::to_string(skipped) + " saved balance(s) are not 32-bit integers (" +
+                          which + "); those currencies keep their defaults; " + save->KeepDamagedCopy());
     eng::Log::Info("CurrencyManager currencyValues loaded from save");
 }
 

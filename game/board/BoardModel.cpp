@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Math.h"
+
 namespace BoardRules {
 
 namespace {
@@ -63,18 +65,18 @@ DeletePlan DeleteRows(Model& m) {
     DeletePlan plan = PlanDelete(m.board, m.combo);
     m.combo = plan.combo;
     ApplyDelete(m.board, plan);
-    m.score += plan.rowPoints + plan.blastPoints;
+    m.score = eng::AddSaturated(m.score, eng::AddSaturated(plan.rowPoints, plan.blastPoints));
     m.best = std::max(m.best, m.score);
     return plan;
 }
 
 bool GainExperience(Model& m, int amount) {
-    m.xp += amount;
+    m.xp = eng::AddSaturated(m.xp, amount);
     return m.xp >= kExperienceTarget;
 }
 
 void NextStage(Model& m) {
-    m.stage += 1;
+    m.stage = eng::AddSaturated(m.stage, 1, kMaxStage);
     m.xp = 0;
 }
 
@@ -119,7 +121,7 @@ Settled SettleAndDelete(Model& m) {
         Settle(m.board);
         DeletePlan plan = DeleteRows(m);
         if (plan.empty()) break;
-        s.points += plan.rowPoints + plan.blastPoints;
+        s.points = eng::AddSaturated(s.points, eng::AddSaturated(plan.rowPoints, plan.blastPoints));
         s.rows += int(plan.rows.size());
     }
     return s;

@@ -120,7 +120,7 @@ void GameController::ScoreCountTo(int target) {
 
 eng::Routine GameController::CountTo(int target) {
     const float duration = BoardRules::kTurnStep;
-    int start = countFrom_, end = start + target;
+    int start = countFrom_, end = eng::AddSaturated(start, target);
     countFrom_ = end;
     Entity::EnsureLoaded();
     int storedBest = Entity::BestScore;

@@ -1,5 +1,7 @@
 #include "game/progress/Entity.h"
 
+#include <algorithm>
+
 #include "engine/storage/Prefs.h"
 
 void Entity::EnsureLoaded() {
@@ -38,6 +40,10 @@ void Entity::Load() {
     achievement_thank_you = Prefs::GetInt("achievement_thank_you", 0);
     achievement_god_bless_you = Prefs::GetInt("achievement_god_bless_you", 0);
     achievement_we_love_you_so_much = Prefs::GetInt("achievement_we_love_you_so_much", 0);
+    // Counts and scores are never negative and a level starts at 1; the file may say otherwise.
+    currentStage = std::clamp(currentStage, 1, kMaxStage);
+    for (int* v : {&currentXP, &currentCoins, &BestScore, &CurrentScore, &PlayCounter}) *v = std::max(*v, 0);
+    IsSoundSave = std::clamp(IsSoundSave, 0.0f, 1.0f);
 }
 
 void Entity::Unload() { loaded_ = false; }

@@ -92,7 +92,7 @@ void ScreenManager::NoContinuePop() {
 
 void ScreenManager::GameOver(bool new_flag) {
     Entity::EnsureLoaded();
-    Entity::PlayCounter += 1;
+    Entity::PlayCounter = Entity::Grow(Entity::PlayCounter, 1);
     Entity::StoreInt("PlayCounter", Entity::PlayCounter);
     if (auto* g = Global::instance()) {
         int n = Entity::PlayCounter;

@@ -1,7 +1,19 @@
 #include "engine/storage/DataFolder.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "tests/engine/storage/TempDataFolder.h"
 
 namespace enginetest {
@@ -35,6 +47,214 @@ TEST(DataFolder, SafeNamesReadWriteAndDelete) {
         EXPECT_TRUE(DataFolder::Delete(name)) << name;
         EXPECT_FALSE(DataFolder::Exists(name)) << name;
     }
+}
+
+// Every way a stored file can exist without being readable as one: refused with a reason,
+// without blocking (a FIFO with no writer would hang an ordinary open).
+TEST(DataFolder, FilesThatCannotBeReadAsFilesAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }, "is a folder, not a file"},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a FIFO, not a file"},
+        {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+        {"permission denied", [](const std::string& p) {
+             ASSERT_TRUE(WriteFileAtomic(p, "{}"));
+             DataFolder::FailReadsOf("prefs.json", EACCES);
+         }, "cannot be read (Permission denied)"},
+        {"I/O error", [](const std::string& p) {
+             ASSERT_TRUE(WriteFileAtomic(p, "{}"));
+             DataFolder::FailReadsOf("prefs.json", EIO);
+         }, "cannot be read (Input/output error)"},
+    };
+    for (const auto& c : cases) {
+        TempDataFolder folder;
+        ASSERT_TRUE(folder.ok());
+        c.make(folder.Path("prefs.json"));
+        StoredRead r = DataFolder::ReadStored("prefs.json");
+        EXPECT_EQ(r.status, StoredRead::Status::Unusable) << c.name;
+        EXPECT_EQ(r.problem, c.problem) << c.name;
+    }
+}
+
+TEST(DataFolder, StoredFilesOverTheLimitAreNotRead) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(DataFolder::ReadStored("none.json").status, StoredRead::Status::Missing);
+    ASSERT_TRUE(DataFolder::Write("a.json", std::string(16, 'x')));
+    StoredRead fits = DataFolder::ReadStored("a.json", 16);
+    EXPECT_EQ(fits.status, StoredRead::Status::Ok);
+    EXPECT_EQ(fits.text, std::string(16, 'x'));
+    StoredRead over = DataFolder::ReadStored("a.json", 15);
+    EXPECT_EQ(over.status, StoredRead::Status::TooLarge);
+    EXPECT_EQ(over.problem, "is 16 bytes, over the limit of 15 bytes");
+    EXPECT_TRUE(over.text.empty());
+}
+
+// The first damaged copy is the one a player most likely wants back: it is never replaced.
+// Later copies keep the latest few.
+TEST(DataFolder, DamagedCopiesNeverReplaceTheFirst) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string expected[] = {"save.json.corrupt",   "save.json.corrupt.1", "save.json.corrupt.2",
+                                    "save.json.corrupt.3", "save.json.corrupt.4", "save.json.corrupt.4",
+                                    "save.json.corrupt.4"};
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(DataFolder::Write("save.json", "damage " + std::to_string(i)));
+        bool copy = i % 2 == 0;  // a copy and a move share the slots
+        EXPECT_EQ(copy ? DataFolder::KeepCopy("save.json") : DataFolder::SetAside("save.json"), expected[i - 1])
+            << "damage " << i;
+        EXPECT_EQ(DataFolder::Exists("save.json"), copy) << "damage " << i;
+    }
+    auto text = [](const char* name) { return DataFolder::Read(name).value_or("<missing>"); };
+    EXPECT_EQ(text("save.json.corrupt"), "damage 1");
+    EXPECT_EQ(text("save.json.corrupt.1"), "damage 4");
+    EXPECT_EQ(text("save.json.corrupt.2"), "damage 5");
+    EXPECT_EQ(text("save.json.corrupt.3"), "damage 6");
+    EXPECT_EQ(text("save.json.corrupt.4"), "damage 7");
+    EXPECT_FALSE(DataFolder::Exists("save.json.corrupt.5"));
+}
+
+TEST(DataFolder, TheSameDamageIsCopiedOnce) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage A"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt");
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt") << "the next start meets the same file";
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage B"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt.1");
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt.1");
+    ASSERT_TRUE(DataFolder::Write("save.json", "damage A"));
+    EXPECT_EQ(DataFolder::KeepCopy("save.json"), "save.json.corrupt");
+    EXPECT_FALSE(DataFolder::Exists("save.json.corrupt.2"));
+}
+
+TEST(DataFolder, NoSlotForACopyMeansNothingIsMoved) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    // Every slot is a folder with content: none can be taken or made free.
+    fs::create_directories(folder.Path("save.json.corrupt/x"));
+    for (int i = 1; i <= DataFolder::kLaterCopies; ++i) fs::create_directories(folder.Path("save.json.corrupt." + std::to_string(i) + "/x"));
+    ASSERT_TRUE(DataFolder::Write("save.json", "precious"));
+    EXPECT_EQ(DataFolder::SetAside("save.json"), "");
+    EXPECT_EQ(DataFolder::Read("save.json").value_or(""), "precious");
+}
+
+TEST(DataFolder, ASecondProcessOnTheFolderIsRefused) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    // An open file description of its own stands in for the other process.
+    int other = ::open(folder.Path(".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    std::string error;
+    EXPECT_FALSE(DataFolder::Lock(&error));
+    EXPECT_EQ(error, "another marrowfen is already using the data folder " + folder.root());
+    ::close(other);
+    EXPECT_TRUE(DataFolder::Lock(&error));
+    EXPECT_TRUE(DataFolder::Lock(&error)) << "taking it again in the same process is fine";
+    other = ::open(folder.Path(".lock").c_str(), O_RDWR);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "now we hold it";
+    ::close(other);
+}
+
+TEST(DataFolder, TakingTheLockRemovesTemporariesOfInterruptedWrites) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const char* stale[] = {".prefs.json.Ab3dE9", ".save.json.000000", ".sdk-state.json.zzzzzz"};
+    const char* kept[] = {".config.backup", "prefs.json.Ab3dE9", ".prefs.json.AB", ".prefs.json.Ab3d-9",
+                          ".notes.txt.abcdef", "prefs.json", ".save.json.corrupt"};
+    for (const char* n : stale) ASSERT_TRUE(WriteFileAtomic(folder.Path(n), "half"));
+    for (const char* n : kept) ASSERT_TRUE(WriteFileAtomic(folder.Path(n), "mine"));
+    fs::create_directories(folder.Path(".x.json.abcdef/inside"));  // not a file: left
+    ASSERT_TRUE(DataFolder::Lock());
+    for (const char* n : stale) EXPECT_FALSE(fs::exists(folder.Path(n))) << n;
+    for (const char* n : kept) EXPECT_TRUE(fs::exists(folder.Path(n))) << n;
+    EXPECT_TRUE(fs::exists(folder.Path(".x.json.abcdef/inside")));
+}
+
+// A run killed while it writes leaves its temporary file behind; the next run that takes the
+// folder removes every one of them and keeps the stored file whole.
+TEST(DataFolder, TemporariesOfKilledWritersAreRemovedAtTheNextStart) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string big(256 * 1024, 'x');
+    ASSERT_TRUE(DataFolder::Write("prefs.json", big));
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> delay(0, 2000);
+    for (int round = 0; round < 40; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::SetStderr(false);
+            for (;;) WriteFileAtomic(folder.Path("prefs.json"), big);
+        }
+        ::usleep(useconds_t(delay(rng)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(DataFolder::Lock());
+    std::vector<std::string> left;
+    for (auto& e : fs::directory_iterator(folder.root()))
+        if (e.path().filename() != "prefs.json" && e.path().filename() != ".lock") left.push_back(e.path().filename());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, e.g. " << (left.empty() ? "" : left[0]);
+    EXPECT_EQ(DataFolder::Read("prefs.json").value_or("").size(), big.size());
+}
+
+// A full disk: the first failure is logged, then one line a minute with a count, and the run
+// knows the data is unsaved until a write succeeds again.
+TEST(DataFolder, FailingWritesAreLoggedSparinglyAndRemembered) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    Time::Reset();
+    fs::create_directories(folder.Path("prefs.json/inside"));  // the rename over it fails
+    LogCapture log;
+    int attempts = 0;
+    for (int second = 0; second < 150; ++second) {
+        for (int i = 0; i < 4; ++i, ++attempts) EXPECT_FALSE(DataFolder::Write("prefs.json", "x"));
+        Time::Advance(1.0f);
+    }
+    ASSERT_EQ(log.CountLevel(LogLevel::Error), 3) << "at 0, 60 and 120 seconds";
+    EXPECT_EQ(log.Lines()[0].text.rfind("Cannot write prefs.json: cannot replace file", 0), 0u) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[1].text.find("(240 more failed attempts since the last report; still retrying)"), std::string::npos)
+        << log.Lines()[1].text;
+    EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"}));
+    log.Clear();
+    EXPECT_EQ(DataFolder::ExitCode(0), 1);
+    EXPECT_EQ(DataFolder::ExitCode(2), 2) << "a worse code stays";
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].text.rfind("Unsaved data: the latest changes to prefs.json (cannot replace file", 0), 0u)
+        << log.Lines()[0].text;
+
+    fs::remove_all(folder.Path("prefs.json"));
+    log.Clear();
+    EXPECT_TRUE(DataFolder::Write("prefs.json", "x"));
+    EXPECT_TRUE(log.Contains("prefs.json written again after " + std::to_string(attempts) + " failed attempts"));
+    EXPECT_TRUE(DataFolder::Unsaved().empty());
+    EXPECT_EQ(DataFolder::ExitCode(0), 0);
+    Time::Reset();
+}
+
+TEST(ValidUtf8, InvalidSequencesBecomeReplacementCharacters) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a" + r + "b"},
+        {"\xC3", r},                                  // cut short at the end
+        {"\xC3\x28", r + "("},                         // a continuation byte missing
+        {"\xC0\xAF", r + r},                           // overlong
+        {"\xED\xA0\x80", r + r + r},                    // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},             // above U+10FFFF
+        {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is valid UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <functional>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -56,42 +59,204 @@ TEST_F(PrefsTest, ValuesSurviveAWriteAndReload) {
 
 struct BadFile {
     const char* name;
-    const char* text;
+    std::string text;
 };
-const BadFile kBadFiles[] = {
+const BadFile kBrokenFiles[] = {
     {"garbage", "\x01\x02 not json {{"},
     {"truncated", "{\n\t\"CurrentXP\": 154,\n\t\"Best"},
     {"empty", ""},
     {"an array", "[1, 2, 3]"},
-    {"a nested object value", "{\"CurrentXP\": 154, \"Board\": {\"row\": 1}}"},
-    {"a list value", "{\"CurrentXP\": [154]}"},
-    {"a boolean value", "{\"Sound\": true}"},
-    {"a null value", "{\"Sound\": null}"},
-    {"an int beyond 32 bits", "{\"Coins\": 3000000000}"},
-    {"an int beyond 64 bits signed", "{\"Coins\": 18446744073709551615}"},
-    {"a float beyond float range", "{\"Volume\": 1e300}"},
+    {"invalid UTF-8", "{\"Name\": \"a\xff\"}"},
+    {"over the size limit", "{\"Name\": \"" + std::string(DataFolder::kStoredFileLimit, 'x') + "\"}"},
 };
 
-TEST_F(PrefsTest, DamagedFileIsKeptAsideAndDefaultsUsed) {
-    for (const auto& c : kBadFiles) {
+TEST_F(PrefsTest, BrokenFileIsKeptAsideAndDefaultsUsed) {
+    for (const auto& c : kBrokenFiles) {
         fs::remove(folder.Path("prefs.json.corrupt"));
         Put(Prefs::kFileName, c.text);
         LogCapture log;
         Prefs::Load();
         EXPECT_TRUE(Prefs::All().empty()) << c.name;
         EXPECT_EQ(Prefs::GetInt("CurrentXP", 5), 5) << c.name;
-        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << c.name;
-        EXPECT_EQ(Read("prefs.json.corrupt"), c.text) << c.name << ": the damaged file must be kept as it was";
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name << ": reported once";
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning) << c.name;
+        EXPECT_NE(log.Lines()[0].text.find("; kept it as prefs.json.corrupt and starting from defaults"), std::string::npos)
+            << c.name << ": " << log.Lines()[0].text;
+        EXPECT_TRUE(Read("prefs.json.corrupt") == c.text) << c.name << ": the damaged file must be kept as it was";
         EXPECT_FALSE(fs::exists(File())) << c.name;
 
         Prefs::SetInt("Fresh", 1);
         Frames(1);
-        EXPECT_EQ(Read("prefs.json.corrupt"), c.text) << c.name << ": a new write must not touch the kept copy";
+        EXPECT_TRUE(Read("prefs.json.corrupt") == c.text) << c.name << ": a new write must not touch the kept copy";
         Prefs::Clear();
         Prefs::Load();
         EXPECT_EQ(Prefs::GetInt("Fresh"), 1) << c.name;
         Prefs::Clear();
     }
+}
+
+// One bad value must not cost the player every other one: the rest is used, and the file as it
+// was is copied aside before the first write drops the bad value.
+const BadFile kHalfBadFiles[] = {
+    {"a nested object value", "{\"CurrentXP\": 154, \"Board\": {\"row\": 1}}"},
+    {"a list value", "{\"CurrentXP\": 154, \"Board\": [154]}"},
+    {"a boolean value", "{\"CurrentXP\": 154, \"Board\": true}"},
+    {"a null value", "{\"Board\": null, \"CurrentXP\": 154}"},
+    {"an int beyond 32 bits", "{\"CurrentXP\": 154, \"Board\": 3000000000}"},
+    {"an int beyond 64 bits signed", "{\"CurrentXP\": 154, \"Board\": 18446744073709551615}"},
+    {"a negative int beyond 32 bits", "{\"CurrentXP\": 154, \"Board\": -3000000000}"},
+    {"a float beyond float range", "{\"CurrentXP\": 154, \"Board\": 1e300}"},
+};
+
+TEST_F(PrefsTest, UnusableValuesAreDroppedAfterACopyIsKept) {
+    for (const auto& c : kHalfBadFiles) {
+        fs::remove(folder.Path("prefs.json.corrupt"));
+        Put(Prefs::kFileName, c.text);
+        LogCapture log;
+        Prefs::Load();
+        EXPECT_EQ(Prefs::GetInt("CurrentXP"), 154) << c.name;
+        EXPECT_FALSE(Prefs::HasKey("Board")) << c.name;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.Lines()[0].text,
+                  "prefs.json: Board holds no integer, float or string; using the defaults in their place; kept a copy "
+                  "of the file as prefs.json.corrupt")
+            << c.name;
+        Prefs::SetInt("CurrentXP", 155);
+        Frames(1);
+        EXPECT_EQ(Read("prefs.json.corrupt"), c.text) << c.name;
+        EXPECT_EQ(Read(Prefs::kFileName), "{\n\t\"CurrentXP\": 155\n}\n") << c.name;
+        Prefs::Clear();
+    }
+}
+
+TEST_F(PrefsTest, WrongTypedValueIsReportedOnceAndKeptBeforeItIsReplaced) {
+    const std::string text = "{\"BestScore\": \"1234\", \"CurrentCoins\": 12.0, \"Name\": 5, \"Volume\": 1}";
+    Put(Prefs::kFileName, text);
+    LogCapture log;
+    Prefs::Load();
+    EXPECT_TRUE(log.Lines().empty()) << "nothing is wrong until a value is read as another type";
+    struct Lookup {
+        std::function<bool()> asDefault;
+        const char* line;
+    };
+    const Lookup reads[] = {
+        {[] { return Prefs::GetInt("BestScore", 0) == 0; },
+         "prefs.json: BestScore holds a string, not an integer; using 0 in its place; kept a copy of the file as "
+         "prefs.json.corrupt"},
+        {[] { return Prefs::GetInt("CurrentCoins", 3) == 3; },
+         "prefs.json: CurrentCoins holds a float, not an integer; using 3 in its place"},
+        {[] { return Prefs::GetString("Name", "x") == "x"; },
+         "prefs.json: Name holds an integer, not a string; using the default in its place"},
+    };
+    for (const auto& r : reads) {
+        log.Clear();
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(r.asDefault()) << r.line;
+        ASSERT_EQ(log.Lines().size(), 1u) << r.line;
+        EXPECT_EQ(log.Lines()[0].text, r.line);
+    }
+    EXPECT_EQ(Prefs::GetFloat("Volume"), 1.0f) << "an integer is a fine float";
+    EXPECT_FALSE(fs::exists(folder.Path("prefs.json.corrupt.1"))) << "one copy per load";
+    Prefs::SetInt("BestScore", 77);
+    Frames(1);
+    EXPECT_EQ(Read("prefs.json.corrupt"), text);
+}
+
+// Root can read a mode 000 file, so unreadability is made by the read seam; a folder, a FIFO
+// and a device are real.
+TEST_F(PrefsTest, FileThatCannotBeReadIsNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unreadable",
+         [](const std::string& p) {
+             ASSERT_TRUE(WriteFileAtomic(p, "{\"BestScore\": 77, \"IsTutorial\": 100}"));
+             DataFolder::FailReadsOf(Prefs::kFileName, EACCES);
+         },
+         "prefs.json cannot be read (Permission denied); running with defaults and leaving it untouched"},
+        {"a folder", [](const std::string& p) { fs::create_directories(p); },
+         "prefs.json is a folder, not a file; running with defaults and leaving it untouched"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "prefs.json is a FIFO, not a file; running with defaults and leaving it untouched"},
+        {"a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+         "prefs.json is a device, not a file; running with defaults and leaving it untouched"},
+    };
+    for (const auto& c : cases) {
+        TempDataFolder own;  // a fresh root: nothing learnt about it yet
+        ASSERT_TRUE(own.ok());
+        const std::string p = own.Path(Prefs::kFileName);
+        c.make(p);
+        struct stat before {};
+        ASSERT_EQ(::lstat(p.c_str(), &before), 0);
+        LogCapture log;
+        Prefs::Load();
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error) << c.name;
+        EXPECT_EQ(log.Lines()[0].text, c.line) << c.name;
+        EXPECT_EQ(Prefs::GetInt("BestScore"), 0) << c.name;
+        Prefs::SetInt("BestScore", 5);
+        Frames(30);
+        EXPECT_FALSE(Prefs::Flush()) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file was replaced";
+        EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"})) << c.name;
+        Prefs::Load();  // a second load in the same run (a tool's driver) says nothing new
+        EXPECT_EQ(log.Lines().size(), 1u) << c.name;
+        Prefs::Clear();
+    }
+}
+
+TEST_F(PrefsTest, InvalidUtf8IsStoredAsReplacementCharacters) {
+    Prefs::SetString("Name", "a\xff" "b");
+    Prefs::SetInt("Key\xfe", 3);
+    EXPECT_EQ(Prefs::GetString("Name"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Prefs::GetInt("Key\xfe"), 3) << "the same key finds it again";
+    LogCapture log;
+    EXPECT_TRUE(Prefs::Flush());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    Prefs::Clear();
+    Prefs::Load();
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0) << "what was written loads cleanly";
+    EXPECT_EQ(Prefs::GetString("Name"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Prefs::GetInt("Key\xEF\xBF\xBD"), 3);
+    // The writer itself never throws, whatever reaches it.
+    std::string out;
+    EXPECT_NO_THROW(out = Prefs::Serialize({{"k\xc3", std::string("v\xff")}}));
+    EXPECT_EQ(out, "{\n\t\"k\xEF\xBF\xBD\": \"v\xEF\xBF\xBD\"\n}\n");
+}
+
+// A full disk: the store stays dirty, is retried at the write interval, and the log gets one
+// line, not one per attempt; once the disk has room the latest values are written.
+TEST_F(PrefsTest, FailedWriteIsRetriedWithoutFloodingTheLog) {
+    Prefs::Load();
+    fs::create_directories(folder.Path("prefs.json/inside"));
+    LogCapture log;
+    Prefs::SetInt("BestScore", 77);
+    Frames(60 * 30);
+    EXPECT_TRUE(Prefs::dirty());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"}));
+    fs::remove_all(folder.Path("prefs.json"));
+    Prefs::SetInt("PlayCounter", 8);
+    Frames(60);
+    EXPECT_FALSE(Prefs::dirty());
+    EXPECT_EQ(Read(Prefs::kFileName), "{\n\t\"BestScore\": 77,\n\t\"PlayCounter\": 8\n}\n");
+    EXPECT_TRUE(DataFolder::Unsaved().empty());
+}
+
+TEST_F(PrefsTest, StoreOverTheSizeLimitIsNotWritten) {
+    Prefs::SetInt("BestScore", 77);
+    Frames(1);
+    const std::string before = Read(Prefs::kFileName);
+    Prefs::SetString("Huge", std::string(DataFolder::kStoredFileLimit, 'x'));
+    LogCapture log;
+    Frames(60);
+    EXPECT_EQ(Read(Prefs::kFileName), before) << "a file the next start would refuse is not written";
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    EXPECT_TRUE(Prefs::dirty());
 }
 
 TEST_F(PrefsTest, NonFiniteFloatCannotSpoilTheFile) {

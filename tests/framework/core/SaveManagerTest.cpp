@@ -1,10 +1,13 @@
 #include "framework/core/SaveManager.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "engine/scene/GameObject.h"
@@ -133,6 +136,7 @@ TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndServicesStartFromDefaults) {
         {"null", "null"},
         {"record not an object", "{\"Currencies\":5}"},
         {"bad utf8 in string", "{\"Currencies\":{\"k\":\"\xc3\x28\"}}"},
+        {"over the size limit", "{\"Currencies\":{\"k\":\"" + std::string(eng::DataFolder::kStoredFileLimit, 'x') + "\"}}"},
     };
     for (const auto& c : cases) {
         eng::Engine::Reset();
@@ -143,11 +147,116 @@ TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndServicesStartFromDefaults) {
         auto* s = Saveable("Currencies", [] { return SaveRecord{{"n", 0}}; });
         EXPECT_FALSE(save->LoadSave(s)) << c.name;
         EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 1) << c.name;
-        EXPECT_EQ(eng::DataFolder::Read("save.json.corrupt").value_or("<missing>"), c.text) << c.name;
+        EXPECT_TRUE(eng::DataFolder::Read("save.json.corrupt").value_or("<missing>") == c.text) << c.name;
         EXPECT_FALSE(eng::DataFolder::Exists("save.json")) << c.name;
         save->Save();
         EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":0}}") << c.name;
     }
+}
+
+// Root reads mode 000 files, so "cannot be read" comes from the read seam; the rest are real.
+TEST_F(SaveManagerTest, FileThatCannotBeReadIsReportedOnceAndNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unreadable",
+         [](const std::string& p) {
+             ASSERT_TRUE(eng::WriteFileAtomic(p, "{\"Currencies\":{\"currency_values\":[500]}}"));
+             eng::DataFolder::FailReadsOf("save.json", EACCES);
+         },
+         "SaveManager: cannot read save.json: it cannot be read (Permission denied); services start from their "
+         "defaults and the file is left untouched"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/x"); },
+         "SaveManager: cannot read save.json: it is a folder, not a file; services start from their defaults and the "
+         "file is left untouched"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "SaveManager: cannot read save.json: it is a FIFO, not a file; services start from their defaults and the "
+         "file is left untouched"},
+    };
+    for (const auto& c : cases) {
+        eng::Engine::Reset();
+        enginetest::TempDataFolder own;  // a fresh root: nothing learnt about it yet
+        ASSERT_TRUE(own.ok());
+        const std::string p = own.Path("save.json");
+        c.make(p);
+        struct stat before {};
+        ASSERT_EQ(::lstat(p.c_str(), &before), 0);
+        save = eng::GameObject::Create("Save")->AddComponent<SaveManager>();
+        eng::LogCapture log;
+        auto* a = Saveable("Currencies", [] { return SaveRecord{{"currency_values", SaveList{0}}}; });
+        auto* b = Saveable("theme_manager", [] { return SaveRecord{}; });
+        EXPECT_FALSE(save->LoadSave(a)) << c.name;
+        EXPECT_FALSE(save->LoadSave(b)) << c.name;
+        EXPECT_FALSE(save->LoadSave(a)) << c.name;
+        EXPECT_EQ(log.Count("cannot read save.json"), 1) << c.name << ": reported once";
+        EXPECT_TRUE(log.Contains(c.line)) << c.name;
+        EXPECT_FALSE(save->Save()) << c.name;
+        save->MarkDirty();
+        Frames(3);
+        struct stat after {};
+        ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file was replaced";
+        EXPECT_EQ(eng::DataFolder::Unsaved(), (std::vector<std::string>{"save.json"})) << c.name;
+        // The next scene's save manager in the same run does not report it again.
+        eng::Engine::Reset();
+        save = eng::GameObject::Create("Save")->AddComponent<SaveManager>();
+        Saveable("Currencies", nullptr);
+        EXPECT_FALSE(save->LoadSave("Currencies")) << c.name;
+        EXPECT_EQ(log.Count("cannot read save.json"), 1) << c.name;
+        eng::Engine::Reset();
+    }
+}
+
+TEST_F(SaveManagerTest, ADamagedRecordLeavesTheOtherRecordsInUse) {
+    const std::string text = "{\"Currencies\":{\"currency_values\":7},\"theme_manager\":{\"active_theme_index\":2}}";
+    eng::DataFolder::Write("save.json", text);
+    auto* s = Saveable("Currencies", [] { return SaveRecord{{"currency_values", SaveList{0}}}; });
+    eng::LogCapture log;
+    ASSERT_TRUE(save->LoadSave(s));
+    save->ReportCorruptRecord("Currencies", "currency_values is not an array");
+    save->ReportCorruptRecord("Currencies", "currency_values is not an array");
+    EXPECT_EQ(log.Count("kept a copy of the file as save.json.corrupt"), 2);
+    EXPECT_FALSE(eng::DataFolder::Exists("save.json.corrupt.1")) << "one copy per run";
+    const nlohmann::json* theme = save->LoadSave("theme_manager");
+    ASSERT_TRUE(theme);
+    EXPECT_EQ((*theme)["active_theme_index"], 2);
+    EXPECT_EQ(save->LoadSave("theme_manager"), theme) << "the cached record itself, not a copy";
+    save->Save();
+    EXPECT_EQ(eng::DataFolder::Read("save.json.corrupt").value_or(""), text);
+}
+
+TEST_F(SaveManagerTest, InvalidUtf8IsWrittenAsReplacementCharacters) {
+    Saveable("promo", [] { return SaveRecord{{"k\xfe", "a\xff" "b\xc3"}, {"list", SaveList{"\xed\xa0\x80"}}}; });
+    ASSERT_TRUE(save->Save());
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(FileText(), "{\"promo\":{\"k" + r + "\":\"a" + r + "b" + r + "\",\"list\":[\"" + r + r + r + "\"]}}");
+    std::string problem;
+    EXPECT_TRUE(SaveManager::ParseDocument(FileText(), &problem)) << problem << ": the next start reads it";
+}
+
+// A full disk: the change stays pending and is retried, and a minute of retries gives one line
+// from the folder and one from the save manager, not one per attempt.
+TEST_F(SaveManagerTest, FailingWriteIsRetriedAndLoggedOnce) {
+    int n = 1;
+    Saveable("Currencies", [&] { return SaveRecord{{"n", n}}; });
+    std::filesystem::create_directories(data.Path("save.json/inside"));  // the rename over it fails
+    eng::LogCapture log;
+    save->MarkDirty();
+    Frames(60 * 50);
+    EXPECT_TRUE(save->dirty());
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
+    EXPECT_EQ(log.Count("Cannot write save.json"), 1);
+    EXPECT_EQ(log.Count("SaveManager: cannot write save.json"), 1);
+    EXPECT_GE(log.Count("SaveManager Save"), 40) << "retried about once a second";
+    std::filesystem::remove_all(data.Path("save.json"));
+    n = 2;
+    Frames(60);
+    EXPECT_FALSE(save->dirty());
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":2}}");
+    EXPECT_TRUE(eng::DataFolder::Unsaved().empty());
 }
 
 TEST_F(SaveManagerTest, LoadKeyAsJsonUnescapesOnlyWhenNeeded) {

@@ -51,32 +51,49 @@ TEST_F(CurrencyManagerTest, SavedRecordTakesWhatMatchesAndDefaultsTheRest) {
     struct Case {
         const char* saved;  // the "currency_values" array, or null for no file
         int coins, noads;
-        bool corrupt;
+        bool copyKept;        // a value that is lost at the next save: the file is copied aside first
+        const char* replaced;  // the currencies named in the warning
     };
     const Case cases[] = {
-        {nullptr, 10, 20, false},
-        {"[]", 10, 20, false},
-        {"[5]", 5, 20, false},
-        {"[5,7]", 5, 7, false},
-        {"[5,7,9]", 5, 7, false},  // longer than configured: extra ignored
-        {"[5,\"x\"]", 5, 20, false},
-        {"[3000000000,-3000000000]", 10, 20, false},  // outside 32 bits
-        {"[2147483647,-2147483648]", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false},
-        {"[1.5,true]", 10, 20, false},
-        {"[null,{}]", 10, 20, false},
-        {"\"5,7\"", 10, 20, true},  // not an array: the whole record is unusable
+        {nullptr, 10, 20, false, nullptr},
+        {"[]", 10, 20, false, nullptr},
+        {"[5]", 5, 20, false, nullptr},
+        {"[5,7]", 5, 7, false, nullptr},
+        {"[5,7,9]", 5, 7, false, nullptr},  // longer than configured: extra ignored
+        {"[5,\"x\"]", 5, 20, true, "(noads)"},
+        {"[\"5\",7]", 10, 7, true, "(coins)"},
+        {"[3000000000,-3000000000]", 10, 20, true, "(coins, noads)"},  // outside 32 bits
+        {"[99999999999,7]", 10, 7, true, "(coins)"},
+        {"[2147483647,-2147483648]", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false, nullptr},
+        {"[1.5,true]", 10, 20, true, "(coins, noads)"},
+        {"[12.0,null]", 10, 20, true, "(coins, noads)"},
+        {"[null,{}]", 10, 20, true, "(coins, noads)"},
+        {"\"5,7\"", 10, 20, true, nullptr},  // not an array: the whole record is unusable
     };
     for (const auto& c : cases) {
+        const char* name = c.saved ? c.saved : "no file";
         eng::Engine::Reset();
         Corvane::ServiceLocator::Clear();
         eng::DataFolder::Delete("save.json");
         eng::DataFolder::Delete("save.json.corrupt");
-        if (c.saved) eng::DataFolder::Write("save.json", std::string("{\"Currencies\":{\"currency_values\":") + c.saved + "}}");
+        const std::string text = std::string("{\"Currencies\":{\"currency_values\":") + (c.saved ? c.saved : "") + "}}";
+        if (c.saved) eng::DataFolder::Write("save.json", text);
+        eng::LogCapture log;
         Services();
         auto* m = Currencies({{"coins", 10}, {"noads", 20}});
-        EXPECT_EQ(m->GetCurrency("coins"), c.coins) << (c.saved ? c.saved : "no file");
-        EXPECT_EQ(m->GetCurrency("noads"), c.noads) << (c.saved ? c.saved : "no file");
-        EXPECT_EQ(eng::DataFolder::Exists("save.json.corrupt"), c.corrupt) << (c.saved ? c.saved : "no file");
+        EXPECT_EQ(m->GetCurrency("coins"), c.coins) << name;
+        EXPECT_EQ(m->GetCurrency("noads"), c.noads) << name;
+        EXPECT_EQ(eng::DataFolder::Read("save.json.corrupt").value_or("<none>"), c.copyKept ? text : "<none>") << name;
+        EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), c.copyKept ? 1 : 0) << name << ": reported once";
+        if (c.replaced) {
+            EXPECT_EQ(log.Count(std::string("are not 32-bit integers ") + c.replaced +
+                                "; those currencies keep their defaults; kept a copy of the file as save.json.corrupt"),
+                      1)
+                << name;
+        }
+        if (c.saved) {
+            EXPECT_TRUE(eng::DataFolder::Exists("save.json")) << name << ": the other records stay in use";
+        }
     }
 }
 

@@ -1,0 +1,65 @@
+#include "game/progress/Entity.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/storage/Prefs.h"
+#include "tests/engine/storage/TempDataFolder.h"
+
+namespace {
+
+// What a damaged or hand-edited prefs.json may hold, and what the game must see.
+TEST(Entity, StoredValuesAreClampedToTheirRangeWhenRead) {
+    struct Case {
+        const char* key;
+        int stored;
+        const int* field;
+        int seen;
+    };
+    const Case cases[] = {
+        {"CurrentStage", INT_MAX, &Entity::currentStage, Entity::kMaxStage},  // the next level must not wrap
+        {"CurrentStage", 0, &Entity::currentStage, 1},
+        {"CurrentStage", INT_MIN, &Entity::currentStage, 1},
+        {"CurrentStage", 7, &Entity::currentStage, 7},
+        {"BestScore", -1, &Entity::BestScore, 0},
+        {"BestScore", INT_MAX, &Entity::BestScore, INT_MAX},
+        {"CurrentScore", -50, &Entity::CurrentScore, 0},
+        {"CurrentCoins", -3, &Entity::currentCoins, 0},
+        {"CurrentXP", -9, &Entity::currentXP, 0},
+        {"PlayCounter", INT_MIN, &Entity::PlayCounter, 0},
+        {"PlayCounter", 8, &Entity::PlayCounter, 8},
+    };
+    for (const auto& c : cases) {
+        enginetest::TempDataFolder folder;
+        ASSERT_TRUE(folder.ok());
+        eng::Prefs::SetInt(c.key, c.stored);
+        Entity::Load();
+        EXPECT_EQ(*c.field, c.seen) << c.key << " stored as " << c.stored;
+        EXPECT_EQ(eng::Prefs::GetInt(c.key), c.stored) << c.key << ": reading does not rewrite the key";
+    }
+    for (float stored : {-1.0f, 7.5f}) {
+        enginetest::TempDataFolder folder;
+        eng::Prefs::SetFloat("IsSoundSave", stored);
+        Entity::Load();
+        EXPECT_EQ(Entity::IsSoundSave, stored < 0 ? 0.0f : 1.0f) << stored;
+    }
+    Entity::Unload();
+}
+
+TEST(Entity, GrowthSaturatesInsteadOfWrapping) {
+    struct Case {
+        int value, by, max, grown;
+    };
+    const Case cases[] = {
+        {3, 4, INT_MAX, 7},
+        {INT_MAX - 1, 5, INT_MAX, INT_MAX},
+        {INT_MAX, 1, INT_MAX, INT_MAX},
+        {Entity::kMaxStage, 1, Entity::kMaxStage, Entity::kMaxStage},
+        {Entity::kMaxStage - 1, 1, Entity::kMaxStage, Entity::kMaxStage},
+        {5, 0, INT_MAX, 5},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Entity::Grow(c.value, c.by, c.max), c.grown) << c.value << " + " << c.by;
+}
+
+}  // namespace
