@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Utf8.h"  // ValidUtf8 for what goes into stored files
+
 namespace eng {
 
 // Writes a whole file so that a crash leaves the old or the new content, never a mix:
@@ -27,8 +29,6 @@ struct StoredRead {
     std::string problem;  // for TooLarge and Unusable, e.g. "is a folder, not a file"
 };
 
-// Text of the string made valid UTF-8: every invalid sequence becomes U+FFFD.
-std::string ValidUtf8(const std::string& text);
 
 // The game's persistent folder. Names are plain relative paths inside it ("save.json",
 // "sdk/ads.jsonl"); anything that could leave the folder is refused.
