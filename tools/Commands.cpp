@@ -3,6 +3,8 @@
 #include <iostream>
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/core/Log.h"
 #include "tools/AppSetup.h"
 #include "tools/Bot.h"

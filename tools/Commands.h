@@ -1,5 +1,9 @@
 #pragma once
-#include <CLI/CLI.hpp>
+#include <functional>
+
+namespace CLI {
+class App;
+}
 
 namespace tools {
 

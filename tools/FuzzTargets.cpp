@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/Prefs.h"
 #include "framework/core/JsonWriter.h"
 #include "framework/core/SaveManager.h"

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "framework/core/ISaveable.h"
+#include "framework/core/OptionalJson.h"
 #include "framework/core/ServiceLocator.h"
 
 namespace Corvane::Saves {
@@ -61,7 +62,7 @@ private:
 
     std::vector<ServiceRef<ISaveable>> saveables;
     std::vector<ISaveable*> registeredRaw_;  // parallel to saveables, for Unregister
-    std::optional<nlohmann::json> loadedSave;
+    OptionalJson loadedSave;
     bool dirty_ = false;
     double retryAt_ = 0;  // unscaled time before which a failed write is not retried
     eng::Subscription frameEndSub_, persistSub_;
