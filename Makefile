@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak
+.PHONY: deps build play test bench fuzz soak check-includes
 
 deps:
 	bash scripts/install-deps.sh
@@ -14,9 +14,15 @@ play: build
 	build/release/app/marrowfen
 
 test: deps
+	python3 scripts/check-includes.py
 	cmake --preset asan
 	cmake --build build/asan -j$(JOBS)
 	ctest --preset asan
+
+# The include graph: no two units or folders of game/ include each other, every layer
+# includes only the layers below it.
+check-includes:
+	python3 scripts/check-includes.py
 
 bench: build
 	@found=0; for b in build/release/bench/*; do \

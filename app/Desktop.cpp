@@ -1,7 +1,6 @@
-#include <SDL.h>
-
 #include <algorithm>
-#include <cmath>
+#include <chrono>
+#include <thread>
 
 #include "app/Frame.h"
 #include "app/Run.h"
@@ -61,8 +60,9 @@ int RunDesktop(const RunOptions& o) {
     if (!LoadStartScene()) return 1;
 
     FrontEnd fe{[&input] { return input.Pump(); }, &renderer};
-    const double freq = double(SDL_GetPerformanceFrequency());
-    auto now = [freq] { return double(SDL_GetPerformanceCounter()) / freq; };
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     double last = now() - eng::Time::kFixedStep;
     double deadline = now();
     for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
@@ -78,7 +78,7 @@ int RunDesktop(const RunOptions& o) {
         deadline += period;
         double ahead = deadline - now();
         if (ahead > 0)
-            SDL_Delay(Uint32(std::ceil(ahead * 1000.0)));
+            std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         else if (ahead < -period)
             deadline = now();  // fell behind: start a fresh schedule instead of rushing to catch up
     }

@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include "app/Run.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"

@@ -314,8 +314,7 @@ void BuildPlay() {
     for (const char* w : {"NICE", "GOOD", "GREAT", "SUPER", "AWESOME", "AMAZING", "FANTASTIC", "INCREDIBLE", "UNREAL", "LEGENDARY"})
         gc->TextEffect_image.push_back(art::Label(w, 8, Color::Rgb(0xFFE066)));
     sm->Follow(gc);
-    sm->Popup_manager = pop;
-    pop->screen_manager = sm;
+    sm->UsePopups(pop);
     pop->Follow(gc);
 
     // Interface: scores, level bar, combo caption, score pop-up, warning, tutorial hints, magnet.

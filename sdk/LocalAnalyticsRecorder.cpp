@@ -1,5 +1,7 @@
 #include "sdk/LocalAnalyticsRecorder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/storage/DataFolder.h"
 

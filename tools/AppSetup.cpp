@@ -1,5 +1,7 @@
 #include "tools/AppSetup.h"
 
+#include <CLI/CLI.hpp>
+
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

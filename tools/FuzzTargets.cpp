@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/Prefs.h"
 #include "framework/core/JsonWriter.h"
 #include "framework/core/SaveManager.h"

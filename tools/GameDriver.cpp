@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -182,7 +184,7 @@ std::string GameDriver::BoardPicture() {
     std::vector<std::string> rows(BoardRules::kHeight);
     for (int y = 0; y < BoardRules::kHeight; ++y) rows[size_t(y)] = BoardRules::RowPicture(m.board, y, ordinary, stone, bomb);
     std::string out;
-    char buf[8];
+    char buf[16];  // any int fits
     for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
         std::snprintf(buf, sizeof buf, "%2d ", y);
         out += buf + rows[size_t(y)] + "\n";

@@ -10,6 +10,8 @@
 #include <span>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"

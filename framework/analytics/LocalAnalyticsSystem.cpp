@@ -1,5 +1,7 @@
 #include "framework/analytics/LocalAnalyticsSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include "framework/analytics/AnalyticsProperties.h"
 
 namespace Corvane::Analytics {

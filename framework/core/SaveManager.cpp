@@ -1,5 +1,7 @@
 #include "framework/core/SaveManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "framework/core/ISaveable.h"
+#include "framework/core/OptionalJson.h"
 #include "framework/core/ServiceLocator.h"
 
 namespace Corvane::Saves {
@@ -67,7 +68,7 @@ private:
 
     std::vector<ServiceRef<ISaveable>> saveables;
     std::vector<ISaveable*> registeredRaw_;  // parallel to saveables, for Unregister
-    std::optional<nlohmann::json> loadedSave;
+    OptionalJson loadedSave;
     bool refused_ = false;       // the file exists but is not ours to read or replace this run
     bool writeFailing_ = false;  // the last write failed; said once
     std::string copyKept_;       // what KeepDamagedCopy did

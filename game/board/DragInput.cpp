@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/board/GameController.h"
+#include "game/board/BoardView.h"
 #include "game/board/Tetromino.h"
 #include "game/board/TutorialScript.h"
 #include "game/services/SoundManager.h"
@@ -18,7 +18,7 @@ void Sound(GameSound s) {
 }
 }  // namespace
 
-void DragInput::Update(GameController& gc) {
+void DragInput::Update(const DragContext& gc) {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
     Vec3 w = cam->ScreenToWorldPoint(eng::Input::mousePosition());
@@ -32,26 +32,26 @@ void DragInput::Update(GameController& gc) {
         else if (x > float(SelectPointMax - 1)) x = float(SelectPointMax - 1);
         Vec3 pos = bar->transform().position();
         bar->transform().setPosition({x, pos.y, 0});
-        if (auto* g = gc.MoveGuide.get()) {
+        if (auto* g = gc.guide) {
             Vec3 gp = g->transform().position();
             g->transform().setPosition({x, gp.y, 0});
         }
     }
 }
 
-void DragInput::Pick(GameController& gc, eng::Vec2 p) {
-    if (SelectBlock || gc.CURRENT_STATE != GAME_EVENT_TYPE::PLAY || gc.inputBlocked()) return;
+void DragInput::Pick(const DragContext& gc, eng::Vec2 p) {
+    if (SelectBlock || !gc.playing || gc.inputBlocked || !gc.board || !gc.view) return;
     eng::BoxCollider* hit = eng::Physics::OverlapPoint(p, 1);
-    if (hit && gc.Tutorial_Flag && gc.Tutorial_Turn_Counter == 0) {
+    if (hit && gc.tutorialTurn == 0) {
         GameObject* bar = BarOfCell(hit->gameObject());
         if (!bar || eng::FloorToInt(bar->transform().position().x) != TutorialScript::kFirstPickColumn) return;
     }
     if (!hit || hit->gameObject()->tag() != "Block" || hit->transform().position().y < 0) return;
     GameObject* bar = BarOfCell(hit->gameObject());
     // Only a bar the board holds can be moved; anything else under the finger is on its way out.
-    int id = gc.view_.IdOf(bar);
-    if (id < 0 || gc.model_.board.bars[size_t(id)].y < 0) return;
-    const BoardRules::Bar& info = gc.model_.board.bars[size_t(id)];
+    int id = gc.view->IdOf(bar);
+    if (id < 0 || gc.board->bars[size_t(id)].y < 0) return;
+    const BoardRules::Bar& info = gc.board->bars[size_t(id)];
     FirstSelectPoint = p;
     DragAble = true;
     SelectBlock = bar;
@@ -67,9 +67,9 @@ void DragInput::Pick(GameController& gc, eng::Vec2 p) {
             sr->sortingOrder = 2;
         }
     BoardView::SetColliders(ghost, false);  // the ghost is only a picture; picks must find the real bar
-    if (gc.Tutorial_Flag) BoardView::ShowChild(ghost, "Tuto_light", false);
+    if (gc.tutorialTurn >= 0) BoardView::ShowChild(ghost, "Tuto_light", false);
 
-    if (auto* g = gc.MoveGuide.get()) {
+    if (auto* g = gc.guide) {
         Vec3 gp = g->transform().position();
         g->transform().setPosition({bp.x, gp.y, 0});
         if (!g->children().empty()) {
@@ -81,7 +81,7 @@ void DragInput::Pick(GameController& gc, eng::Vec2 p) {
         }
         g->SetActive(true);
     }
-    BoardRules::Span span = BoardRules::FreeSpan(gc.model_.board, id, bp.x);
+    BoardRules::Span span = BoardRules::FreeSpan(*gc.board, id, bp.x);
     SelectPointMin = span.min;
     SelectPointMax = span.max;
 }
@@ -106,18 +106,18 @@ void DragInput::PutBack() {
     if (GameObject* bar = SelectBlock.get()) bar->transform().setPosition({FirstBlockPoint.x, FirstBlockPoint.y, 0});
 }
 
-void DragInput::Release(GameController& gc) {
+void DragInput::Release(const DragContext& gc) {
     bool wasDragging = DragAble;
     DragAble = false;
-    if (auto* g = gc.MoveGuide.get()) g->SetActive(false);
+    if (auto* g = gc.guide) g->SetActive(false);
     // Only the press that picked the bar may release it: a lift during a turn must not
     // start a second turn with the bar the running one is still working on.
     if (!SelectBlock || !wasDragging) return;
     if (FakeBlock) GameObject::Destroy(FakeBlock.get());
     FakeBlock.reset();
     GameObject* bar = SelectBlock.get();
-    if (gc.CURRENT_STATE != GAME_EVENT_TYPE::PLAY || gc.model_.board.bars.size() <= size_t(heldId_) ||
-        gc.view_.Of(heldId_) != bar) {
+    if (!gc.playing || !gc.board || !gc.view || gc.board->bars.size() <= size_t(heldId_) ||
+        gc.view->Of(heldId_) != bar) {
         // The board changed under the finger (magnet): put the bar back where it was.
         PutBack();
         Clear();
@@ -126,8 +126,8 @@ void DragInput::Release(GameController& gc) {
     Vec3 pos = bar->transform().position();
     float sx = eng::RoundHalfEven(pos.x);
     bar->transform().setPosition({sx, pos.y, 0});
-    if (gc.Tutorial_Flag) {
-        int turn = gc.Tutorial_Turn_Counter;
+    if (gc.tutorialTurn >= 0) {
+        int turn = gc.tutorialTurn;
         int want = (turn >= 0 && turn < TutorialScript::kMoves) ? TutorialScript::kScript[turn].drop : -1;
         if (int(sx) != want) {
             Sound(GameSound::Refused);
@@ -141,7 +141,7 @@ void DragInput::Release(GameController& gc) {
         Clear();
         return;
     }
-    const BoardRules::Bar& info = gc.model_.board.bars[size_t(heldId_)];
+    const BoardRules::Bar& info = gc.board->bars[size_t(heldId_)];
     Sound(info.bomb ? GameSound::MoveBomb : info.hard ? GameSound::MoveStone : GameSound::Move);
-    gc.PlayMove(heldId_, int(sx));
+    if (gc.play) gc.play(heldId_, int(sx));
 }

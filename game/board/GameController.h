@@ -96,7 +96,6 @@ public:
     const char* TypeName() const override { return "GameController"; }
 
 private:
-    friend class DragInput;
 
     // Turn sequence.
     eng::Routine ReStartAction();

@@ -31,7 +31,18 @@ void GameController::Start() {
     AnnounceProgress();
 }
 
-void GameController::Update() { drag_.Update(*this); }
+void GameController::Update() {
+    DragContext context{
+        .playing = CURRENT_STATE == GAME_EVENT_TYPE::PLAY,
+        .inputBlocked = inputBlocked_,
+        .tutorialTurn = Tutorial_Flag ? Tutorial_Turn_Counter : -1,
+        .board = &model_.board,
+        .view = &view_,
+        .guide = MoveGuide.get(),
+        .play = [this](int bar, int toX) { PlayMove(bar, toX); },
+    };
+    drag_.Update(context);
+}
 
 void GameController::StartGame() {
     Entity::EnsureLoaded();

@@ -36,6 +36,16 @@ void ScreenManager::Follow(GameController* board) {
     }));
 }
 
+void ScreenManager::UsePopups(UIPop* popups) {
+    Popup_manager = popups;
+    countdown_.Reset();
+    if (!popups) return;
+    eng::Ref<ScreenManager> self(this);
+    countdown_ = popups->countdownRanOut.Subscribe([self] {
+        if (self) self->NoContinuePop();
+    });
+}
+
 void ScreenManager::Start() {
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::MAIN;
     ScreenChanger(0);

@@ -27,6 +27,8 @@ public:
     void OnBtnStart();
     // Listens to the board: the continue offer, the result panels, the return to play.
     void Follow(GameController* board);
+    // The numbered popups this flow opens; an unanswered continue countdown declines the offer.
+    void UsePopups(UIPop* popups);
 
     void Start() override;
 
@@ -48,4 +50,5 @@ private:
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
     int shownPanel_ = 0;
     std::vector<eng::Subscription> subscriptions_;
+    eng::Subscription countdown_;
 };

@@ -8,7 +8,6 @@
 #include "engine/ui/UI.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -146,7 +145,7 @@ eng::Routine UIPop::ContinueCounterActive() {
         co_await eng::Wait(1.0f);
     }
     countdown_ = -1;
-    if (auto* sm = screen_manager.get()) sm->NoContinuePop();
+    countdownRanOut();
 }
 
 void UIPop::CompleteNumber(eng::GameObject* target) {

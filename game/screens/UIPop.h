@@ -6,7 +6,6 @@
 #include "engine/scene/GameObject.h"
 
 class GameController;
-class ScreenManager;
 
 // The popups by number; the scenario language and recordings use the numbers.
 enum class Popup : int {
@@ -25,13 +24,14 @@ enum class Popup : int {
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:
-    eng::Ref<ScreenManager> screen_manager;
     std::vector<eng::Ref<eng::GameObject>> PopupObjs;
     std::vector<eng::Ref<eng::GameObject>> ContinueNumbers;
     float OpenSpeed = 0.3f;
     float CloseSpeed = 0.25f;
 
     static const std::vector<std::string>& Tips();
+    // The continue offer's countdown reached its end without an answer.
+    eng::Event<> countdownRanOut;
 
     void OpenPopup(int num);
     void ClosePopup(int num);

@@ -64,9 +64,10 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     platform::SdlScreenshot shot(kW, kH, nullptr);
     ASSERT_TRUE(shot.ok()) << shot.error();
     DrawFrame(shot.renderer(), {Quad({0, 0, 40, 20}, {1, 0, 0, 1})});
-    // Named after the process: CTest runs this test alone and again inside the shuffled run.
-    std::string name = "marrowfen-shot-test-" + std::to_string(::getpid()) + ".png";
-    auto path = (std::filesystem::temp_directory_path() / name).string();
+    // A folder of its own: other runs of this test (other builds, ctest -j, the shuffled run) may be writing too.
+    std::string dir = (std::filesystem::temp_directory_path() / "marrowfen-shot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    auto path = dir + "/shot.png";
     std::string error;
     ASSERT_TRUE(shot.SavePng(path, &error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -78,7 +79,7 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     EXPECT_EQ(PixelAt(rgba, 5, kH - 5), (Rgb{0, 0, 0}));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(dir);
     EXPECT_FALSE(shot.SavePng("/nonexistent-folder/x.png", &error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/analytics/LocalAnalyticsSystem.h"

@@ -10,6 +10,8 @@
 #include <functional>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/core/JsonWriter.h"
