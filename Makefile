@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak check-includes
+.PHONY: deps build play test bench fuzz soak check-includes package
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,6 +12,10 @@ build: deps
 
 play: build
 	build/release/app/marrowfen
+
+# The Debian package: build/release/marrowfen_<version>_amd64.deb (cmake/Package.cmake).
+package: build
+	cmake --build build/release --target package
 
 test: deps
 	python3 scripts/check-includes.py

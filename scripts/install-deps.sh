@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3
+  dpkg-dev help2man desktop-file-utils appstream lintian
 )
 
 missing=()

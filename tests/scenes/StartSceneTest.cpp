@@ -84,7 +84,7 @@ TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
     EXPECT_TRUE(log.Contains("Loading: the scene Play is not available; staying here"));
     eng::GameObject* version = eng::World::Find("Version");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen 0.1.0 English Linux");
+    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " MARROWFEN_VERSION " English Linux");
 }
 
 }  // namespace
