@@ -13,9 +13,10 @@ build: deps
 play: build
 	build/release/app/marrowfen
 
-# The Debian package: build/release/marrowfen_<version>_amd64.deb (cmake/Package.cmake).
+# The Debian package: build/release/marrowfen_<version>_amd64.deb (cmake/Package.cmake), and
+# the metainfo's screenshot to publish with it, build/release/packaging/title-<version>.png.
 package: build
-	cmake --build build/release --target package
+	cmake --build build/release --target package marrowfen_screenshot
 
 test: deps
 	python3 scripts/check-includes.py

@@ -24,6 +24,8 @@ set(PKG_SRC ${CMAKE_SOURCE_DIR}/packaging)
 set(PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${PKG_OUT}/icons)
 
+# The menu starts the game by its full path: /usr/games is not on every session's PATH (root's).
+set(MARROWFEN_EXEC /usr/games/marrowfen)
 configure_file(${PKG_SRC}/marrowfen.desktop.in ${PKG_OUT}/${MARROWFEN_APP_ID}.desktop @ONLY)
 configure_file(${PKG_SRC}/metainfo.xml.in ${PKG_OUT}/${MARROWFEN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PKG_SRC}/changelog.in ${PKG_OUT}/changelog @ONLY)
@@ -72,6 +74,22 @@ else()
 endif()
 add_custom_target(marrowfen_package_files ALL DEPENDS ${pkg_files})
 
+# The metainfo's screenshot, to publish at its URL with each release: the title screen after
+# four seconds, in a fresh data folder and with no display. Not in the package (AppStream
+# fetches screenshots from the web); `make package` builds it.
+if(TARGET marrowfen)
+  set(shot ${PKG_OUT}/title-${PROJECT_VERSION}.png)
+  add_custom_command(OUTPUT ${shot}
+                     COMMAND ${CMAKE_COMMAND} -E rm -rf ${PKG_OUT}/screenshot-data
+                     COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy --unset=DISPLAY
+                             $<TARGET_FILE:marrowfen> --screenshot ${shot} --frames 240 --seed 1 --mute --quiet
+                             --data-dir ${PKG_OUT}/screenshot-data
+                     COMMAND ${CMAKE_COMMAND} -E rm -rf ${PKG_OUT}/screenshot-data
+                     DEPENDS marrowfen
+                     COMMENT "Taking the metainfo's screenshot" VERBATIM)
+  add_custom_target(marrowfen_screenshot DEPENDS ${shot})
+endif()
+
 # Installed layout: the game under /usr/games (Debian's place for games), the rest in /usr/share.
 # No maintainer scripts: installing and removing never touch the player's data folder.
 if(TARGET marrowfen)
@@ -102,7 +120,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Drag wooden bars along their rows, let them fall and fill whole rows to"
   "clear them. After each move a new row rises from below; the game ends when"
   "the stack reaches the top. Bombs and stone bars change how rows clear.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)  # the game in /usr/games, as MARROWFEN_EXEC says
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -56,6 +56,9 @@ root=$out/root
 dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/games/marrowfen" --version)" = "marrowfen $version" ] ||
   fail "the packaged executable says '$("$root/usr/games/marrowfen" --version)'"
+# The menu entry starts the packaged executable.
+exec_line=$(grep '^Exec=' "$root/usr/share/applications/$id.desktop")
+[ "$exec_line" = "Exec=/usr/games/marrowfen" ] || fail "the menu entry runs '$exec_line'"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo has no release $version"
 man=$(gzip -dc "$root/usr/share/man/man6/marrowfen.6.gz")
