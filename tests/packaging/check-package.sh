@@ -10,7 +10,7 @@ cpack=$1 build=$2 out=$3 version=$4 id=$5
 
 if ! "$cpack" --help | grep -q '^ *DEB '; then echo "skipped: CPack has no DEB generator"; exit 77; fi
 for tool in dpkg-deb dpkg-shlibdeps; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed (dpkg-dev)"; exit 77; }
+  command -v $tool >/dev/null || { echo "skipped: no $tool (the dpkg and dpkg-dev packages)"; exit 77; }
 done
 
 fail() { echo "FAIL: $*"; exit 1; }
