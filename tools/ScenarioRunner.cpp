@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -120,6 +122,16 @@ bool CheckWait(const Words& w, std::string& err) {
     err = "wait takes seconds from 0 to 3600";
     return false;
 }
+bool CheckClock(const Words& w, std::string& err) {
+    if (eng::Clock::Parse(w[1])) return true;
+    err = "clock takes a date and time like 2026-01-01T12:00:00Z, got " + Echo(w[1]);
+    return false;
+}
+bool CheckAdvance(const Words& w, std::string& err) {
+    if (eng::Clock::ParseDuration(w[1])) return true;
+    err = "advance takes a duration like 301s, 10m, 2h or 2d, got " + Echo(w[1]);
+    return false;
+}
 bool CheckFrames(const Words& w, std::string& err) {
     long long v = 0;
     if (ParseInt(w[1], v) && v >= 0 && v <= 216000) return true;
@@ -220,6 +232,7 @@ private:
         // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
         if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());
         for (auto& [k, v] : prefs_) v();
+        if (clock_) eng::Clock::Set(*clock_);
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
             return Fail(ScriptStatus::CannotRun, error);
@@ -393,6 +406,19 @@ private:
         return true;
     }
 
+    // The wall clock is the driver's: a clock set before the game exists is applied once it does.
+    bool CmdClock(GameController*, const ScriptCommand& c) {
+        clock_ = eng::Clock::Parse(c.words[1]);
+        if (driver_) eng::Clock::Set(*clock_);
+        return true;
+    }
+
+    bool CmdAdvance(GameController*, const ScriptCommand& c) {
+        if (!EnsureDriver()) return false;
+        eng::Clock::Move(*eng::Clock::ParseDuration(c.words[1]));
+        return true;
+    }
+
     bool CmdFrames(GameController*, const ScriptCommand& c) {
         long long v = 0;
         ParseInt(c.words[1], v);
@@ -563,6 +589,7 @@ private:
     std::ostream& out_;
     std::unique_ptr<GameDriver> driver_;
     uint64_t seed_ = 1;
+    std::optional<int64_t> clock_;
     int line_ = 0;
     int pressY_ = 0;
     long long framesRun_ = 0;
@@ -583,6 +610,8 @@ std::span<const CommandEntry> Runner::Table() {
         {{"prefs", 2, 2, nullptr}, false, BeforeStart, &R::CmdPrefs},
         {{"next", 1, 1, CheckPicture}, false, Never, &R::CmdNext},
         {{"ads", 2, 2, CheckAds}, false, Never, &R::CmdAds},
+        {{"clock", 1, 1, CheckClock}, false, Never, &R::CmdClock},
+        {{"advance", 1, 1, CheckAdvance}, false, Never, &R::CmdAdvance},
         {{"start", 0, 0, nullptr}, true, Never, &R::CmdStart},
         {{"clear", 0, 0, nullptr}, true, Never, &R::CmdClear},
         {{"row", 2, 2, CheckRow}, true, Never, &R::CmdRow},
