@@ -22,12 +22,10 @@
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
-#include "sdk/ads/AdsStandIn.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 
 namespace tools {
-using sdk::AdsStandIn;
 namespace {
 
 using script::Echo;
@@ -388,11 +386,11 @@ private:
     bool CmdAds(GameController*, const ScriptCommand& c) {
         const std::string &kind = c.words[1], &answer = c.words[2];
         if (kind == "rewarded") {
-            AdsStandIn::rewarded = answer == "complete" ? AdsStandIn::Rewarded::Complete
-                                   : answer == "skip"   ? AdsStandIn::Rewarded::Skip
-                                                        : AdsStandIn::Rewarded::Fail;
+            GameDriver::SetAds(answer == "complete" ? GameDriver::Rewarded::Complete
+                               : answer == "skip"   ? GameDriver::Rewarded::Skip
+                                                    : GameDriver::Rewarded::Fail);
         } else {
-            AdsStandIn::interstitial = answer == "show" ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
+            GameDriver::SetAds(answer == "show" ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail);
         }
         return true;
     }
@@ -448,6 +446,7 @@ private:
     nlohmann::ordered_json StateJson() {
         auto s = driver_->State();
         s["sounds"] = lastSounds_;
+        s["ads"] = GameDriver::AdsState();
         return s;
     }
 

@@ -318,7 +318,7 @@ void AdsManager::HideBanners() {
 
 IAdsManager::Counts AdsManager::counts() const {
     return {float(_interstitialInterval), float(_timerInterstitial > 0 ? _timerInterstitial : 0.0), _interstitialsShown,
-            _rewardedShown};
+            _rewardedShown, _requestOpen || (_adsPlatform && _adsPlatform->Pending())};
 }
 
 }  // namespace Corvane::Ads

@@ -56,6 +56,7 @@ public:
         float interstitialTimer = 0;
         int interstitialsShown = 0;
         int rewardedShown = 0;
+        bool busy = false;  // a rewarded request or the network's answers are on their way
     };
     virtual Counts counts() const = 0;
 };

@@ -42,6 +42,8 @@ public:
     // sets the time scale to 0) must still receive the network's answers.
     virtual void Tick(float /*unscaledDeltaTime*/) {}
     virtual void OnPause(bool /*paused*/) {}
+    // Answers are waiting for delivery.
+    virtual bool Pending() const { return false; }
 };
 
 }  // namespace Corvane::Ads

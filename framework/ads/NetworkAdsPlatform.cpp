@@ -126,6 +126,11 @@ std::optional<BannerOffsets> NetworkAdsPlatform::GetBannerOffset() {
 
 void NetworkAdsPlatform::OnPause(bool paused) { _network.OnPause(paused); }
 
+bool NetworkAdsPlatform::Pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return _invoking || !_delayedAction.empty() || _reloadInterstitial || _bannerArrived;
+}
+
 void NetworkAdsPlatform::Defer(std::function<void()> f) { _delayedAction.push_back(std::move(f)); }
 
 void NetworkAdsPlatform::Tick(float dt) {

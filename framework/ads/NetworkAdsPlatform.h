@@ -40,7 +40,7 @@ public:
 
     // The key chosen at Init for this platform (iOS or any other).
     const std::string& appId() const { return _appId; }
-    bool delivering() const { return _invoking; }
+    bool Pending() const override;
 
 private:
     // sdk::ads::NetworkListener, any thread.
@@ -61,7 +61,7 @@ private:
     Settings _settings;
     std::string _appId;
 
-    std::mutex mutex_;  // guards everything the network's thread touches
+    mutable std::mutex mutex_;  // guards everything the network's thread touches
     std::vector<std::function<void()>> _delayedAction;
     bool _rewardWasGetted = false;
     bool _rewardedOpen = false;  // a rewarded showing waits for its first terminal callback

@@ -31,6 +31,11 @@ public:
     };
     SimulatedAdsNetwork() : SimulatedAdsNetwork(Settings()) {}
     explicit SimulatedAdsNetwork(Settings s);
+    // What the next network created by the game starts with (tools set it before a run).
+    static Settings& StartSettings() {
+        static Settings s;
+        return s;
+    }
     ~SimulatedAdsNetwork() override;
 
     Settings settings() const;
