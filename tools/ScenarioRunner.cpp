@@ -231,6 +231,7 @@ private:
         if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());
         for (auto& [k, v] : prefs_) v();
         if (clock_) eng::Clock::Set(*clock_);
+        for (auto& apply : ads_) apply();
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
             return Fail(ScriptStatus::CannotRun, error);
@@ -385,13 +386,20 @@ private:
 
     bool CmdAds(GameController*, const ScriptCommand& c) {
         const std::string &kind = c.words[1], &answer = c.words[2];
+        std::function<void()> apply;
         if (kind == "rewarded") {
-            GameDriver::SetAds(answer == "complete" ? GameDriver::Rewarded::Complete
-                               : answer == "skip"   ? GameDriver::Rewarded::Skip
-                                                    : GameDriver::Rewarded::Fail);
+            GameDriver::Rewarded r = answer == "complete" ? GameDriver::Rewarded::Complete
+                                     : answer == "skip"   ? GameDriver::Rewarded::Skip
+                                                          : GameDriver::Rewarded::Fail;
+            apply = [r] { GameDriver::SetAds(r); };
         } else {
-            GameDriver::SetAds(answer == "show" ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail);
+            GameDriver::Interstitial i =
+                answer == "show" ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail;
+            apply = [i] { GameDriver::SetAds(i); };
         }
+        // A new driver starts the network afresh: answers given before it are given again then.
+        ads_.push_back(apply);
+        if (driver_) apply();
         return true;
     }
 
@@ -589,6 +597,7 @@ private:
     std::unique_ptr<GameDriver> driver_;
     uint64_t seed_ = 1;
     std::optional<int64_t> clock_;
+    std::vector<std::function<void()>> ads_;
     int line_ = 0;
     int pressY_ = 0;
     long long framesRun_ = 0;

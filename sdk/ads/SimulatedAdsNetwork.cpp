@@ -61,8 +61,9 @@ void SimulatedAdsNetwork::SetRewarded(RewardedEnd e) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         settings_.rewarded = e;
-        // A network that cannot fill a rewarded ad says so; one that can has one ready.
-        available = e != RewardedEnd::Fail;
+        // However the next showing ends, an ad is there to be shown (a failing one fails when
+        // shown); only the fill rate leaves the network without one.
+        available = rewardedAvailable_ || settings_.fillRate > 0;
         if (available == rewardedAvailable_) return;
         rewardedAvailable_ = available;
     }
@@ -96,7 +97,7 @@ void SimulatedAdsNetwork::Init(const std::string& appKey, AdUnit unit) {
         bool available;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            available = rewardedAvailable_ = settings_.rewarded != RewardedEnd::Fail && Fills();
+            available = rewardedAvailable_ = Fills();
         }
         Later([this, available](NetworkListener& l) {
             Record("rewarded_availability", "rewarded", "", available ? "available" : "unavailable");

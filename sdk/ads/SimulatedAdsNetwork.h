@@ -25,7 +25,7 @@ public:
         double fillRate = 1.0;  // 0..1: share of loads that fill
         int loadError = 509;    // reported when a load does not fill
         int showError = 520;    // reported when a rewarded ad fails to show
-        RewardedEnd rewarded = RewardedEnd::Fail;
+        RewardedEnd rewarded = RewardedEnd::Fail;  // Fail: the showing fails (error showError)
         InterstitialEnd interstitial = InterstitialEnd::Fail;
         unsigned seed = 1;
     };
