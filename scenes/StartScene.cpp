@@ -9,6 +9,7 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/AdsNetworkService.h"
 #include "framework/ads/NetworkAdsPlatform.h"
+#include "framework/ads/PlaceholderAd.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/LocalAnalyticsSystem.h"
 #include "framework/core/SaveManager.h"
@@ -98,9 +99,14 @@ Corvane::LoadingTemplate AdsStep() {
             sdk::ads::SimulatedAdsNetwork::Settings settings = sdk::ads::SimulatedAdsNetwork::StartSettings();
             bool window = device.platform != "Headless";
             settings.threaded = window;
+            if (window) {  // the player decides at the placeholder: closing early skips
+                settings.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
+                settings.interstitial = sdk::ads::SimulatedAdsNetwork::InterstitialEnd::Show;
+            }
             auto network = std::make_shared<sdk::ads::SimulatedAdsNetwork>(settings);
             network->SetAwaitViewer(window);
             go->AddComponent<AdsNetworkService>()->network = network;
+            if (window) go->AddComponent<PlaceholderAd>()->network = network;
             go->AddComponent<Corvane::ServiceClassBinder<AdsNetworkService>>(go->GetComponent<AdsNetworkService>());
             manager->AdsPlatformObject = std::make_shared<NetworkAdsPlatform>(network, NetworkAdsPlatform::Settings{});
         }

@@ -203,3 +203,47 @@ TEST(AdsKeys, MaskedButTheLastFour) {
 }
 
 }  // namespace
+
+#include "engine/scene/GameObject.h"
+#include "framework/ads/PlaceholderAd.h"
+
+namespace {
+
+TEST_F(NetworkAdsPlatformTest, PlaceholderAdGrantsOnlyAfterItsCountdown) {
+    struct Case {
+        int framesOpen;
+        const char* ends;
+    } cases[] = {{60, "RewardCanceled"}, {5 * 60 + 1, "RewardCompleted"}};
+    for (const Case& c : cases) {
+        sdk::ads::SimulatedAdsNetwork::Settings s;
+        s.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
+        auto sim = std::make_shared<sdk::ads::SimulatedAdsNetwork>(s);
+        sim->SetAwaitViewer(true);
+        NetworkAdsPlatform real(sim, {});
+        std::vector<std::string> got;
+        auto a = real.RewardCompleted.Subscribe([&] { got.push_back("RewardCompleted"); });
+        auto b = real.RewardCanceled.Subscribe([&] { got.push_back("RewardCanceled"); });
+        auto* ad = eng::GameObject::Create("Ads")->AddComponent<PlaceholderAd>();
+        ad->network = sim;
+        real.Init();
+        eng::Time::setTimeScale(0);  // the game freezes behind the ad
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                Frames(1);
+                real.Tick(eng::Time::kFixedStep);
+            }
+        };
+        run(30);
+        real.ShowRewarded("OnGameOver");
+        run(20);
+        ASSERT_TRUE(ad->open());
+        run(c.framesOpen);
+        EXPECT_TRUE(got.empty());  // nothing before the player closes it
+        ad->Close();
+        run(30);
+        EXPECT_EQ(got, std::vector<std::string>{c.ends}) << c.framesOpen;
+        eng::Engine::Reset();
+    }
+}
+
+}  // namespace
