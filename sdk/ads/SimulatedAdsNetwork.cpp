@@ -87,6 +87,8 @@ void SimulatedAdsNetwork::SetInterstitial(InterstitialEnd e) {
 }
 
 void SimulatedAdsNetwork::SetListener(NetworkListener* listener) {
+    // Waits for a callback under way on the worker: once this returns, the old listener may go.
+    std::lock_guard<std::mutex> calling(callMutex_);
     std::lock_guard<std::mutex> lock(mutex_);
     listener_ = listener;
 }
@@ -278,9 +280,16 @@ void SimulatedAdsNetwork::Worker() {
         if (wake_.wait_for(lock, latency, [this] { return stop_; })) return;
         auto f = std::move(pending_.front());
         pending_.pop_front();
-        NetworkListener* l = listener_;
         lock.unlock();
-        if (l) f(*l);
+        {
+            std::lock_guard<std::mutex> calling(callMutex_);
+            NetworkListener* l = nullptr;
+            {
+                std::lock_guard<std::mutex> inner(mutex_);
+                l = listener_;
+            }
+            if (l) f(*l);
+        }
         lock.lock();
     }
 }

@@ -73,6 +73,7 @@ private:
 
     std::string path_;
     std::mutex recordMutex_;
+    std::mutex callMutex_;  // held while the worker calls the listener
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Settings settings_;

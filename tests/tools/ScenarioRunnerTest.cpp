@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "engine/platform/Platform.h"
 #include "tools/ScenarioRunner.h"
 
 namespace {
@@ -131,6 +132,18 @@ TEST(ScenarioRunner, AdsRecordShowsTheRewardedAdAndTheInterstitialWithoutTheAppK
     EXPECT_TRUE(has("show", "OnLevelUp"));  // the interstitial after the failed ad
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ScenarioRunner, OnATestDeviceTheContinueOfferFindsNoAd) {
+    eng::Platform::SetSystemSettings({{"firebase.test.lab", "true"}});
+    std::ostringstream out, err;
+    std::string script = "ads rewarded complete\nads interstitial show\n" + kToTheOffer +
+                         "click YesRewordWatch\nexpect popups [2]\nclick NoContinuePop\nexpect panel \"gameover\"\n"
+                         "expect ads {\"interstitial_interval\": 300, \"interstitial_timer\": 0, \"shown\": "
+                         "{\"interstitial\": 0, \"rewarded\": 0}, \"banner\": null}\n";
+    int code = tools::RunScriptText(script, {}, out, err);
+    eng::Platform::SetSystemSettings({});
+    EXPECT_EQ(code, 0) << err.str();
 }
 
 }  // namespace
