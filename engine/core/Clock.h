@@ -25,8 +25,11 @@ public:
     // Simulated clock: set it, or move it without stepping frames. Negative moves are refused.
     static void Set(int64_t utc, int localOffset = 0);
     static bool Move(double seconds);
-    // Where the simulated clock starts after a reset (the command line's --clock).
-    static void SetStart(int64_t utc) { start_ = utc; }
+    // Where the simulated clock starts, now and after every reset (the command line's --clock).
+    static void SetStart(int64_t utc) {
+        start_ = utc;
+        Set(utc);
+    }
     static int64_t start() { return start_; }
 
     // Engine use only: frames advance the simulated clock; a reset puts it back to the start.

@@ -182,7 +182,7 @@ TEST_F(AdsManagerTest, RewardedPathsRunExactlyOneCallback) {
         Request(m, c.place);
         if (c.network) c.network(*platform);
         EXPECT_EQ(log, c.log) << c.name;
-        Frames(2);  // analytics deliver at the end of the frame
+        Frames(10);  // analytics deliver one call a frame
         EXPECT_EQ(AnalyticsKeys(), c.analytics) << c.name;
         EXPECT_EQ(currencies->GetCurrency("coins") - coinsBefore, c.coins) << c.name;
         EXPECT_FALSE(m->IsAdsShowedNow()) << c.name;
