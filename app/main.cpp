@@ -2,7 +2,9 @@
 #include <random>
 
 #include "app/Run.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 #include "tools/AppSetup.h"
 #include "tools/Commands.h"
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     tools::AppOptions& common = tools::CommonOptions();
     common = cl.common;
     eng::Log::SetQuiet(common.quiet);
+    if (common.clock) eng::Clock::SetStart(*common.clock);
+    eng::Platform::SetSystemSettings(common.systemSettings);
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));

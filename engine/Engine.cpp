@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/core/Clock.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -27,6 +29,7 @@ Event<>& Engine::persist() {
 
 void Engine::Step(float dt) {
     Time::Advance(dt);
+    Clock::Advance(dt);
     Input::BeginFrame();
     UISystem::ProcessInput();
     World::StartPending();
@@ -58,6 +61,7 @@ void Engine::Reset() {
     Input::Reset();
     UISystem::Reset();
     Time::Reset();
+    Clock::Reset();
     Random::Seed(1);
     Prefs::Clear();
     Platform::ClearQuit();

@@ -9,4 +9,8 @@ void RegisterStartScene();  // "Start": services, then loading "Play"
 void RegisterPlayScene();   // "Play": the board, screens and popups
 void RegisterDemoScene();   // "Demo": a small showcase of the engine layer
 
+// Development builds only: the stand-by ads adapter, which grants every reward without showing
+// an ad, instead of the network. Off by default; a player's build ignores it.
+extern bool standByAds;
+
 }  // namespace scenes

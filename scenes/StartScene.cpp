@@ -5,6 +5,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
+#include "engine/core/Log.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/ads/AdsNetworkService.h"
+#include "framework/ads/NetworkAdsPlatform.h"
+#include "framework/ads/PlaceholderAd.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/LocalAnalyticsSystem.h"
 #include "framework/core/SaveManager.h"
@@ -22,6 +27,9 @@
 #include "scenes/Scenes.h"
 
 namespace scenes {
+
+bool standByAds = false;
+
 namespace {
 
 using eng::GameObject;
@@ -69,6 +77,40 @@ Corvane::LoadingTemplate CurrencyStep() {
         auto* currencies = go->AddComponent<Corvane::Currency::CurrencyManager>();
         currencies->currencyTypes = {{"coins", 0}, {"noads", 0}};
         go->AddComponent<Corvane::ServiceClassBinder<Corvane::Currency::CurrencyManager>>(currencies);
+    });
+}
+
+// The game's placements and the ads network. A desktop window talks to the simulated network on
+// its own thread and shows a placeholder ad; headless runs get its answers at once.
+Corvane::LoadingTemplate AdsStep() {
+    using namespace Corvane::Ads;
+    return Step("AdsManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* manager = go->AddComponent<AdsManager>();
+        manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "", 0, true}, {"OnGameOver", {}, "", 0, true}};
+        manager->_adsPlacesInterstitial = {{"OnLevelUp", 0, true}};
+        manager->_adsPlacesBanner = {{"StartGame", BANNER_TYPE::BANNER, BANNER_POS::BOTTOM, true}};
+        manager->_interstitialInterval = 300;
+        manager->_currencyDisabledAds = "noads";
+        const eng::DeviceInfo& device = eng::Platform::device();
+        if (standByAds && device.developmentBuild) {
+            eng::Log::Warning("AdsManager: the stand-by ads adapter is in use: rewards are granted without an ad");
+            manager->AdsPlatformObject = std::make_shared<StandByAdsPlatform>();
+        } else {
+            sdk::ads::SimulatedAdsNetwork::Settings settings = sdk::ads::SimulatedAdsNetwork::StartSettings();
+            bool window = device.platform != "Headless";
+            settings.threaded = window;
+            if (window) {  // the player decides at the placeholder: closing early skips
+                settings.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
+                settings.interstitial = sdk::ads::SimulatedAdsNetwork::InterstitialEnd::Show;
+            }
+            auto network = std::make_shared<sdk::ads::SimulatedAdsNetwork>(settings);
+            network->SetAwaitViewer(window);
+            go->AddComponent<AdsNetworkService>()->network = network;
+            if (window) go->AddComponent<PlaceholderAd>()->network = network;
+            go->AddComponent<Corvane::ServiceClassBinder<AdsNetworkService>>(go->GetComponent<AdsNetworkService>());
+            manager->AdsPlatformObject = std::make_shared<NetworkAdsPlatform>(network, NetworkAdsPlatform::Settings{});
+        }
+        go->AddComponent<Corvane::ServiceInterfaceBinder<IAdsManager>>(manager);
     });
 }
 
@@ -146,7 +188,7 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), AdsStep(), SceneLoadingStep()};
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
         if (Loading* l = ref.get()) l->setEnabled(true);
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     bool mute = false;
     bool quiet = false;
+    std::optional<int64_t> clock;  // where a headless run's wall clock starts (seconds, UTC)
+    std::map<std::string, std::string> systemSettings;  // answers of eng::Platform::ReadSystemSetting
 };
 
 // The one set the game's run started with (tools::ParseCommandLine reads the command line).

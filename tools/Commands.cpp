@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
 #include "tools/CommandLine.h"
 #include "tools/InputFile.h"
@@ -36,6 +38,8 @@ constexpr Refusal kRefusals[] = {
     {"replay", "--frames", "a recording ends at its own frame"},
     {"replay", "--screenshot", "the tools draw no picture"},
     {"record", "--headless", "recording needs the window"},
+    {"record", "--clock", "the window reads the system clock"},
+    {"replay", "--clock", "a recording starts at the fixed clock"},
 };
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
@@ -97,13 +101,22 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
 
     // Numbers are read as text and checked here, so that a refusal can say the allowed range
     // in plain numbers and quote the input safely.
-    std::string dataDir, seed, frames, subSeed, subFrames, games;
+    std::string dataDir, seed, frames, subSeed, subFrames, games, clock;
+    std::vector<std::string> systemSettings;
     auto* dataDirOption = cli.add_option("--data-dir", dataDir,
                                          "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")")
                               ->type_name("DIR");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source (0 to 18446744073709551615)")->type_name("N");
     cli.add_flag("--mute", c.common.mute, "No sound");
     cli.add_flag("--quiet", c.common.quiet, "Print only warnings and errors");
+    auto* clockOption = cli.add_option("--clock", clock,
+                                       "Where a headless run's wall clock starts (default 2026-01-01T12:00:00Z)")
+                            ->type_name("ISO-8601");
+    auto* systemSettingOption =
+        cli.add_option("--system-setting", systemSettings, "Answer a system setting the game asks for (repeatable)")
+            ->type_name("NAME=VALUE")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     auto* headlessOption = cli.add_flag("--headless", c.headless, "Run without a window, at fixed 1/60 s steps");
     auto* framesOption =
         cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
@@ -179,6 +192,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--frames", framesGiven},
         {"--screenshot", screenshotOption->count() > 0},
         {"--headless", headlessOption->count() > 0},
+        {"--clock", clockOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -193,6 +207,20 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {recFileOption, &c.file}, {scriptFileOption, &c.file}, {replayFileOption, &c.file}};
     for (auto& [option, value] : names)
         if (option->count() > 0 && value->empty()) return refuse(option->get_name() + ": the name is empty");
+    if (clockOption->count() > 0) {
+        if (c.command.empty() && !c.headless) return refuse("--clock needs --headless: the window reads the system clock");
+        c.common.clock = eng::Clock::Parse(clock);
+        if (!c.common.clock) return refuse("--clock: " + QuoteInput(clock) + " is not a date and time like 2026-01-01T12:00:00Z");
+    }
+    (void)systemSettingOption;
+    for (const std::string& setting : systemSettings) {
+        size_t eq = setting.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return refuse("--system-setting: " + QuoteInput(setting) + " is not NAME=VALUE");
+        std::string name = setting.substr(0, eq);
+        if (c.common.systemSettings.count(name)) return refuse("--system-setting: " + QuoteInput(name) + " is given twice");
+        c.common.systemSettings[name] = setting.substr(eq + 1);
+    }
     c.common.dataDir = dataDir;
     std::string error;
     uint64_t value = 0;

@@ -1,6 +1,7 @@
 #include "tools/GameDriver.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,9 @@
 #include "game/services/SoundManager.h"
 #include "game/screens/UIPop.h"
 #include "scenes/Scenes.h"
-#include "sdk/ads/AdsStandIn.h"
+#include "framework/ads/AdsNetworkService.h"
+#include "framework/ads/IAdsManager.h"
+#include "sdk/ads/SimulatedAdsNetwork.h"
 #include "tools/Stop.h"
 
 namespace tools {
@@ -61,7 +64,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
     Entity::Unload();
-    sdk::AdsStandIn::Reset();
+    sdk::ads::SimulatedAdsNetwork::StartSettings() = {};
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
@@ -134,6 +137,8 @@ bool GameDriver::Idle() const {
     if (busy(gc) || busy(screens()) || busy(popups()) || busy(LevelProgressBar::instance.get())) return false;
     for (auto* t : Tetromino::Live())
         if (busy(t)) return false;
+    // An ad on its way decides what the screens do next.
+    if (auto* ads = Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true); ads && ads->counts().busy) return false;
     return true;
 }
 
@@ -203,6 +208,41 @@ BoardRules::Board GameDriver::PendingRow(const BoardRules::Model& m, size_t n) {
         row.Add(b);
     }
     return row;
+}
+
+nlohmann::ordered_json GameDriver::AdsState() {
+    nlohmann::ordered_json j;
+    auto* ads = Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true);
+    Corvane::Ads::IAdsManager::Counts c = ads ? ads->counts() : Corvane::Ads::IAdsManager::Counts{};
+    // Whole tenths: the timer runs on the fixed step and reads the same on every machine.
+    auto tenths = [](float s) { return std::round(double(s) * 10) / 10; };
+    j["interstitial_interval"] = tenths(c.interstitialInterval);
+    j["interstitial_timer"] = tenths(c.interstitialTimer);
+    j["shown"] = {{"interstitial", c.interstitialsShown}, {"rewarded", c.rewardedShown}};
+    if (ads && ads->IsBannerShowed()) j["banner"] = ads->GetCurrentBannerAdsPlace();
+    else j["banner"] = nullptr;
+    return j;
+}
+
+namespace {
+sdk::ads::SimulatedAdsNetwork* LiveNetwork() {
+    auto* s = Corvane::ServiceLocator::Get<Corvane::Ads::AdsNetworkService>(true);
+    return s ? s->network.get() : nullptr;
+}
+}  // namespace
+
+void GameDriver::SetAds(Rewarded r) {
+    using E = sdk::ads::SimulatedAdsNetwork::RewardedEnd;
+    E e = r == Rewarded::Complete ? E::Complete : r == Rewarded::Skip ? E::Skip : E::Fail;
+    sdk::ads::SimulatedAdsNetwork::StartSettings().rewarded = e;
+    if (auto* n = LiveNetwork()) n->SetRewarded(e);
+}
+
+void GameDriver::SetAds(Interstitial i) {
+    using E = sdk::ads::SimulatedAdsNetwork::InterstitialEnd;
+    E e = i == Interstitial::Show ? E::Show : E::Fail;
+    sdk::ads::SimulatedAdsNetwork::StartSettings().interstitial = e;
+    if (auto* n = LiveNetwork()) n->SetInterstitial(e);
 }
 
 nlohmann::ordered_json GameDriver::State() {

@@ -62,6 +62,13 @@ public:
     // Pending row n as a one-row board (row 0), for pictures and comparisons.
     static BoardRules::Board PendingRow(const BoardRules::Model& m, size_t n);
     static nlohmann::ordered_json State();
+    // The ads as `print state` shows them: interval, timer, showings and the banner's placement.
+    static nlohmann::ordered_json AdsState();
+    // How the simulated ads network answers from now on (this game's and the next one's).
+    enum class Rewarded { Complete, Skip, Fail };
+    enum class Interstitial { Show, Fail };
+    static void SetAds(Rewarded r);
+    static void SetAds(Interstitial i);
     static std::string Hash();
     // Sounds played since the last ClearSounds.
     static std::vector<std::string> Sounds();

@@ -17,7 +17,6 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "sdk/ads/AdsStandIn.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 
@@ -269,11 +268,10 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     }
     // Each seed meets the ads network in one of its moods, so every branch of the continue
     // offer gets visited across seeds.
-    using sdk::AdsStandIn;
-    const AdsStandIn::Rewarded moods[] = {AdsStandIn::Rewarded::Complete, AdsStandIn::Rewarded::Skip,
-                                          AdsStandIn::Rewarded::Fail};
-    AdsStandIn::rewarded = moods[o.seed % 3];
-    AdsStandIn::interstitial = o.seed % 2 ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
+    const GameDriver::Rewarded moods[] = {GameDriver::Rewarded::Complete, GameDriver::Rewarded::Skip,
+                                          GameDriver::Rewarded::Fail};
+    GameDriver::SetAds(moods[o.seed % 3]);
+    GameDriver::SetAds(o.seed % 2 ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail);
     if (!d.BeginLoad(&r.violation)) return r;
     Monkey monkey(d, o.seed, r);
     InvariantChecker checker;

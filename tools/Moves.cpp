@@ -2,7 +2,6 @@
 
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/UIPop.h"
 #include "tools/GameDriver.h"
 
@@ -60,7 +59,7 @@ bool AnswerScreens(GameDriver& d, bool takeContinue) {
     if (pop && pop->IsOpen(Popup::LevelUp) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
     if (pop && pop->IsOpen(Popup::Continue)) {
         if (takeContinue) {
-            sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Complete;
+            GameDriver::SetAds(GameDriver::Rewarded::Complete);
             if (ClickOperation(d, "YesRewordWatch")) return true;
         }
         return ClickOperation(d, "NoContinuePop");

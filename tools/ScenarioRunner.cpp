@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -20,12 +22,10 @@
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
-#include "sdk/ads/AdsStandIn.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 
 namespace tools {
-using sdk::AdsStandIn;
 namespace {
 
 using script::Echo;
@@ -118,6 +118,16 @@ bool CheckWait(const Words& w, std::string& err) {
     double d = 0;
     if (ParseNumber(w[1], d) && d >= 0 && d <= 3600) return true;
     err = "wait takes seconds from 0 to 3600";
+    return false;
+}
+bool CheckClock(const Words& w, std::string& err) {
+    if (eng::Clock::Parse(w[1])) return true;
+    err = "clock takes a date and time like 2026-01-01T12:00:00Z, got " + Echo(w[1]);
+    return false;
+}
+bool CheckAdvance(const Words& w, std::string& err) {
+    if (eng::Clock::ParseDuration(w[1])) return true;
+    err = "advance takes a duration like 301s, 10m, 2h or 2d, got " + Echo(w[1]);
     return false;
 }
 bool CheckFrames(const Words& w, std::string& err) {
@@ -220,6 +230,8 @@ private:
         // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
         if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());
         for (auto& [k, v] : prefs_) v();
+        if (clock_) eng::Clock::Set(*clock_);
+        for (auto& apply : ads_) apply();
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
             return Fail(ScriptStatus::CannotRun, error);
@@ -374,13 +386,20 @@ private:
 
     bool CmdAds(GameController*, const ScriptCommand& c) {
         const std::string &kind = c.words[1], &answer = c.words[2];
+        std::function<void()> apply;
         if (kind == "rewarded") {
-            AdsStandIn::rewarded = answer == "complete" ? AdsStandIn::Rewarded::Complete
-                                   : answer == "skip"   ? AdsStandIn::Rewarded::Skip
-                                                        : AdsStandIn::Rewarded::Fail;
+            GameDriver::Rewarded r = answer == "complete" ? GameDriver::Rewarded::Complete
+                                     : answer == "skip"   ? GameDriver::Rewarded::Skip
+                                                          : GameDriver::Rewarded::Fail;
+            apply = [r] { GameDriver::SetAds(r); };
         } else {
-            AdsStandIn::interstitial = answer == "show" ? AdsStandIn::Interstitial::Show : AdsStandIn::Interstitial::Fail;
+            GameDriver::Interstitial i =
+                answer == "show" ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail;
+            apply = [i] { GameDriver::SetAds(i); };
         }
+        // A new driver starts the network afresh: answers given before it are given again then.
+        ads_.push_back(apply);
+        if (driver_) apply();
         return true;
     }
 
@@ -390,6 +409,19 @@ private:
         BeginAdvance();
         Step(int(std::lround(v * 60)));
         EndAdvance();
+        return true;
+    }
+
+    // The wall clock is the driver's: a clock set before the game exists is applied once it does.
+    bool CmdClock(GameController*, const ScriptCommand& c) {
+        clock_ = eng::Clock::Parse(c.words[1]);
+        if (driver_) eng::Clock::Set(*clock_);
+        return true;
+    }
+
+    bool CmdAdvance(GameController*, const ScriptCommand& c) {
+        if (!EnsureDriver()) return false;
+        eng::Clock::Move(*eng::Clock::ParseDuration(c.words[1]));
         return true;
     }
 
@@ -422,6 +454,7 @@ private:
     nlohmann::ordered_json StateJson() {
         auto s = driver_->State();
         s["sounds"] = lastSounds_;
+        s["ads"] = GameDriver::AdsState();
         return s;
     }
 
@@ -563,6 +596,8 @@ private:
     std::ostream& out_;
     std::unique_ptr<GameDriver> driver_;
     uint64_t seed_ = 1;
+    std::optional<int64_t> clock_;
+    std::vector<std::function<void()>> ads_;
     int line_ = 0;
     int pressY_ = 0;
     long long framesRun_ = 0;
@@ -583,6 +618,8 @@ std::span<const CommandEntry> Runner::Table() {
         {{"prefs", 2, 2, nullptr}, false, BeforeStart, &R::CmdPrefs},
         {{"next", 1, 1, CheckPicture}, false, Never, &R::CmdNext},
         {{"ads", 2, 2, CheckAds}, false, Never, &R::CmdAds},
+        {{"clock", 1, 1, CheckClock}, false, Never, &R::CmdClock},
+        {{"advance", 1, 1, CheckAdvance}, false, Never, &R::CmdAdvance},
         {{"start", 0, 0, nullptr}, true, Never, &R::CmdStart},
         {{"clear", 0, 0, nullptr}, true, Never, &R::CmdClear},
         {{"row", 2, 2, CheckRow}, true, Never, &R::CmdRow},

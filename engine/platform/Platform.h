@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -81,13 +82,21 @@ public:
     }
     static bool quitRequested() { return quitRequested_; }
     static void ClearQuit() { quitRequested_ = false; }
+    // The command line's answers (--system-setting) come first, on every back end.
+    static void SetSystemSettings(std::map<std::string, std::string> settings) { settings_() = std::move(settings); }
     static std::optional<std::string> ReadSystemSetting(const std::string& key) {
+        auto it = settings_().find(key);
+        if (it != settings_().end()) return it->second;
         auto& f = services().readSystemSetting;
         return f ? f(key) : std::nullopt;
     }
 
 private:
     static inline bool quitRequested_ = false;
+    static std::map<std::string, std::string>& settings_() {
+        static std::map<std::string, std::string> s;
+        return s;
+    }
 };
 
 }  // namespace eng

@@ -8,7 +8,8 @@
 #include "game/board/GameController.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
-#include "sdk/ads/AdsStandIn.h"
+#include "framework/ads/IAdsManager.h"
+#include "framework/core/ServiceLocator.h"
 #include "game/screens/UIPop.h"
 
 const char* ToString(SCREEN_EVENT_TYPE s) {
@@ -46,7 +47,13 @@ void ScreenManager::UsePopups(UIPop* popups) {
     });
 }
 
+namespace {
+// A missing ads manager means no ad, wherever one is asked for.
+Corvane::Ads::IAdsManager* Ads() { return Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true); }
+}  // namespace
+
 void ScreenManager::Start() {
+    if (auto* ads = Ads(); ads && ads->IsBannerReady("StartGame")) ads->ShowBanner("StartGame");
     CURRENT_SCREEN = SCREEN_EVENT_TYPE::MAIN;
     ScreenChanger(0);
 }
@@ -73,10 +80,11 @@ void ScreenManager::OpenContinuePop() {
 
 void ScreenManager::YesRewordWatch() {
     if (auto* p = Popup_manager.get()) p->KillContinueCounter();
-    if (!sdk::AdsStandIn::IsAnyRewardedReady("OnGameOver")) return;
+    auto* ads = Ads();
+    if (!ads || !ads->IsAnyRewardedReady("OnGameOver")) return;  // the offer stays open, its countdown stopped
     eng::Ref<ScreenManager> self(this);
-    sdk::AdsStandIn::ShowRewarded(
-        "OnGameOver", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
+    ads->ShowRewarded(
+        "OnGameOver", "", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }
 
 void ScreenManager::YesContinuePop() {
@@ -89,7 +97,7 @@ void ScreenManager::YesContinuePop() {
 }
 
 void ScreenManager::NoContinuePop() {
-    if (sdk::AdsStandIn::IsAnyInterstitialReady("OnLevelUp", false)) sdk::AdsStandIn::ShowInterstitial("OnLevelUp");
+    if (auto* ads = Ads(); ads && ads->IsAnyInterstitialReady("OnLevelUp", false)) ads->ShowInterstitial("OnLevelUp");
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
         p->ClosePopup(Popup::Continue);

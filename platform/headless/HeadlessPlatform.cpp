@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "engine/core/Clock.h"
+
 namespace platform {
 
 void HeadlessAudio::PlayOneShot(const eng::ClipPtr& clip, float) { played.push_back(clip ? clip->name : ""); }
@@ -16,6 +18,7 @@ HeadlessPlatform::HeadlessPlatform() {
     s.vibrate = [this] { ++vibrations; };
     s.device.platform = "Headless";
     eng::Platform::Set(std::move(s));
+    eng::Clock::UseSystem(false);  // reproducible dates
     eng::Screen::Set(450, 800, 160);
     eng::Audio::SetDevice(&audio);
 }

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include "engine/core/Clock.h"
+
 #include <SDL.h>
 
 namespace platform {
@@ -12,8 +14,12 @@ SdlPlatform::SdlPlatform() {
     s.device.operatingSystem = s.device.platform;
     s.device.deviceModel = "desktop";
     eng::Platform::Set(std::move(s));
+    eng::Clock::UseSystem(true);  // the player's own dates
 }
 
-SdlPlatform::~SdlPlatform() { eng::Platform::Set({}); }
+SdlPlatform::~SdlPlatform() {
+    eng::Platform::Set({});
+    eng::Clock::UseSystem(false);
+}
 
 }  // namespace platform

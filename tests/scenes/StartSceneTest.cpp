@@ -41,7 +41,8 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
     ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
     EXPECT_LT(frames, 150);  // services, a bar filled within a second, a 0.3 s fade
     EXPECT_EQ(ServiceLocator::RegisteredNames(),
-              (std::vector<std::string>{"Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
+              (std::vector<std::string>{"Corvane.Ads.AdsNetworkService", "Corvane.Ads.IAdsManager",
+                                        "Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
                                         "Corvane.ISceneLoadingHandler", "Corvane.Saves.SaveManager"}));
     auto* currencies = ServiceLocator::Get<CurrencyManager>();
     ASSERT_NE(currencies, nullptr);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "tools/Commands.h"
 
 #include <stdlib.h>
@@ -67,6 +69,9 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
     if (option == "--quiet") return c.common.quiet ? "1" : "0";
     if (option == "--mute" && game) return c.common.mute ? "1" : "0";
     if (option == "--headless" && cmd.empty()) return c.headless ? "1" : "0";
+    if (option == "--clock" && c.common.clock) return eng::Clock::Format(*c.common.clock);
+    if (option == "--system-setting" && !c.common.systemSettings.empty())
+        return c.common.systemSettings.begin()->first + "=" + c.common.systemSettings.begin()->second;
     return std::nullopt;
 }
 
@@ -78,7 +83,8 @@ struct OptionCase {
 const OptionCase kOptions[] = {
     {"--data-dir", "/tmp/mf-d", false}, {"--seed", "77", false},     {"--mute", "1", true},
     {"--quiet", "1", true},             {"--screenshot", "s.png", false}, {"--headless", "1", true},
-    {"--frames", "33", false},
+    {"--frames", "33", false},          {"--clock", "2026-03-04T05:06:07", false},
+    {"--system-setting", "firebase.test.lab=true", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -88,14 +94,14 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames
-    {{}, "UUUUUUU"},
-    {{"script", "s.txt"}, "URAURAR"},
-    {{"bot"}, "UUAURAR"},
-    {{"monkey"}, "UUAURAU"},
-    {{"perf"}, "RUAURAU"},
-    {{"replay", "r.jsonl"}, "RRAURAR"},
-    {{"record", "r.jsonl"}, "UUUUURU"},
+    //                          dir seed mute quiet shot headless frames clock setting
+    {{}, "UUUUUUURU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAURARUU"},
+    {{"bot"}, "UUAURARUU"},
+    {{"monkey"}, "UUAURAUUU"},
+    {{"perf"}, "RUAURAUUU"},
+    {{"replay", "r.jsonl"}, "RRAURARRU"},
+    {{"record", "r.jsonl"}, "UUUUURURU"},
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -172,6 +178,12 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"bot", "--out", ""}, "--out: the name is empty"},
         {{"script", "s.txt", "--record", ""}, "--record: the name is empty"},
         {{"record", ""}, "FILE: the name is empty"},
+        {{"script", "s.txt", "--clock", "01/01/2026"}, "--clock: '01/01/2026'"},
+        {{"script", "s.txt", "--clock", "2026-02-30T00:00:00"}, "is not a date and time"},
+        {{"script", "s.txt", "--clock", garbage}, "--clock"},
+        {{"--system-setting", "novalue"}, "is not NAME=VALUE"},
+        {{"--system-setting", "=true"}, "is not NAME=VALUE"},
+        {{"--system-setting", "a=1", "--system-setting", "a=2"}, "'a' is given twice"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);
@@ -182,6 +194,14 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         bool printable = std::all_of(p.err.begin(), p.err.end() - 1, [](char c) { return c >= 0x20 && c < 0x7f; });
         EXPECT_TRUE(printable) << Describe(b.args);
     }
+}
+
+TEST(CommandLine, ClockZonesAndRepeatedSystemSettings) {
+    Parsed p = Parse({"--headless", "--frames", "1", "--clock", "2026-06-01T02:00:00+02:00", "--system-setting",
+                      "a=1", "--system-setting", "b=x=y"});
+    ASSERT_EQ(p.c.exitCode, -1) << p.err;
+    EXPECT_EQ(eng::Clock::Format(*p.c.common.clock), "2026-06-01T00:00:00");
+    EXPECT_EQ(p.c.common.systemSettings, (std::map<std::string, std::string>{{"a", "1"}, {"b", "x=y"}}));
 }
 
 TEST(CommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {

@@ -16,7 +16,6 @@
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
-#include "sdk/ads/AdsStandIn.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
@@ -193,7 +192,7 @@ protected:
     }
     void TearDown() override {
         d_.reset();
-        sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Fail;
+        tools::GameDriver::SetAds(tools::GameDriver::Rewarded::Fail);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -202,7 +201,7 @@ protected:
         d_.reset();
         d_ = std::make_unique<tools::GameDriver>(tools::GameDriver::Options{.seed = replay_.seed});
         ASSERT_TRUE(d_->ok());
-        sdk::AdsStandIn::rewarded = sdk::AdsStandIn::Rewarded::Complete;
+        tools::GameDriver::SetAds(tools::GameDriver::Rewarded::Complete);
         check_ = {};
         violation_.clear();
         for (auto& [k, v] : replay_.prefs)

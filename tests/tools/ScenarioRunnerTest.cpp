@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
 #include <string>
 
+#include "engine/platform/Platform.h"
 #include "tools/ScenarioRunner.h"
 
 namespace {
@@ -83,6 +91,59 @@ TEST(ScenarioRunner, InvalidUtf8InAValueIsReported) {
     std::ostringstream out, err;
     EXPECT_EQ(tools::RunScriptText(kStarted + "expect state PL\xff\xfe\n", {}, out, err), 1);
     EXPECT_EQ(err.str().substr(0, 18), "line 3: expected s") << err.str();
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a game with the continue offered, for the ads record below.
+const std::string kToTheOffer = kStarted +
+                                "clear\nrow 0 aaa.bbbb\nrow 1 aaa.bbbb\nrow 2 aaa.bbbb\nrow 3 aaa.bbbb\n"
+                                "row 4 aaa.bbbb\nrow 5 aaa.bbbb\nrow 6 aaa.bbbb\nrow 7 aaa.bbbb\nrow 8 aaa.bbbb\n"
+                                "pending cc.dd.ee\npending ff.gg.hh\nnext ii.jj.kk\ndrag 0 8 1\n";
+
+TEST(ScenarioRunner, AdsRecordShowsTheRewardedAdAndTheInterstitialWithoutTheAppKey) {
+    std::string dir = (std::filesystem::temp_directory_path() / "marrowfen-ads-record-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    std::ostringstream out, err;
+    // Two runs in the same folder: the record grows.
+    std::string accepted = "ads rewarded complete\n" + kToTheOffer + "click YesRewordWatch\nexpect state PLAY\n";
+    std::string failed = "ads interstitial show\nads rewarded fail\n" + kToTheOffer +
+                         "click YesRewordWatch\nexpect panel \"gameover\"\n";
+    ASSERT_EQ(tools::RunScriptText(accepted, {.dataDir = dir}, out, err), 0) << err.str();
+    ASSERT_EQ(tools::RunScriptText(failed, {.dataDir = dir}, out, err), 0) << err.str();
+    std::ifstream in(dir + "/sdk/ads.jsonl");
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        ASSERT_TRUE(j.contains("time") && j.contains("call") && j.contains("ad_unit") && j.contains("placement")) << line;
+        EXPECT_EQ(line.find("mf-dev-app-key"), std::string::npos) << line;
+        lines.push_back(j);
+    }
+    auto has = [&](const char* call, const char* placement) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const nlohmann::json& j) { return j["call"] == call && j["placement"] == placement; });
+    };
+    EXPECT_TRUE(has("show", "OnGameOver"));
+    EXPECT_TRUE(has("rewarded_rewarded", "OnGameOver"));
+    EXPECT_TRUE(has("rewarded_show_failed", "OnGameOver"));
+    EXPECT_TRUE(has("show", "OnLevelUp"));  // the interstitial after the failed ad
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ScenarioRunner, OnATestDeviceTheContinueOfferFindsNoAd) {
+    eng::Platform::SetSystemSettings({{"firebase.test.lab", "true"}});
+    std::ostringstream out, err;
+    std::string script = "ads rewarded complete\nads interstitial show\n" + kToTheOffer +
+                         "click YesRewordWatch\nexpect popups [2]\nclick NoContinuePop\nexpect panel \"gameover\"\n"
+                         "expect ads {\"interstitial_interval\": 300, \"interstitial_timer\": 0, \"shown\": "
+                         "{\"interstitial\": 0, \"rewarded\": 0}, \"banner\": null}\n";
+    int code = tools::RunScriptText(script, {}, out, err);
+    eng::Platform::SetSystemSettings({});
+    EXPECT_EQ(code, 0) << err.str();
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "framework/ads/PlaceholderAd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UI.h"
+
+namespace Corvane::Ads {
+namespace {
+
+eng::GameObject* Box(const char* name, eng::GameObject* parent, eng::Vec2 anchor, eng::Vec2 size) {
+    eng::GameObject* o = eng::GameObject::Create(name, parent);
+    auto* rt = o->AddComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    return o;
+}
+
+eng::UIText* Label(eng::GameObject* o, const std::string& text, float size) {
+    auto* t = o->AddComponent<eng::UIText>();
+    t->text = text;
+    t->fontSize = size;
+    t->bold = true;
+    return t;
+}
+
+}  // namespace
+
+void PlaceholderAd::Start() {
+    overlay_ = eng::GameObject::Create("PlaceholderAd", gameObject());
+    overlay_->AddComponent<eng::Canvas>()->sortingOrder = 1000;  // over every popup
+    eng::GameObject* back = eng::GameObject::Create("Panel", overlay_);
+    back->AddComponent<eng::RectTransform>()->Stretch();
+    back->AddComponent<eng::UIImage>()->color = {0.05f, 0.05f, 0.07f, 0.96f};  // takes every click
+    Label(Box("Title", overlay_, {0.5f, 0.6f}, {1000, 140}), "Advertisement", 96);
+    countdown_ = Label(Box("Countdown", overlay_, {0.5f, 0.48f}, {1000, 120}), "", 72);
+    eng::GameObject* close = Box("Close", overlay_, {0.88f, 0.94f}, {180, 120});
+    close->AddComponent<eng::UIImage>()->color = {0.8f, 0.25f, 0.25f, 1};
+    auto* button = close->AddComponent<eng::Button>();
+    button->operation = "ClosePlaceholderAd";
+    button->AddListener([this] { Close(); });
+    Label(Box("X", close, {0.5f, 0.5f}, {180, 120}), "X", 64);
+    overlay_->SetActive(false);
+}
+
+void PlaceholderAd::Update() {
+    if (!network || !overlay_) return;
+    if (!open_) {
+        if (!network->showing()) return;
+        open_ = true;
+        remaining_ = kSeconds;
+        overlay_->SetActive(true);
+    }
+    remaining_ = std::max(0.0f, remaining_ - eng::Time::unscaledDeltaTime());
+    countdown_->text = remaining_ > 0 ? std::to_string(int(std::ceil(remaining_))) : "Reward earned: close the ad";
+}
+
+void PlaceholderAd::Close() {
+    if (!open_) return;
+    open_ = false;
+    overlay_->SetActive(false);
+    if (network) network->FinishShowing(remaining_ <= 0);
+}
+
+}  // namespace Corvane::Ads

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "sdk/ads/SimulatedAdsNetwork.h"
+
+namespace eng {
+class GameObject;
+class UIText;
+}  // namespace eng
+
+namespace Corvane::Ads {
+
+// The simulated network's ad in a window: a full-screen panel "Advertisement" with a countdown
+// and a close button. Closing it early skips a rewarded ad; only a countdown that ran out earns
+// the reward. Runs on unscaled time: the game is frozen behind it.
+class PlaceholderAd : public eng::Component {
+public:
+    static constexpr float kSeconds = 5;
+    std::shared_ptr<sdk::ads::SimulatedAdsNetwork> network;
+
+    void Start() override;
+    void Update() override;
+    const char* TypeName() const override { return "PlaceholderAd"; }
+
+    bool open() const { return open_; }
+    float remaining() const { return remaining_; }
+    void Close();
+
+private:
+    eng::GameObject* overlay_ = nullptr;
+    eng::UIText* countdown_ = nullptr;
+    bool open_ = false;
+    float remaining_ = 0;
+};
+
+}  // namespace Corvane::Ads
