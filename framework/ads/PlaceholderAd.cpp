@@ -55,7 +55,7 @@ void PlaceholderAd::Update() {
         overlay_->SetActive(true);
     }
     remaining_ = std::max(0.0f, remaining_ - eng::Time::unscaledDeltaTime());
-    countdown_->text = remaining_ > 0 ? std::to_string(int(std::ceil(remaining_))) : "Reward earned: close the ad";
+    countdown_->text = remaining_ > 0 ? std::to_string(int(std::ceil(remaining_))) : "Reward earned";
 }
 
 void PlaceholderAd::Close() {
