@@ -212,12 +212,12 @@ bool DataFolder::Exists(const std::string& name) {
 }
 
 namespace {
-std::string KindOf(mode_t mode) {
+const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
+    return "a special file";
 }
 StoredRead Unusable(std::string problem) { return {StoredRead::Status::Unusable, "", std::move(problem)}; }
 StoredRead CannotRead(int err) { return Unusable(std::string("cannot be read (") + std::strerror(err) + ")"); }
@@ -232,40 +232,66 @@ bool LinkExists(const std::string& path) {
 }
 }  // namespace
 
-StoredRead DataFolder::ReadStored(const std::string& name, size_t limit) {
-    std::string p = PathOf(name);
-    if (p.empty()) return Unusable("is not a name inside the data folder");
-    if (auto it = Files().find(name); it != Files().end() && it->second.readFailure) return CannotRead(it->second.readFailure);
+FileRead ReadRegularFile(const std::string& path, size_t limit) {
+    FileRead out;
+    auto failed = [&](int err) {
+        out.status = FileRead::Status::Failed;
+        out.error = err;
+        return out;
+    };
+    auto notAFile = [&](mode_t mode) {
+        out.status = FileRead::Status::NotAFile;
+        out.kind = KindOf(mode);
+        return out;
+    };
+    auto tooLarge = [&](uint64_t size) {
+        out.status = FileRead::Status::TooLarge;
+        out.size = size;
+        out.text.clear();
+        return out;
+    };
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) {
-        if (errno == ENOENT) return {};
-        return CannotRead(errno);
-    }
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? out : failed(errno);
     // Opening a FIFO would wait for a writer and a device may do anything: look first.
-    if (!S_ISREG(st.st_mode)) return Unusable("is " + KindOf(st.st_mode) + ", not a file");
-    if (uint64_t(st.st_size) > limit) return TooLarge(uint64_t(st.st_size), limit);
-    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return CannotRead(errno);
+    if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+    if (uint64_t(st.st_size) > limit) return tooLarge(uint64_t(st.st_size));
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
-    if (::fstat(fd, &st) != 0) return CannotRead(errno);
-    if (!S_ISREG(st.st_mode)) return Unusable("is " + KindOf(st.st_mode) + ", not a file");  // swapped meanwhile
-    StoredRead out;
-    out.status = StoredRead::Status::Ok;
+    if (::fstat(fd, &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);  // swapped meanwhile
+    out.text.reserve(size_t(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return CannotRead(errno);
+            return failed(errno);
         }
         if (n == 0) break;
-        if (out.text.size() + size_t(n) > limit) return TooLarge(0, limit);  // it grew while we read
+        if (out.text.size() + size_t(n) > limit) return tooLarge(0);  // it grew while we read
         out.text.append(buf, size_t(n));
     }
+    out.status = FileRead::Status::Ok;
     return out;
+}
+
+StoredRead DataFolder::ReadStored(const std::string& name, size_t limit) {
+    std::string p = PathOf(name);
+    if (p.empty()) return Unusable("is not a name inside the data folder");
+    if (auto it = Files().find(name); it != Files().end() && it->second.readFailure) return CannotRead(it->second.readFailure);
+    FileRead r = ReadRegularFile(p, limit);
+    switch (r.status) {
+        case FileRead::Status::Ok: return {StoredRead::Status::Ok, std::move(r.text), ""};
+        case FileRead::Status::Missing: return {};
+        case FileRead::Status::NotAFile: return Unusable(std::string("is ") + r.kind + ", not a file");
+        case FileRead::Status::TooLarge: return TooLarge(r.size, limit);
+        case FileRead::Status::Failed: return CannotRead(r.error);
+    }
+    return {};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 // keeps a crash from tearing a file, only power loss could lose the last write.
 void SetSyncedWrites(bool synced);
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// A whole regular file read without ever blocking: a folder, a FIFO or a device is refused by
+// its type before it is opened, and again on what was opened (the name may have been swapped).
+struct FileRead {
+    enum class Status { Ok, Missing, NotAFile, TooLarge, Failed };
+    Status status = Status::Missing;
+    std::string text;       // Ok
+    const char* kind = "";  // NotAFile: "a folder", "a FIFO", "a device", ...
+    uint64_t size = 0;      // TooLarge: the size seen, 0 when it grew while being read
+    int error = 0;          // Failed: the errno
+};
+FileRead ReadRegularFile(const std::string& path, size_t limit);
 
 // What reading one of the stored files found.
 struct StoredRead {

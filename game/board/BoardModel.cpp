@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Math.h"
+#include "game/progress/Entity.h"
 
 namespace BoardRules {
 
@@ -76,7 +77,7 @@ bool GainExperience(Model& m, int amount) {
 }
 
 void NextStage(Model& m) {
-    m.stage = eng::AddSaturated(m.stage, 1, kMaxStage);
+    m.stage = eng::AddSaturated(m.stage, 1, Entity::kMaxStage);
     m.xp = 0;
 }
 

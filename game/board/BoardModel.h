@@ -1,5 +1,4 @@
 #pragma once
-#include <climits>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -12,7 +11,6 @@ namespace BoardRules {
 constexpr int kExperienceTarget = 160;  // experience that completes a stage
 constexpr float kTurnStep = 0.3f;       // the beat of a turn: a fall, a rise, a deletion
 constexpr int kMagnetBars = 5;          // bars the magnet takes
-constexpr int kMaxStage = INT_MAX - 1;  // as stored: the level bar also shows stage + 1
 
 struct Model {
     Board board;  // bars on the grid and those waiting below it

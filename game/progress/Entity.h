@@ -2,8 +2,6 @@
 #include <climits>
 #include <string>
 
-#include "engine/core/Math.h"
-
 // The game's progress values, mirrored from the key-value store. Loaded once on first use;
 // every writer stores its own key right after changing the field.
 struct Entity {
@@ -33,9 +31,6 @@ struct Entity {
     // Stored values outside their meaningful range (a hand-edited or damaged file) are clamped
     // as they are read; growing values saturate instead of wrapping.
     static constexpr int kMaxStage = INT_MAX - 1;  // the level bar also shows stage + 1
-    static int Grow(int value, int by, int max = INT_MAX) {
-        return eng::AddSaturated(value, by, max);
-    }
 
     // Writers: set the field and store the key at once.
     static void StoreInt(const char* key, int value);

@@ -1,5 +1,6 @@
 #include "game/screens/ScreenManager.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/fields/Fields.h"
 #include "engine/platform/Platform.h"
@@ -110,7 +111,7 @@ void ScreenManager::NoContinuePop() {
 
 void ScreenManager::GameOver(bool new_flag) {
     Entity::EnsureLoaded();
-    Entity::PlayCounter = Entity::Grow(Entity::PlayCounter, 1);
+    Entity::PlayCounter = eng::AddSaturated(Entity::PlayCounter, 1);
     Entity::StoreInt("PlayCounter", Entity::PlayCounter);
     if (auto* g = Global::instance()) {
         int n = Entity::PlayCounter;

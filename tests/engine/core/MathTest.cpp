@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 using namespace eng;
 
@@ -19,6 +21,22 @@ TEST(Math, RoundToIntSendsTiesToEven) {
         EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
         EXPECT_EQ(RoundHalfEven(c.in), float(c.out)) << c.in;
     }
+}
+
+TEST(Math, AddSaturatedStopsAtItsLimit) {
+    struct Case {
+        int value, by, max, sum;
+    };
+    const Case cases[] = {
+        {3, 4, INT_MAX, 7},
+        {INT_MAX - 1, 5, INT_MAX, INT_MAX},
+        {INT_MAX, 1, INT_MAX, INT_MAX},
+        {INT_MAX - 1, 1, INT_MAX - 1, INT_MAX - 1},  // a limit below INT_MAX (the stage)
+        {INT_MAX - 2, 1, INT_MAX - 1, INT_MAX - 1},
+        {5, 0, INT_MAX, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eng::AddSaturated(c.value, c.by, c.max), c.sum) << c.value << " + " << c.by;
 }
 
 }  // namespace

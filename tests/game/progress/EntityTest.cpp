@@ -47,19 +47,4 @@ TEST(Entity, StoredValuesAreClampedToTheirRangeWhenRead) {
     Entity::Unload();
 }
 
-TEST(Entity, GrowthSaturatesInsteadOfWrapping) {
-    struct Case {
-        int value, by, max, grown;
-    };
-    const Case cases[] = {
-        {3, 4, INT_MAX, 7},
-        {INT_MAX - 1, 5, INT_MAX, INT_MAX},
-        {INT_MAX, 1, INT_MAX, INT_MAX},
-        {Entity::kMaxStage, 1, Entity::kMaxStage, Entity::kMaxStage},
-        {Entity::kMaxStage - 1, 1, Entity::kMaxStage, Entity::kMaxStage},
-        {5, 0, INT_MAX, 5},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Entity::Grow(c.value, c.by, c.max), c.grown) << c.value << " + " << c.by;
-}
-
 }  // namespace
