@@ -1,0 +1,132 @@
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/board/GameController.h"
+#include "game/screens/LevelProgressBar.h"
+#include "game/screens/ScreenManager.h"
+#include "game/screens/UIPop.h"
+#include "game/services/SoundManager.h"
+#include "scenes/Art.h"
+#include "scenes/PlayParts.h"
+#include "scenes/Ui.h"
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace scenes::play {
+
+namespace {
+
+// The best-score trophy is dim until the board enables its animator (the score passed the
+// best), then it glows.
+class TrophyLook : public eng::Component {
+public:
+    eng::Ref<eng::UIImage> image;
+    void LateUpdate() override {
+        auto* img = image.get();
+        auto* anim = gameObject()->GetComponent<eng::Animator>();
+        if (!img || !anim) return;
+        float t = float(eng::Time::unscaledTime());
+        img->color.a = anim->enabled() ? 0.8f + 0.2f * std::sin(t * 4) : 0.25f;
+    }
+};
+
+}  // namespace
+
+void BuildHud(const PlayParts& parts) {
+    auto* gc = parts.gc;
+    auto* root = parts.root;
+    // Interface: scores, level bar, combo caption, score pop-up, warning, tutorial hints, magnet.
+    auto* hud = ui::Canvas("HUD", 0);
+    auto* warn = ui::Node("UI_WarningArea", hud, {540, 1450}, {1080, 420}, {0, 0});
+    auto* warnImg = ui::Image(warn, eng::Shapes::VerticalGradient("warn", 4, 64, {1, 0.15f, 0.15f, 0.45f}, {1, 0.15f, 0.15f, 0}));
+    eng::Ref<eng::UIImage> warnRef(warnImg);
+    warn->AddComponent<eng::Animator>()->AddState("WarningArea", {0.8f, true, [warnRef](GameObject&, float k) {
+                                                                      if (warnRef) warnRef->color.a = 0.55f + 0.35f * std::sin(k * 2 * eng::kPi);
+                                                                  }});
+    warn->SetActive(false);
+    gc->UI_WarningArea = warn;
+
+    ui::Text(ui::Node("BestLabel", hud, {170, 1870}, {300, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
+    gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {170, 1815}, {300, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
+    gc->UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
+    auto* trophy = ui::Node("UI_BestTrophy", hud, {320, 1840}, {70, 70}, {0, 0});
+    auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
+                                  {1, 1, 1, 0.25f});
+    trophy->AddComponent<TrophyLook>()->image = trophyImage;
+    auto* trophyAnim = trophy->AddComponent<eng::Animator>();
+    auto* light = ui::Node("Light", trophy, {0, 0}, {120, 120});
+    ui::Image(light, eng::Shapes::Circle("light", 64, {1, 0.95f, 0.6f, 0.35f}));
+    light->SetActive(false);
+    trophyAnim->setEnabled(false);
+    gc->UI_BestTrophy = trophyAnim;
+
+    auto* levelBar = root->AddComponent<LevelProgressBar>();
+    levelBar->Follow(gc);
+    // The fill's numbers grow it around its centre (100 wide at -140 to 840 wide at -13), so its
+    // left end sits under the level plate, and what shows is a bar growing from the plate.
+    auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});
+    ui::Image(ui::Node("Back", barRoot, {110, 0}, {610, 44}), eng::Shapes::RoundedRect("barback", 305, 22, 11, Color::Rgb(0x1C1630)));
+    auto* fill = ui::Node("Fill", barRoot, {-140, 0}, {100, 36});
+    ui::Image(fill, eng::Shapes::RoundedRect("barfill", 64, 18, 9, Color::Rgb(0x6EE07A)));
+    levelBar->progressBarImage_2 = fill->GetComponent<eng::RectTransform>();
+    auto* plate = ui::Node("LevelPlate", barRoot, {-330, 0}, {290, 76});
+    ui::Image(plate, eng::Shapes::RoundedRect("plate", 145, 38, 19, Color::Rgb(0x2B2540), Color::Rgb(0x6EE07A), 3));
+    ui::Text(ui::Node("Caption", plate, {-50, 0}, {150, 60}), "LEVEL", 34, Color::Rgb(0xB9A8E0));
+    levelBar->textLevel_1 = ui::Text(ui::Node("Level1", plate, {80, 0}, {100, 70}), "1", 50, Color::Rgb(0x6EE07A));
+    levelBar->textLevel_2 = ui::Text(ui::Node("Level2", barRoot, {470, 0}, {90, 70}), "2", 50, Color::Rgb(0xB9A8E0));
+
+    auto* combo = ui::Node("UI_ComboBox", hud, {540, 1150}, {700, 160}, {0, 0});
+    combo->AddComponent<eng::AlphaGroup>()->alpha = 0;
+    ui::Image(ui::Node("TextEffect", combo, {0, 0}, {660, 120}), gc->TextEffect_image.front());
+    combo->SetActive(false);
+    gc->UI_ComboBox = combo;
+    auto* scorePop = ui::Node("UI_Score", hud, {540, 1000}, {500, 140}, {0, 0});
+    ui::Text(scorePop, "", 110, Color::Rgb(0xFFFFFF));
+    scorePop->AddComponent<eng::AlphaGroup>()->alpha = 0;
+    scorePop->SetActive(false);
+    gc->UI_Score = scorePop;
+
+    const char* hints[4] = {"SLIDE THE GLOWING BAR", "FULL ROWS CLEAR AND SCORE", "CLEAR AGAIN FOR A COMBO",
+                            "ONE LAST MOVE"};
+    for (int i = 0; i < 4; ++i) {
+        auto* cover = ui::Node("UI_Tutorial_Cover" + std::to_string(i), hud, {470, 90}, {820, 110}, {0, 0});
+        cover->AddComponent<eng::AlphaGroup>()->alpha = 0;
+        ui::Image(cover, eng::Shapes::RoundedRect("hint", 250, 28, 12, {0, 0, 0, 0.55f}));
+        ui::Text(ui::Stretch("Text", cover), hints[i], 40, Color::Rgb(0xFFE9A8));
+        cover->SetActive(false);
+        gc->UI_Tutorial_Cover.push_back(cover);
+    }
+
+    eng::Ref<GameController> gcRef(gc);
+    auto* magnetBtn = ui::Button("UI_Magnetic_Item_Btn", hud, {0, 0}, {150, 150}, "", "Item_Magnetic",
+                                 [gcRef] { if (gcRef) gcRef->Item_Magnetic(); }, Color::Rgb(0x5A4A7A));
+    magnetBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0, 0};
+    magnetBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0, 0};
+    magnetBtn->gameObject()->transform().setLocalPosition({990, 100, 0});
+    auto* on = ui::Node("BtnItemMagetic_On", magnetBtn->gameObject(), {0, 0}, {110, 110});
+    ui::Image(on, eng::Shapes::Circle("magnet_on", 64, Color::Rgb(0xE04848)), {1, 1, 1, 0});
+    ui::Text(ui::Node("Icon", magnetBtn->gameObject(), {0, 8}, {140, 80}), "M", 70, Color::Rgb(0xE8D8FF));
+    ui::Text(ui::Node("ItemCounter", magnetBtn->gameObject(), {45, -45}, {60, 50}), "0", 40, Color::Rgb(0xFFE9A8));
+    auto* magAnim = magnetBtn->gameObject()->AddComponent<eng::Animator>();
+    magAnim->AddState("Default", {0.1f, false, [](GameObject& o, float) { o.transform().setLocalScale({1, 1, 1}); }});
+    magAnim->AddState("BtnItemMagetic", {0.3f, false, [](GameObject& o, float k) {
+                                             float s = 1 + 0.15f * std::sin(k * eng::kPi);
+                                             o.transform().setLocalScale({s, s, 1});
+                                         }});
+    magAnim->AddState("BtnItemMagetic2", {0.6f, true, [](GameObject& o, float k) {
+                                              float s = 1 + 0.08f * std::sin(k * 2 * eng::kPi);
+                                              o.transform().setLocalScale({s, s, 1});
+                                          }});
+    gc->UI_Magnetic_Item_Btn = magnetBtn->gameObject();
+    auto* explain = ui::Node("UI_Magnetic_Explain", hud, {760, 230}, {520, 90}, {0, 0});
+    ui::Image(explain, art::Label("NO MAGNET YET", 5, Color::Rgb(0xFFE9A8)), {1, 1, 1, 0});
+    gc->UI_Magnetic_Explain = explain;
+}
+
+}  // namespace scenes::play

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+
+class GameController;
+class ScreenManager;
+class SoundManager;
+class UIPop;
+
+// The pieces the "Play" scene is built from, one file each.
+namespace scenes::play {
+
+// The bars' pictures, drawn once per process.
+struct BarArt {
+    std::vector<eng::SpritePtr> wood[4], stone[4], cracked[4], bomb[4];
+    eng::SpritePtr shadow[4], glow[4], fire, bombFx, cellHit;
+};
+BarArt& Bars();
+
+eng::SpriteRenderer* Sprite(eng::GameObject* o, eng::SpritePtr s, eng::Vec2 size, int order, eng::Color c = {1, 1, 1, 1});
+
+// The bar templates and the score text effect, by resource path.
+void RegisterTemplates();
+void FillSounds(SoundManager* s);
+
+// The game's components, as the interface pieces wire them.
+struct PlayParts {
+    eng::GameObject* root = nullptr;
+    GameController* gc = nullptr;
+    ScreenManager* sm = nullptr;
+    UIPop* pop = nullptr;
+};
+void BuildHud(const PlayParts& parts);     // scores, level bar, captions, tutorial hints, magnet
+void BuildCover(const PlayParts& parts);   // the title cover and the result panels
+void BuildPopups(const PlayParts& parts);  // the numbered popups
+
+}  // namespace scenes::play
