@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     eng::Log::SetQuiet(common.quiet);
     if (common.clock) eng::Clock::SetStart(*common.clock);
     eng::Platform::SetSystemSettings(common.systemSettings);
+    tools::ApplySettings(common);
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));

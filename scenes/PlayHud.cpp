@@ -1,10 +1,13 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
+#include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -36,6 +39,32 @@ public:
     }
 };
 
+// Holds the flying coin's subscription for as long as its canvas lives.
+class CoinFlight : public eng::Component {
+public:
+    eng::Subscription paid;
+};
+
+// Where the coin label sits (layout units from the bottom left), and where a paid coin flies.
+constexpr Vec2 kCoinLabelAt{900, 1840};
+
+// A coin flies from the level-up popup to the counter on every payment. Looks only: its
+// wobble draws from the cosmetic stream.
+void FlyCoin(GameObject* canvas, int coins) {
+    if (!canvas || coins <= 0) return;
+    static const eng::SpritePtr coin = eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4);
+    float dx = eng::Random::Cosmetic().Range(-60.0f, 60.0f);
+    auto* o = ui::Node("FlyingCoin", canvas, {540 + dx, 900}, {90, 90}, {0, 0});
+    ui::Image(o, coin);
+    o->transform().setLocalScale({0.4f, 0.4f, 1});
+    eng::Tween::Scale(o, {1, 1, 1}, {.duration = 0.25f, .ease = eng::Ease::OutBack});
+    eng::Ref<GameObject> ref(o);
+    eng::Tween::MoveLocal(o, {kCoinLabelAt.x - 60, kCoinLabelAt.y, 0},
+                          {.duration = 0.7f, .delay = 0.15f, .ease = eng::Ease::InOutCubic, .onComplete = [ref] {
+                               if (ref) GameObject::Destroy(ref.get());
+                           }});
+}
+
 }  // namespace
 
 void BuildHud(const PlayParts& parts) {
@@ -65,6 +94,19 @@ void BuildHud(const PlayParts& parts) {
     light->SetActive(false);
     trophyAnim->setEnabled(false);
     gc->UI_BestTrophy = trophyAnim;
+
+    // Coins: an icon and the balance, top right; a coin flies here on every payment.
+    auto* coins = root->AddComponent<CoinsController>();
+    coins->popups = parts.pop;
+    coins->Follow(gc);
+    auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {230, 80}, {0, 0});
+    ui::Image(ui::Node("CoinIcon", coinBox, {-60, 0}, {64, 64}),
+              eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));
+    coins->coinsText = ui::Text(ui::Node("CoinsText", coinBox, {50, 0}, {150, 70}), "0", 54, Color::Rgb(0xFFE9A8),
+                                eng::TextAlign::Left);
+    auto* flyCanvas = ui::Canvas("CoinFlight", 20);  // over the popups
+    eng::Ref<GameObject> flyRef(flyCanvas);
+    flyCanvas->AddComponent<CoinFlight>()->paid = coins->paid.Subscribe([flyRef](int amount) { FlyCoin(flyRef.get(), amount); });
 
     auto* levelBar = root->AddComponent<LevelProgressBar>();
     levelBar->Follow(gc);

@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
+#include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -70,8 +71,39 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         }
         case Popup::LevelUp: {
-            ui::Text(ui::Node("Reward", inbox, {0, 60}, {700, 120}), "+1 COIN", 64, Color::Rgb(0xC98A12));
-            ui::Button("BtnClose", inbox, {0, -230}, {340, 130}, "OK", "NextLevelCloseButtonLi", close);
+            // The new level, two bonuses (a small one, and a bigger one behind an ad) and a
+            // way out with nothing.
+            CoinsController* coins = gc ? gc->gameObject()->GetComponent<CoinsController>() : nullptr;
+            eng::Ref<CoinsController> coinsRef(coins);
+            const Color brown = Color::Rgb(0x6B3E16);
+            ui::Text(ui::Node("LevelCaption", inbox, {0, 180}, {700, 60}), "NEW LEVEL", 42, Color::Rgb(0x9A6A3A));
+            auto* level = ui::Text(ui::Node("LevelNumber", inbox, {0, 95}, {700, 110}), "2", 100, Color::Rgb(0xE05A2A));
+            static const eng::SpritePtr coin =
+                eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4);
+            auto bonus = [&](const std::string& name, float x, const std::string& op, std::function<void()> fn, Color c) {
+                auto* b = ui::Button(name, inbox, {x, -80}, {330, 170}, "+1", op, std::move(fn), c);
+                ui::Image(ui::Node("Coin", b->gameObject(), {-95, 0}, {76, 76}), coin);
+                if (auto* label = b->gameObject()->Find("Label")) label->transform().setLocalPosition({30, 0, 0});
+                return b;
+            };
+            auto* plain = bonus("BtnBonus", -190, "GetBonusButtonLi",
+                                [coinsRef] { if (coinsRef) coinsRef->GetBonusButtonLi(); }, Color::Rgb(0x4CAF50));
+            auto* rewarded = bonus("BtnRewardedBonus", 190, "GetRewardedBonusButtonLi",
+                                   [coinsRef] { if (coinsRef) coinsRef->GetRewardedBonusButtonLi(); }, Color::Rgb(0xE0A020));
+            rewarded->gameObject()->AddComponent<eng::AlphaGroup>();
+            auto* badge = ui::Node("AdBadge", rewarded->gameObject(), {125, 70}, {96, 54});
+            ui::Image(badge, eng::Shapes::RoundedRect("adbadge", 48, 27, 10, Color::Rgb(0xE05A2A)));
+            ui::Text(ui::Stretch("Text", badge), "AD", 34);
+            ui::Text(ui::Node("BonusCaption", inbox, {-190, -200}, {330, 50}), "BONUS", 36, brown);
+            ui::Text(ui::Node("RewardedCaption", inbox, {190, -200}, {330, 50}), "WATCH AN AD", 36, brown);
+            ui::Button("BtnClose", inbox, {0, -300}, {300, 90}, "CLOSE", "NextLevelCloseButtonLi",
+                       [coinsRef] { if (coinsRef) coinsRef->NextLevelCloseButtonLi(); }, Color::Rgb(0xB0B0B0));
+            if (coins) {
+                coins->levelText = level;
+                coins->rewardedButton = rewarded;
+                coins->plainText = plain->gameObject()->Find("Label")->GetComponent<eng::UIText>();
+                coins->rewardedText = rewarded->gameObject()->Find("Label")->GetComponent<eng::UIText>();
+            }
             break;
         }
         default:

@@ -16,6 +16,8 @@ AppOptions& CommonOptions() {
     return o;
 }
 
+void ApplySettings(const AppOptions& o) { Leveling::StartSettings() = o.settings; }
+
 bool SetUp(const AppOptions& o) {
     eng::Log::SetQuiet(o.quiet);
     std::string dir = o.dataDir.empty() ? eng::DataFolder::DefaultRoot() : o.dataDir;

@@ -3,6 +3,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "game/rows/Leveling.h"
 
 namespace tools {
 
@@ -14,7 +17,11 @@ struct AppOptions {
     bool quiet = false;
     std::optional<int64_t> clock;  // where a headless run's wall clock starts (seconds, UTC)
     std::map<std::string, std::string> systemSettings;  // answers of eng::Platform::ReadSystemSetting
+    std::vector<Leveling::Setting> settings;            // --set KEY=VALUE, checked, in order
 };
+
+// Hands the --set values to the game: every row maker created from now on takes them.
+void ApplySettings(const AppOptions& options);
 
 // The one set the game's run started with (tools::ParseCommandLine reads the command line).
 AppOptions& CommonOptions();

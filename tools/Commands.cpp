@@ -9,6 +9,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
+#include "game/rows/Leveling.h"
 #include "tools/CommandLine.h"
 #include "tools/InputFile.h"
 #include "tools/Replay.h"
@@ -40,6 +41,8 @@ constexpr Refusal kRefusals[] = {
     {"record", "--headless", "recording needs the window"},
     {"record", "--clock", "the window reads the system clock"},
     {"replay", "--clock", "a recording starts at the fixed clock"},
+    {"replay", "--set", "a recording replays the default rows"},
+    {"record", "--set", "a recording replays the default rows"},
 };
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
@@ -102,7 +105,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     // Numbers are read as text and checked here, so that a refusal can say the allowed range
     // in plain numbers and quote the input safely.
     std::string dataDir, seed, frames, subSeed, subFrames, games, clock;
-    std::vector<std::string> systemSettings;
+    std::vector<std::string> systemSettings, gameSettings;
     auto* dataDirOption = cli.add_option("--data-dir", dataDir,
                                          "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")")
                               ->type_name("DIR");
@@ -117,6 +120,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
             ->type_name("NAME=VALUE")
             ->expected(1)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    auto* setOption = cli.add_option("--set", gameSettings,
+                                     "Change a game setting (repeatable): rows_bomb_chance or rows_stone_chance, 0 to 1")
+                          ->type_name("KEY=VALUE")
+                          ->expected(1)
+                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     auto* headlessOption = cli.add_flag("--headless", c.headless, "Run without a window, at fixed 1/60 s steps");
     auto* framesOption =
         cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
@@ -193,6 +201,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--screenshot", screenshotOption->count() > 0},
         {"--headless", headlessOption->count() > 0},
         {"--clock", clockOption->count() > 0},
+        {"--set", setOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -220,6 +229,15 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         std::string name = setting.substr(0, eq);
         if (c.common.systemSettings.count(name)) return refuse("--system-setting: " + QuoteInput(name) + " is given twice");
         c.common.systemSettings[name] = setting.substr(eq + 1);
+    }
+    for (const std::string& setting : gameSettings) {
+        size_t eq = setting.find('=');
+        if (eq == std::string::npos || eq == 0) return refuse("--set: " + QuoteInput(setting) + " is not KEY=VALUE");
+        std::string key = setting.substr(0, eq), text = setting.substr(eq + 1), why;
+        eng::FieldValue value;
+        if (!Leveling::ParseSetting(key, text, value, why))
+            return refuse("--set: " + QuoteInput(key) + " = " + QuoteInput(text) + ": " + why);
+        c.common.settings.push_back({key, value});
     }
     c.common.dataDir = dataDir;
     std::string error;

@@ -19,6 +19,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "framework/core/ServiceLocator.h"
+#include "game/screens/CoinsController.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
@@ -257,7 +258,7 @@ nlohmann::ordered_json GameDriver::State() {
     j["combo"] = gc ? gc->model().combo : 0;
     j["xp"] = eng::Prefs::GetInt("CurrentXP", 0);
     j["stage"] = eng::Prefs::GetInt("CurrentStage", 1);
-    j["coins"] = eng::Prefs::GetInt("CurrentCoins", 0);
+    j["coins"] = CoinsController::Balance();
     j["continue"] = gc ? gc->model().canContinue : true;
     j["gameover"] = gc ? gc->model().gameOver : false;
     j["magnets"] = gc ? gc->magnets() : 0;

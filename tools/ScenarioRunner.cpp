@@ -108,6 +108,12 @@ bool CheckKey(const Words& w, std::string& err) {
     err = "unknown key " + Echo(w[1]);
     return false;
 }
+bool CheckSet(const Words& w, std::string& err) {
+    eng::FieldValue v;
+    if (Leveling::ParseSetting(w[1], w[2], v, err)) return true;
+    err = "set " + Echo(w[1]) + ": " + err;
+    return false;
+}
 bool CheckAds(const Words& w, std::string& err) {
     bool ok = (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "fail")) ||
               (w[1] == "interstitial" && (w[2] == "show" || w[2] == "fail"));
@@ -248,8 +254,10 @@ private:
             if (driver_->loaded()) return Fail(ScriptStatus::NotSettled, "board did not settle");
             return Fail(ScriptStatus::CannotRun, err.empty() ? "the game did not load" : err);
         }
-        if (auto* l = driver_->rows())
+        if (auto* l = driver_->rows()) {
             for (auto& row : queued_) l->injected.push_back(row);
+            for (auto& s : settings_) l->Apply(s);
+        }
         queued_.clear();
         return true;
     }
@@ -299,6 +307,17 @@ private:
     }
 
     bool CmdPrefs(GameController*, const ScriptCommand& c) { return SetPref(c.words[1], c.words[2]); }
+
+    // Row settings reach the row maker as soon as it exists, before the first row is made.
+    bool CmdSet(GameController*, const ScriptCommand& c) {
+        eng::FieldValue v;
+        std::string error;
+        Leveling::ParseSetting(c.words[1], c.words[2], v, error);
+        settings_.push_back({c.words[1], v});
+        if (driver_ && driver_->loaded())
+            if (auto* l = driver_->rows()) l->Apply(settings_.back());
+        return true;
+    }
 
     bool CmdNext(GameController*, const ScriptCommand& c) {
         std::vector<BoardRules::RowBar> bars;
@@ -605,6 +624,7 @@ private:
     Failure failure_;
     std::vector<std::pair<std::string, std::function<void()>>> prefs_;
     std::vector<std::vector<BoardRules::RowBar>> queued_;
+    std::vector<Leveling::Setting> settings_;
     std::vector<std::string> lastSounds_;
 };
 
@@ -617,6 +637,7 @@ std::span<const CommandEntry> Runner::Table() {
         {{"seed", 1, 1, CheckSeed}, false, BeforeStart, &R::CmdSeed},
         {{"prefs", 2, 2, nullptr}, false, BeforeStart, &R::CmdPrefs},
         {{"next", 1, 1, CheckPicture}, false, Never, &R::CmdNext},
+        {{"set", 2, 2, CheckSet}, false, Never, &R::CmdSet},
         {{"ads", 2, 2, CheckAds}, false, Never, &R::CmdAds},
         {{"clock", 1, 1, CheckClock}, false, Never, &R::CmdClock},
         {{"advance", 1, 1, CheckAdvance}, false, Never, &R::CmdAdvance},

@@ -122,6 +122,15 @@ private:
     eng::Routine Magnetic_Explain();
     eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
 
+    // Magnets: earned `count` more (up to the hand's limit); stored; shown on the button.
+    void AwardMagnets(int count);
+    void StoreMagnets();
+    void ShowMagnets(float fade);
+    // The magnet's pieces as a new game shows them: the held count, no explanation, no magnet.
+    void ResetMagnetLook();
+    // Where the magnet button is, in the world.
+    eng::Vec3 MagnetHome() const;
+
     // The moved bar's turn: started by the drag input once a bar is let go somewhere new.
     void PlayMove(int bar, int toX);
     // Colliders off (and, for the game end, every bar opaque again); the bars in throw-off order.
@@ -155,6 +164,7 @@ private:
     int Tutorial_Turn_Counter = 0;
     int Item_Magnetic_Total = 0;
     bool Combo5_GetItem = true, Combo15_GetItem = true, Combo30_GetItem = true;
+    std::vector<eng::Ref<eng::GameObject>> magnetTargets_;  // bars a magnet is pulling off
     int countFrom_ = 0;  // the score the label counts up from
     int moveBar_ = -1, moveTo_ = 0;
 };

@@ -1,12 +1,17 @@
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/board/GameController.h"
+#include "game/progress/Entity.h"
 #include "game/services/SoundManager.h"
 
 // The magnet item: up to five bars of the board are pulled off, then the board settles as after
-// a turn.
+// a turn. Magnets are earned (one at every level-up, more at the combo milestones), at most
+// Entity::kMaxMagnets in hand, and kept across games and sessions under "MagnetCount".
 
 using eng::GameObject;
 using eng::Ref;
@@ -20,7 +25,76 @@ void Sound(GameSound s) {
 
 void GameController::Item_Get_Magnetic() { StartRoutine("Item_Get_Magnetic_Act", Item_Get_Magnetic_Act(2)); }
 
-eng::Routine GameController::Item_Get_Magnetic_Act(int) { co_return; }
+eng::Routine GameController::Item_Get_Magnetic_Act(int add_num) {
+    AwardMagnets(add_num);
+    co_return;
+}
+
+void GameController::AwardMagnets(int count) {
+    if (count <= 0) return;
+    Entity::EnsureLoaded();
+    int held = std::min(Entity::kMaxMagnets, Item_Magnetic_Total + std::min(count, Entity::kMaxMagnets));
+    if (held <= Item_Magnetic_Total) return;  // the hand is full
+    Item_Magnetic_Total = held;
+    StoreMagnets();
+    ShowMagnets(0.3f);
+    if (auto* btn = UI_Magnetic_Item_Btn.get())
+        if (auto* a = btn->GetComponent<eng::Animator>()) a->Play("BtnItemMagetic");
+}
+
+void GameController::StoreMagnets() {
+    Entity::MagnetCount = Item_Magnetic_Total;
+    Entity::StoreInt("MagnetCount", Item_Magnetic_Total);
+}
+
+void GameController::ShowMagnets(float fade) {
+    auto* btn = UI_Magnetic_Item_Btn.get();
+    if (!btn) return;
+    if (auto* c = btn->Find("ItemCounter"))
+        if (auto* t = c->GetComponent<eng::UIText>()) t->text = std::to_string(Item_Magnetic_Total);
+    if (auto* on = btn->Find("BtnItemMagetic_On"))
+        if (auto* img = on->GetComponent<eng::UIImage>()) {
+            eng::Tween::KillTarget(img->id());
+            float alpha = Item_Magnetic_Total > 0 ? 1.0f : 0.0f;
+            if (fade > 0) eng::Tween::Fade(img, alpha, {.duration = fade});
+            else img->color.a = alpha;
+        }
+}
+
+void GameController::ResetMagnetLook() {
+    // A reset may cut the explanation or a use short: nothing of them may stay on screen.
+    if (auto* ex = UI_Magnetic_Explain.get())
+        if (auto* img = ex->GetComponent<eng::UIImage>()) {
+            eng::Tween::KillTarget(img->id());
+            img->color.a = 0;
+        }
+    if (auto* m = UI_Magnetic.get()) {
+        eng::Tween::KillTarget(m->id());
+        m->transform().setLocalScale({0, 0, 1});
+        m->SetActive(false);
+    }
+    for (auto& ref : magnetTargets_)
+        if (ref) {
+            eng::Tween::KillTarget(ref->id());
+            GameObject::Destroy(ref.get());
+        }
+    magnetTargets_.clear();
+    Entity::EnsureLoaded();
+    Item_Magnetic_Total = Entity::MagnetCount;
+    ShowMagnets(0);
+    if (auto* btn = UI_Magnetic_Item_Btn.get())
+        if (auto* a = btn->GetComponent<eng::Animator>()) a->Play("Default");
+}
+
+Vec3 GameController::MagnetHome() const {
+    // The button lives on the interface canvas; the magnet flies in the world.
+    GameObject* btn = UI_Magnetic_Item_Btn.get();
+    eng::Camera* cam = eng::Camera::main();
+    eng::UISystem::ScreenRect r;
+    if (!btn || !cam || !eng::UISystem::Layout(btn, r)) return {3.5f, 0, 0};
+    Vec3 w = cam->ScreenToWorldPoint({r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2});
+    return {w.x, w.y, 0};
+}
 
 void GameController::Item_Magnetic() {
     if (CURRENT_STATE == GAME_EVENT_TYPE::WATING) return;
@@ -48,19 +122,17 @@ eng::Routine GameController::Magnetic_Explain() {
 eng::Routine GameController::Item_Magnetic_Act() {
     CURRENT_STATE = GAME_EVENT_TYPE::WATING;
     Item_Magnetic_Total -= 1;
-    if (auto* btn = UI_Magnetic_Item_Btn.get()) {
-        if (auto* c = btn->Find("ItemCounter"))
-            if (auto* t = c->GetComponent<eng::UIText>()) t->text = std::to_string(Item_Magnetic_Total);
-        if (Item_Magnetic_Total == 0)
-            if (auto* on = btn->Find("BtnItemMagetic_On"))
-                if (auto* img = on->GetComponent<eng::UIImage>()) eng::Tween::Fade(img, 0, {.duration = 0.5f});
-    }
-    std::vector<Ref<GameObject>> targets;
-    for (int id : BoardRules::MagnetPull(model_, eng::Random::Shared())) targets.push_back(view_.Release(id));
+    StoreMagnets();
+    ShowMagnets(0.5f);
+    // Kept by the board until they are destroyed, so that a reset in between takes them too.
+    magnetTargets_.clear();
+    for (int id : BoardRules::MagnetPull(model_, eng::Random::Shared())) magnetTargets_.push_back(view_.Release(id));
+    std::vector<Ref<GameObject>> targets = magnetTargets_;
     Sound(GameSound::MagnetOut);
-    Vec3 home = UI_Magnetic_Item_Btn ? UI_Magnetic_Item_Btn->transform().position() : Vec3{};
+    Vec3 home = MagnetHome();
     if (auto* m = UI_Magnetic.get()) {
         m->transform().setPosition(home);
+        m->transform().setLocalScale({0, 0, 1});  // it pops in from nothing
         m->SetActive(true);
         eng::Tween::Scale(m, {1, 1, 1}, {.duration = 0.5f, .ease = eng::Ease::OutBack});
         eng::Tween::Move(m, {3.5f, 7.75f, 0}, {.duration = 1.0f, .ease = eng::Ease::OutBack});
@@ -98,6 +170,7 @@ eng::Routine GameController::Item_Magnetic_Act() {
     if (auto* m = UI_Magnetic.get()) m->SetActive(false);
     for (auto& ref : targets)
         if (ref) GameObject::Destroy(ref.get());
+    magnetTargets_.clear();
     co_await StartRoutine("DeleteRowAgain", DeleteRowAgain());
     co_await StartRoutine("AllClearAgain", AllClearAgain());
     co_await StartRoutine("WarningCheck", WarningCheck());

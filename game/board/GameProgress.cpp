@@ -49,6 +49,7 @@ void GameController::NextLevel() {
     Entity::StoreInt("CurrentStage", Entity::currentStage);
     Entity::currentXP = 0;
     AnnounceProgress();
+    AwardMagnets(1);  // every level-up brings a magnet
     events.levelledUp(model_.stage);
 }
 

@@ -29,6 +29,8 @@ void GameController::Start() {
     model_.best = Entity::BestScore;
     LoadProgress();
     AnnounceProgress();
+    Item_Magnetic_Total = Entity::MagnetCount;
+    ShowMagnets(0);
 }
 
 void GameController::Update() {
@@ -85,20 +87,13 @@ void GameController::ReSetGame(bool now) {
     Tutorial_Counter = 0;
     Tutorial_Turn_Counter = 0;
     AllClearAgain_flag = false;
-    Item_Magnetic_Total = 0;
     model_.best = Entity::BestScore;
     Entity::CurrentScore = 0;
     LoadProgress();
     Combo30_GetItem = Combo5_GetItem = Combo15_GetItem = true;
     ShowBest(Entity::BestScore);
     ShowScore(model_.score);
-    if (auto* btn = UI_Magnetic_Item_Btn.get()) {
-        if (auto* on = btn->Find("BtnItemMagetic_On"))
-            if (auto* img = on->GetComponent<eng::UIImage>()) eng::Tween::Fade(img, 0, {.duration = 0});
-        if (auto* c = btn->Find("ItemCounter"))
-            if (auto* t = c->GetComponent<eng::UIText>()) t->text = std::to_string(Item_Magnetic_Total);
-        if (auto* a = btn->GetComponent<eng::Animator>()) a->Play("Default");
-    }
+    ResetMagnetLook();
     for (auto& cover : UI_Tutorial_Cover)
         if (cover) {
             cover->SetActive(false);

@@ -23,6 +23,7 @@ void Entity::Load() {
     IsRateUsAble = Prefs::GetInt("IsRateUsAble", 0);
     IsSoundSave = Prefs::GetFloat("IsSoundSave", 0.5f);
     IsItemMagneticAble = Prefs::GetInt("IsItemMagneticAble", 0);
+    MagnetCount = std::clamp(Prefs::GetInt("MagnetCount", 0), 0, kMaxMagnets);
     achievement_1st_combo = Prefs::GetInt("achievement_1st_combo", 0);
     achievement_1st_block_remove = Prefs::GetInt("achievement_1st_block_remove", 0);
     achievement_bomberman = Prefs::GetInt("achievement_bomberman", 0);

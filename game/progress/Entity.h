@@ -15,6 +15,9 @@ struct Entity {
     static inline int IsRateUsAble = 0;
     static inline float IsSoundSave = 0.5f;
     static inline int IsItemMagneticAble = 0;
+    // Magnets in hand, kept across games and sessions ("MagnetCount"), 0 to kMaxMagnets.
+    static inline int MagnetCount = 0;
+    static constexpr int kMaxMagnets = 3;
 
     static inline int achievement_1st_combo = 0, achievement_1st_block_remove = 0, achievement_bomberman = 0,
                       achievement_miner = 0, achievement_5_combo_complete = 0, achievement_10_combo_complete = 0,

@@ -1,5 +1,8 @@
 #include "game/rows/Leveling.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
 #include "game/rows/RowPlan.h"
@@ -26,6 +29,9 @@ const std::vector<std::vector<TutorialBar>> kTutorialRows = {
     {{0, 2, false}, {3, 3, false}, {6, 1, false}, {7, 1, false}},
     {{1, 2, false}, {4, 1, false}, {5, 3, false}},
 };
+// Drawn from the gameplay stream (a special bar changes the game), and only when asked for:
+// a chance of 0 draws nothing, and neither does a certainty.
+bool Chance(float p) { return p > 0 && (p >= 1 || eng::Random::Shared().Value01() < p); }
 }  // namespace
 
 const std::vector<eng::SpritePtr>& Leveling::Pictures(int length) const {
@@ -61,6 +67,8 @@ Row Leveling::MakeLine_RightCustom(int /*level*/) {
     GenerateBlocksList(plan);
     for (auto p : RowPlan::Place(plan, gridWidth)) {
         Rows::Bar b{.x = p.start, .length = p.length};
+        if (Chance(rows_bomb_chance)) b.bomb = true;
+        else if (Chance(rows_stone_chance)) b.hard = true;
         picture(b);
         row.push_back(b);
     }
@@ -89,4 +97,45 @@ Row Leveling::TutorialLineReturn() {
 
 void Leveling::ResetTutorial() { TutorialHurdleList.clear(); }
 
-void Leveling::DeclareFields(eng::FieldList& f) { f.Add("gridWidth", &gridWidth); }
+void Leveling::DeclareFields(eng::FieldList& f) {
+    f.Add("gridWidth", &gridWidth);
+    f.Add("rows_bomb_chance", &rows_bomb_chance);
+    f.Add("rows_stone_chance", &rows_stone_chance);
+}
+
+namespace {
+// The settings a player may change: the board's width is not one of them.
+constexpr const char* kSettingKeys[] = {"rows_bomb_chance", "rows_stone_chance"};
+}  // namespace
+
+std::vector<Leveling::Setting>& Leveling::StartSettings() {
+    static std::vector<Setting> s;
+    return s;
+}
+
+bool Leveling::ParseSetting(const std::string& key, const std::string& text, eng::FieldValue& value, std::string& error) {
+    bool known = false;
+    for (const char* k : kSettingKeys) known = known || key == k;
+    if (!known) {
+        error = "unknown setting (rows_bomb_chance, rows_stone_chance)";
+        return false;
+    }
+    char* end = nullptr;
+    double d = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(d) || d < 0 || d > 1) {
+        error = "the value is not a number from 0 to 1";
+        return false;
+    }
+    value = d;
+    return true;
+}
+
+bool Leveling::Apply(const Setting& s) {
+    for (const char* k : kSettingKeys)
+        if (s.key == k) return eng::Fields::Set(*this, s.key, s.value);
+    return false;
+}
+
+void Leveling::Awake() {
+    for (const auto& s : StartSettings()) Apply(s);
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include <deque>
+#include <string>
 #include <vector>
+
+#include "engine/fields/Fields.h"
 
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +16,10 @@ using Row = std::vector<Rows::Bar>;
 class Leveling : public eng::Component {
 public:
     int gridWidth = 8;
+    // Chance per generated bar (0..1) that it is a bomb, or else a stone bar. At 0 no random
+    // number is drawn for it, so the rows of a default game stay what they always were.
+    float rows_bomb_chance = 0;
+    float rows_stone_chance = 0;
     std::vector<eng::SpritePtr> block1_image, block2_image, block3_image, block4_image;
     std::vector<eng::SpritePtr> bomb_image, hard_image;  // looks of special bars, by length - 1
     std::deque<Row> TutorialHurdleList;
@@ -31,5 +38,19 @@ public:
     // The pictures of ordinary bars of `length` cells.
     const std::vector<eng::SpritePtr>& Pictures(int length) const;
     void DeclareFields(eng::FieldList& f) override;
+    void Awake() override;
+
+    // Row settings given before the game scene exists (--set, a script's `set`): every new
+    // Leveling takes them as it wakes, in order.
+    struct Setting {
+        std::string key;
+        eng::FieldValue value;
+    };
+    static std::vector<Setting>& StartSettings();
+    // Reads VALUE for the row setting KEY; false with a one-line reason (unknown key, or a value
+    // that is not a number from 0 to 1).
+    static bool ParseSetting(const std::string& key, const std::string& text, eng::FieldValue& value, std::string& error);
+    // Applies one setting to this row maker; false when the key is not one of its settings.
+    bool Apply(const Setting& s);
     const char* TypeName() const override { return "Leveling"; }
 };

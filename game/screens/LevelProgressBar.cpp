@@ -14,8 +14,16 @@ void LevelProgressBar::Follow(GameController* board) {
 }
 
 void LevelProgressBar::SetLevelProgress(int currentXP) {
-    // The board levels up at the target; the bar only shows how far it is.
-    SetProgressBar_2(currentXP <= 0 ? 0 : targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
+    if (currentXP <= 0) {
+        SetProgressBar_2(0);
+        return;
+    }
+    SetProgressBar_2(targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
+    if (currentXP < targetXP) return;
+    // At the target the board goes up one level (which shows an empty bar through Follow);
+    // what lies beyond the target is not carried over.
+    if (auto* board = GameController::instance.get()) board->NextLevel();
+    SetProgressBar_2(0);
 }
 
 void LevelProgressBar::SetProgressBar_2(float p) {

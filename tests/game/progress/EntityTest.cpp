@@ -29,6 +29,9 @@ TEST(Entity, StoredValuesAreClampedToTheirRangeWhenRead) {
         {"CurrentXP", -9, &Entity::currentXP, 0},
         {"PlayCounter", INT_MIN, &Entity::PlayCounter, 0},
         {"PlayCounter", 8, &Entity::PlayCounter, 8},
+        {"MagnetCount", -2, &Entity::MagnetCount, 0},
+        {"MagnetCount", 99, &Entity::MagnetCount, Entity::kMaxMagnets},
+        {"MagnetCount", 2, &Entity::MagnetCount, 2},
     };
     for (const auto& c : cases) {
         enginetest::TempDataFolder folder;
