@@ -70,6 +70,11 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
     if (option == "--mute" && game) return c.common.mute ? "1" : "0";
     if (option == "--headless" && cmd.empty()) return c.headless ? "1" : "0";
     if (option == "--clock" && c.common.clock) return eng::Clock::Format(*c.common.clock);
+    if (option == "--set" && !c.common.settings.empty()) {
+        std::ostringstream v;
+        v << std::get<double>(c.common.settings.front().value);
+        return c.common.settings.front().key + "=" + v.str();
+    }
     if (option == "--system-setting" && !c.common.systemSettings.empty())
         return c.common.systemSettings.begin()->first + "=" + c.common.systemSettings.begin()->second;
     return std::nullopt;
@@ -85,6 +90,7 @@ const OptionCase kOptions[] = {
     {"--quiet", "1", true},             {"--screenshot", "s.png", false}, {"--headless", "1", true},
     {"--frames", "33", false},          {"--clock", "2026-03-04T05:06:07", false},
     {"--system-setting", "firebase.test.lab=true", false},
+    {"--set", "rows_bomb_chance=0.5", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -94,14 +100,14 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames clock setting
-    {{}, "UUUUUUURU"},  // the window reads the system clock
-    {{"script", "s.txt"}, "URAURARUU"},
-    {{"bot"}, "UUAURARUU"},
-    {{"monkey"}, "UUAURAUUU"},
-    {{"perf"}, "RUAURAUUU"},
-    {{"replay", "r.jsonl"}, "RRAURARRU"},
-    {{"record", "r.jsonl"}, "UUUUURURU"},
+    //                          dir seed mute quiet shot headless frames clock setting set
+    {{}, "UUUUUUURUU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAURARUUU"},
+    {{"bot"}, "UUAURARUUU"},
+    {{"monkey"}, "UUAURAUUUU"},
+    {{"perf"}, "RUAURAUUUU"},
+    {{"replay", "r.jsonl"}, "RRAURARRUR"},  // a recording replays the default rows
+    {{"record", "r.jsonl"}, "UUUUURURUR"},
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -184,6 +190,11 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--system-setting", "novalue"}, "is not NAME=VALUE"},
         {{"--system-setting", "=true"}, "is not NAME=VALUE"},
         {{"--system-setting", "a=1", "--system-setting", "a=2"}, "'a' is given twice"},
+        {{"--set", "rows_bomb_chance"}, "is not KEY=VALUE"},
+        {{"--set", "=1"}, "is not KEY=VALUE"},
+        {{"--set", "gridWidth=3"}, "'gridWidth' = '3': unknown setting"},
+        {{"bot", "--set", "rows_stone_chance=2"}, "not a number from 0 to 1"},
+        {{"--set", "rows_bomb_chance=" + garbage}, "not a number from 0 to 1"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);

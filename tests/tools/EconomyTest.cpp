@@ -1,29 +1,135 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
+#include "engine/scene/World.h"
 #include "game/board/GameController.h"
+#include "game/board/Tetromino.h"
 #include "game/progress/Entity.h"
+#include "game/screens/CoinsController.h"
+#include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 
 namespace {
 
-void StartNormalGame(tools::GameDriver& d) {
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
-    d.game()->StartGame();
-    ASSERT_TRUE(d.RunUntilIdle());
+// Clicks the visible button bound to `op`, as a player would; false when there is none.
+bool Click(tools::GameDriver& d, const std::string& op) {
+    for (auto* b : eng::UISystem::VisibleButtons())
+        if (b->operation == op) {
+            eng::UISystem::ScreenRect r;
+            eng::UISystem::Layout(b->gameObject(), r);
+            eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
+            d.PointerMove(c);
+            d.PointerDown(c);
+            d.Step();
+            d.PointerUp(c);
+            d.Step();
+            return d.RunUntilIdle();
+        }
+    return false;
 }
 
-TEST(Economy, Debug) {
+// The game through its title, waiting for the first move.
+void StartFromTitle(tools::GameDriver& d, int magnets = 0) {
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    eng::Prefs::SetInt("IsTutorial", 100);
+    eng::Prefs::SetInt("MagnetCount", magnets);
+    Entity::Load();
+    d.game()->ReSetGame(false);  // takes the stored magnets, as a new game does
+    ASSERT_TRUE(Click(d, "OnBtnStart"));
+    ASSERT_TRUE(d.RunUntilIdle());
+    ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
+}
+
+eng::UIText* Counter(GameController* gc) { return gc->UI_Magnetic_Item_Btn->Find("ItemCounter")->GetComponent<eng::UIText>(); }
+float ExplainAlpha(GameController* gc) { return gc->UI_Magnetic_Explain->GetComponent<eng::UIImage>()->color.a; }
+
+TEST(Magnet, AwardsAreCappedStoredAndShown) {
     tools::GameDriver d({.seed = 3});
-    StartNormalGame(d);
-    for (auto* b : eng::UISystem::VisibleButtons()) std::cerr << "BTN " << b->operation << " " << b->gameObject()->name() << "\n";
+    StartFromTitle(d);
+    GameController* gc = d.game();
+    gc->Item_Get_Magnetic();  // two
+    d.Step();
+    EXPECT_EQ(gc->magnets(), 2);
+    EXPECT_EQ(Counter(gc)->text, "2");
+    gc->Item_Get_Magnetic();
+    d.Step();
+    EXPECT_EQ(gc->magnets(), Entity::kMaxMagnets) << "at most three in hand";
+    EXPECT_EQ(eng::Prefs::GetInt("MagnetCount"), 3);
+    gc->NextLevel();
+    EXPECT_EQ(gc->magnets(), 3) << "a full hand takes no more";
+    gc->ReSetGame(true);
+    ASSERT_TRUE(d.RunUntilIdle());
+    EXPECT_EQ(gc->magnets(), 3) << "kept into the next game";
+    EXPECT_EQ(Counter(gc)->text, "3");
+}
+
+TEST(Magnet, FliesOutOfTheButtonFromNothing) {
+    tools::GameDriver d({.seed = 4});
+    StartFromTitle(d, 1);
+    GameController* gc = d.game();
+    ASSERT_TRUE(Click(d, "Item_Magnetic")) << "the M button is there to press in play";
+    EXPECT_EQ(gc->magnets(), 0);
+    // The click ran the whole use; once more by hand, to look at its first frame.
+    gc->Item_Get_Magnetic();
+    d.Step();
+    gc->Item_Magnetic();  // the use starts at once; its tweens run from the next frame
+    eng::GameObject* m = gc->UI_Magnetic.get();
+    ASSERT_TRUE(m->activeSelf());
+    EXPECT_EQ(m->transform().localScale().x, 0) << "the pop-in starts at scale 0";
     eng::UISystem::ScreenRect r;
-    eng::UISystem::Layout(d.game()->UI_Magnetic_Item_Btn.get(), r);
-    std::cerr << r.rect.x << " " << r.rect.y << " " << r.rect.w << " " << r.rect.h << " a=" << r.alpha << " c=" << r.clickable << "\n";
+    ASSERT_TRUE(eng::UISystem::Layout(gc->UI_Magnetic_Item_Btn.get(), r));
+    eng::Vec2 seen = eng::Camera::main()->WorldToScreenPoint(m->transform().position());
+    EXPECT_TRUE(r.rect.Contains(seen)) << seen.x << "," << seen.y << " not in the button at " << r.rect.x << "," << r.rect.y;
+}
+
+TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
+    tools::GameDriver d({.seed = 5});
+    StartFromTitle(d);
+    GameController* gc = d.game();
+    gc->Item_Magnetic();  // no magnet: the explanation comes up
+    d.Step(40);
+    ASSERT_GT(ExplainAlpha(gc), 0.9f);
+    gc->ReSetGame(true);
+    ASSERT_TRUE(d.RunUntilIdle());
+    d.Step(240);
+    EXPECT_EQ(ExplainAlpha(gc), 0) << "no explanation left on screen";
+
+    gc->Item_Get_Magnetic();
+    d.Step();
+    size_t before = gc->model().board.bars.size();
+    ASSERT_GT(before, 0u);
+    gc->Item_Magnetic();
+    d.Step(90);  // the bars are off the board, spinning away
+    gc->ReSetGame(false);
+    d.Step(120);
+    EXPECT_FALSE(gc->UI_Magnetic->activeSelf());
+    EXPECT_EQ(gc->magnets(), 1) << "the magnet used before the reset stays used";
+    EXPECT_TRUE(eng::World::FindObjectsOfType<Tetromino>(true).empty()) << "the pulled bars went with the reset";
+}
+
+// Coins paid in one run are there in the next, on the same data folder.
+TEST(Coins, KeptAcrossARestartOfTheProgram) {
+    enginetest::TempDataFolder folder;
+    std::string dir = folder.root();
+    for (int run = 0; run < 2; ++run) {
+        tools::GameDriver d({.dataDir = dir, .seed = 6});
+        ASSERT_TRUE(d.ok()) << d.error();
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        CoinsController* coins = CoinsController::instance.get();
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ(CoinsController::Balance(), run * 1);
+        EXPECT_EQ(coins->coinsText->text, std::to_string(run));
+        if (run == 0) {
+            coins->OpenOffer(2);
+            coins->GetBonusButtonLi();
+            EXPECT_EQ(CoinsController::Balance(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -73,3 +73,24 @@ TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
     EXPECT_FLOAT_EQ(Entity::IsSoundSave, 0) << "remembered";
     eng::Engine::Reset();
 }
+
+// The bar levels the board up at the target, once, whatever lies beyond it.
+TEST_F(BarFixture, ReachingTheTargetLevelsUpOnce) {
+    auto* gc = eng::GameObject::Create("board")->AddComponent<GameController>();
+    bar->textLevel_1 = eng::GameObject::Create("l1")->AddComponent<eng::UIText>();
+    bar->textLevel_2 = eng::GameObject::Create("l2")->AddComponent<eng::UIText>();
+    bar->Follow(gc);
+    eng::Engine::Step(1 / 60.f);
+    for (int xp : {160, 320}) {
+        int stage = Entity::currentStage;
+        bar->SetLevelProgress(xp);
+        EXPECT_EQ(Entity::currentStage, stage + 1) << xp;
+        EXPECT_EQ(Entity::currentXP, 0) << xp;
+        EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100) << xp;
+    }
+    gc->ResetStages();  // a declined continue
+    EXPECT_EQ(bar->textLevel_1->text, "1");
+    EXPECT_EQ(bar->textLevel_2->text, "2");
+    EXPECT_EQ(Entity::currentStage, 1);
+    EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100);
+}
