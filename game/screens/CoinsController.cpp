@@ -51,7 +51,12 @@ void CoinsController::Start() {
         balance_ = m->BalanceChangedEvent.Subscribe([self](std::string currency, int balance) {
             if (self) self->OnBalanceChanged(currency, balance);
         });
-        m->SetCurrencyBalance(kCurrency, Entity::currentCoins, "startGame", "", "");
+        // "CurrentCoins" mirrors the balance, so the two agree; where they do not, one file was
+        // lost or damaged, or coins reached only the save file: the higher count is the player's
+        // (coins are only ever earned), and neither file may take it away.
+        int balance = std::max(Entity::currentCoins, m->GetCurrency(kCurrency));
+        m->SetCurrencyBalance(kCurrency, balance, "startGame", "", "");
+        if (balance != Entity::currentCoins) StoreCoins(balance);
     } else {
         eng::Log::Warning("_currencyManager == null");
         SetCoinsText(Entity::currentCoins);
@@ -88,7 +93,15 @@ bool CoinsController::RewardedReady() {
 }
 
 void CoinsController::OnBalanceChanged(const std::string& currency, int balance) {
-    if (currency == kCurrency) SetCoinsText(balance);
+    if (currency != kCurrency) return;
+    SetCoinsText(balance);
+    // Coins the framework pays (an ad's own reward) are kept in the mirror as well.
+    if (balance >= 0 && balance != Entity::currentCoins) StoreCoins(balance);
+}
+
+void CoinsController::StoreCoins(int balance) {
+    Entity::currentCoins = balance;
+    Entity::StoreInt("CurrentCoins", balance);
 }
 
 void CoinsController::SetCoinsText(int coins) {
@@ -124,12 +137,11 @@ void CoinsController::Pay(int amount) {
         m->AddCurrency(kCurrency, amount, "LevelUp", "", "");
         int balance = m->GetCurrency(kCurrency);
         if (balance < 0) return;  // an unknown currency answers -1: that is no balance to store
-        Entity::currentCoins = balance;
+        StoreCoins(balance);
     } else {
-        Entity::currentCoins = eng::AddSaturated(Entity::currentCoins, amount);
+        StoreCoins(eng::AddSaturated(Entity::currentCoins, amount));
         SetCoinsText(Entity::currentCoins);
     }
-    Entity::StoreInt("CurrentCoins", Entity::currentCoins);
     paid(amount);
 }
 

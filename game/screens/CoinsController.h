@@ -16,7 +16,7 @@ class IAdsManager;
 }
 
 // The coin balance on the HUD and the level-up bonus of popup 8. Coins live in one place, the
-// currency manager's "coins"; the stored "CurrentCoins" follows it after every payment. Without
+// currency manager's "coins"; the stored "CurrentCoins" follows every change of it. Without
 // a currency manager the game keeps and pays coins in Entity alone.
 class CoinsController : public eng::Component {
 public:
@@ -63,6 +63,7 @@ private:
     Corvane::Currency::CurrencyManager* Currencies() const;
     Corvane::Ads::IAdsManager* Ads();
     void Pay(int amount);
+    void StoreCoins(int balance);
     int RewardedAmount() const;
     void ShowRewardedState();
     void CloseOffer();

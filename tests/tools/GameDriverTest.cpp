@@ -158,7 +158,9 @@ TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
     {
         tools::GameDriver d({.dataDir = dir});
         ASSERT_TRUE(d.LoadGame(nullptr)) << "the game still starts";
-        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 0);
+        // The balance comes back from its mirror in prefs.json.
+        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 7);
+        EXPECT_EQ(eng::Prefs::GetInt("CurrentCoins"), 7);
         EXPECT_TRUE(std::filesystem::exists(dir + "/save.json.corrupt"));
     }
 }

@@ -59,7 +59,8 @@ protected:
     CoinsController* coins = nullptr;
 
     // The services the game scene finds, then the controller's first frame.
-    void Build(bool withCurrencies, bool withAds, std::vector<Corvane::Currency::CurrencyConfig> config = {{"coins", 0}}) {
+    void Build(bool withCurrencies, bool withAds, std::vector<Corvane::Currency::CurrencyConfig> config = {{"coins", 0}},
+               int saved = 0) {
         eng::Prefs::Clear();
         eng::Prefs::SetInt("CurrentCoins", 7);
         Entity::Load();
@@ -74,6 +75,7 @@ protected:
             eng::GameObject* go = eng::GameObject::Create("Currencies");
             go->SetActive(false);
             currencies = go->AddComponent<CurrencyManager>();
+            for (auto& c : config) c.defaultValue = saved;  // as if loaded from save.json
             currencies->currencyTypes = std::move(config);
             go->SetActive(true);
             Corvane::ServiceLocator::Bind(currencies);
@@ -102,6 +104,22 @@ TEST_F(CoinsTest, StartSetsTheStoredBalanceAndReportsIt) {
     EXPECT_EQ(backend->calls.back().value, 1);
     coins->OnBalanceChanged("gems", 99);
     EXPECT_EQ(coins->coinsText->text, "8") << "another currency leaves the label alone";
+}
+
+// "CurrentCoins" mirrors the balance; when one of the two files lost coins, the other brings
+// them back.
+TEST_F(CoinsTest, TheMirrorAndTheSaveFileKeepEachOthersCoins) {
+    for (int saved : {3, 12}) {
+        Build(true, true, {{"coins", 0}}, saved);
+        int want = std::max(7, saved);
+        EXPECT_EQ(currencies->GetCurrency("coins"), want) << saved;
+        EXPECT_EQ(Stored(), want) << saved;
+        currencies->AddCurrency("coins", 5, "reward", "", "");  // paid by the framework itself
+        EXPECT_EQ(Stored(), want + 5) << saved;
+        EXPECT_EQ(coins->coinsText->text, std::to_string(want + 5)) << saved;
+        eng::Engine::Reset();
+        Corvane::ServiceLocator::Clear();
+    }
 }
 
 TEST_F(CoinsTest, EachOfferPaysOnceWhateverIsTapped) {
