@@ -114,7 +114,10 @@ void GameController::Item_Magnetic() {
 
 eng::Routine GameController::Magnetic_Explain() {
     eng::UIImage* img = UI_Magnetic_Explain ? UI_Magnetic_Explain->GetComponent<eng::UIImage>() : nullptr;
-    if (img) eng::Tween::Fade(img, 1, {.duration = 0.5f});
+    if (img) {
+        eng::Tween::KillTarget(img->id());  // a fade-out of an earlier press must not fight this one
+        eng::Tween::Fade(img, 1, {.duration = 0.5f});
+    }
     co_await eng::Wait(1.5f);
     if (img && UI_Magnetic_Explain) eng::Tween::Fade(img, 0, {.duration = 0.5f});
 }

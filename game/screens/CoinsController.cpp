@@ -71,7 +71,13 @@ void CoinsController::OnDestroy() {
 }
 
 void CoinsController::Update() {
-    if (offerOpen_) ShowRewardedState();
+    if (!offerOpen_) return;
+    // Closed some other way (the back key, a new game): its buttons are gone, and so is the offer.
+    if (auto* p = popups.get(); p && !p->IsOpen(Popup::LevelUp)) {
+        offerOpen_ = false;
+        return;
+    }
+    ShowRewardedState();
 }
 
 // The ad bonus is offered only while an ad can be shown; otherwise it is dimmed and off.

@@ -11,6 +11,7 @@
 #include "game/board/Tetromino.h"
 #include "game/progress/Entity.h"
 #include "game/screens/CoinsController.h"
+#include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 
@@ -110,6 +111,21 @@ TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
     EXPECT_FALSE(gc->UI_Magnetic->activeSelf());
     EXPECT_EQ(gc->magnets(), 1) << "the magnet used before the reset stays used";
     EXPECT_TRUE(eng::World::FindObjectsOfType<Tetromino>(true).empty()) << "the pulled bars went with the reset";
+}
+
+// A level-up popup closed some other way takes its offer with it.
+TEST(Coins, NoBonusAfterThePopupClosedAnotherWay) {
+    tools::GameDriver d({.seed = 7});
+    StartFromTitle(d);
+    d.game()->NextLevel();
+    d.Step(30);
+    ASSERT_TRUE(d.popups()->IsOpen(Popup::LevelUp));
+    CoinsController* coins = CoinsController::instance.get();
+    ASSERT_TRUE(coins->offerOpen());
+    d.popups()->ClosePopup(Popup::LevelUp);
+    d.Step(30);
+    coins->GetBonusButtonLi();
+    EXPECT_EQ(CoinsController::Balance(), 0);
 }
 
 // Coins paid in one run are there in the next, on the same data folder.

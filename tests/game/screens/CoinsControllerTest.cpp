@@ -171,6 +171,21 @@ TEST_F(CoinsTest, TheAdBonusPaysOnlyForACompletedAdAndOnlyOnce) {
     EXPECT_FALSE(coins->offerOpen());
 }
 
+TEST_F(CoinsTest, TheAdBonusIsOffWhileNoAdIsReady) {
+    Build(true, true);
+    auto* b = eng::GameObject::Create("Rewarded")->AddComponent<eng::Button>();
+    auto* look = b->gameObject()->AddComponent<eng::AlphaGroup>();
+    coins->rewardedButton = b;
+    ads.rewardedReady = false;
+    coins->OpenOffer(2);
+    EXPECT_FALSE(b->interactable);
+    EXPECT_LT(look->alpha, 1);
+    ads.rewardedReady = true;  // one has loaded meanwhile
+    Frames(1);
+    EXPECT_TRUE(b->interactable);
+    EXPECT_EQ(look->alpha, 1);
+}
+
 TEST_F(CoinsTest, WithoutServicesCoinsStayInTheGame) {
     eng::Log::SetStderr(false);
     Build(false, false);
