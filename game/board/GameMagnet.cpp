@@ -101,6 +101,12 @@ void GameController::Item_Magnetic() {
     bool any = !BoardRules::CollectBars(model_.board).empty();
     eng::Animator* anim = UI_Magnetic_Item_Btn ? UI_Magnetic_Item_Btn->GetComponent<eng::Animator>() : nullptr;
     if (anim) anim->Play("Default");
+    if (Tutorial_Flag) {
+        // The tutorial's moves are scripted on its bars: a magnet would leave it with none.
+        Sound(GameSound::Refused);
+        if (anim) anim->Play("BtnItemMagetic");
+        return;
+    }
     if (Item_Magnetic_Total > 0) {
         if (any) StartRoutine("Item_Magnetic_Act", Item_Magnetic_Act());
         else if (anim) anim->Play("BtnItemMagetic");

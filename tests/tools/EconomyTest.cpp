@@ -113,6 +113,21 @@ TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
     EXPECT_TRUE(eng::World::FindObjectsOfType<Tetromino>(true).empty()) << "the pulled bars went with the reset";
 }
 
+// The tutorial's bars are its script: a magnet in hand stays there.
+TEST(Magnet, RefusedInTheTutorial) {
+    tools::GameDriver d({.seed = 8});
+    StartFromTitle(d, 2);
+    GameController* gc = d.game();
+    gc->DoTutorial();
+    ASSERT_TRUE(d.RunUntilIdle());
+    ASSERT_TRUE(gc->tutorial());
+    std::string board = d.BoardPicture();
+    gc->Item_Magnetic();
+    ASSERT_TRUE(d.RunUntilIdle());
+    EXPECT_EQ(gc->magnets(), 2);
+    EXPECT_EQ(d.BoardPicture(), board);
+}
+
 // A level-up popup closed some other way takes its offer with it.
 TEST(Coins, NoBonusAfterThePopupClosedAnotherWay) {
     tools::GameDriver d({.seed = 7});
