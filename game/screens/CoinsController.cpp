@@ -58,7 +58,8 @@ void CoinsController::Start() {
         m->SetCurrencyBalance(kCurrency, balance, "startGame", "", "");
         if (balance != Entity::currentCoins) StoreCoins(balance);
     } else {
-        eng::Log::Warning("_currencyManager == null");
+        if (!_currencyManager) eng::Log::Warning("_currencyManager == null");
+        else eng::Log::Warning("CoinsController: the currency manager has no \"coins\"; coins stay in CurrentCoins");
         SetCoinsText(Entity::currentCoins);
     }
     _adsManager = ServiceLocator::GetRef<IAdsManager>(true);
