@@ -33,7 +33,7 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlPlatform services;
     platform::SdlWindow window;
     std::string error;
-    if (!window.Open("Marrowfen", platform::SdlWindow::kDefaultWidth, platform::SdlWindow::kDefaultHeight, &error)) {
+    if (!window.Open("Marrowfen", o.width, o.height, &error)) {
         if (!o.screenshot.empty()) {
             eng::Log::Info(error + "; drawing the screenshot off screen");
             return RunHeadless(o);

@@ -13,6 +13,11 @@ namespace platform {
 class SdlWindow {
 public:
     static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
+    static constexpr int kMinWidth = 360, kMinHeight = 600;  // the smallest window the layout is made for
+
+    // Whether a GPU renderer is worth trying: a render node exists under `driFolder` and Mesa is
+    // not told to emulate (`softwareEnv`, the value of LIBGL_ALWAYS_SOFTWARE, may be null).
+    static bool GpuLikely(const char* softwareEnv, const std::string& driFolder);
 
     SdlWindow() = default;
     ~SdlWindow();

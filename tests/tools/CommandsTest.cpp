@@ -64,7 +64,12 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
         if (cmd == "monkey") return std::to_string(c.monkey.frames);
         if (cmd == "perf") return std::to_string(c.perf.frames);
     }
-    if (option == "--screenshot" && game) return c.screenshot;
+    if (option == "--screenshot" && (game || cmd == "script")) return c.screenshot;
+    auto size = [](const std::optional<tools::WindowSize>& s) {
+        return s ? std::optional(std::to_string(s->width) + "x" + std::to_string(s->height)) : std::nullopt;
+    };
+    if (option == "--window-size" && game) return size(c.windowSize);
+    if (option == "--window-size" && cmd == "script") return size(c.script.windowSize);
     // The game and every tool log through the same switch, set from this flag in main.
     if (option == "--quiet") return c.common.quiet ? "1" : "0";
     if (option == "--mute" && game) return c.common.mute ? "1" : "0";
@@ -84,7 +89,7 @@ const OptionCase kOptions[] = {
     {"--data-dir", "/tmp/mf-d", false}, {"--seed", "77", false},     {"--mute", "1", true},
     {"--quiet", "1", true},             {"--screenshot", "s.png", false}, {"--headless", "1", true},
     {"--frames", "33", false},          {"--clock", "2026-03-04T05:06:07", false},
-    {"--system-setting", "firebase.test.lab=true", false},
+    {"--system-setting", "firebase.test.lab=true", false}, {"--window-size", "600x900", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -94,14 +99,14 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames clock setting
-    {{}, "UUUUUUURU"},  // the window reads the system clock
-    {{"script", "s.txt"}, "URAURARUU"},
-    {{"bot"}, "UUAURARUU"},
-    {{"monkey"}, "UUAURAUUU"},
-    {{"perf"}, "RUAURAUUU"},
-    {{"replay", "r.jsonl"}, "RRAURARRU"},
-    {{"record", "r.jsonl"}, "UUUUURURU"},
+    //                          dir seed mute quiet shot headless frames clock setting size
+    {{}, "UUUUUUURUU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAUUARUUU"},
+    {{"bot"}, "UUAURARUUR"},
+    {{"monkey"}, "UUAURAUUUR"},
+    {{"perf"}, "RUAURAUUUR"},
+    {{"replay", "r.jsonl"}, "RRAURARRUR"},
+    {{"record", "r.jsonl"}, "UUUUURURUU"},
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -184,6 +189,12 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--system-setting", "novalue"}, "is not NAME=VALUE"},
         {{"--system-setting", "=true"}, "is not NAME=VALUE"},
         {{"--system-setting", "a=1", "--system-setting", "a=2"}, "'a' is given twice"},
+        {{"--window-size", "450"}, "'450' is not WIDTHxHEIGHT"},
+        {{"--window-size", "359x800"}, "from 360 to 3840"},
+        {{"--window-size", "450x599"}, "from 600 to 3840"},
+        {{"script", "s.txt", "--window-size", "450x3841"}, "from 600 to 3840"},
+        {{"--window-size", "-450x800"}, "from 360 to 3840"},
+        {{"--window-size", garbage}, "--window-size"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);
