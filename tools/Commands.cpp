@@ -40,7 +40,7 @@ constexpr Refusal kRefusals[] = {
     {"record", "--clock", "the window reads the system clock"},
     {"replay", "--clock", "a recording starts at the fixed clock"},
     {"bot", "--window-size", "it draws nothing"},
-    {"monkey", "--window-size", "it plays at the recorded 450x800"},
+    {"monkey", "--window-size", "it plays at 450x800"},
     {"perf", "--window-size", "it times the default 450x800"},
     {"replay", "--window-size", "a recording carries its own window size"},
 };
