@@ -29,10 +29,8 @@ bool SdlWindow::GpuLikely(const char* softwareEnv, const std::string& driFolder)
     // Mesa's own switch for "no GPU here, emulate": then there is nothing to gain from OpenGL.
     if (softwareEnv && *softwareEnv && std::strcmp(softwareEnv, "0") != 0) return false;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(driFolder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("renderD", 0) == 0) return true;
-    }
+    for (std::filesystem::directory_iterator it(driFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
     return false;
 }
 
