@@ -82,6 +82,10 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     return true;
 }
 
+void SdlWindow::SetResizable(bool resizable) {
+    if (window_) SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlWindow::UpdateScreen() {
     if (!window_) return;
     int w = 0, h = 0;

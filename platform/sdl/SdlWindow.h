@@ -31,6 +31,8 @@ public:
     bool vsync() const { return vsync_; }
     const std::string& rendererName() const { return rendererName_; }
 
+    // A recording replays on the screen it started with, so it keeps the window's size.
+    void SetResizable(bool resizable);
     // Reads the drawable size into eng::Screen; called after resizes.
     void UpdateScreen();
     // Window coordinates (what mouse events report) to engine screen pixels.
