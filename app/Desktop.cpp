@@ -33,7 +33,7 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlPlatform services;
     platform::SdlWindow window;
     std::string error;
-    if (!window.Open("Marrowfen", platform::SdlWindow::kDefaultWidth, platform::SdlWindow::kDefaultHeight, &error)) {
+    if (!window.Open("Marrowfen", o.width, o.height, &error)) {
         if (!o.screenshot.empty()) {
             eng::Log::Info(error + "; drawing the screenshot off screen");
             return RunHeadless(o);
@@ -53,6 +53,7 @@ int RunDesktop(const RunOptions& o) {
     tools::ShutDownAtExit finish;
     input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
     eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
+    if (!o.record.empty()) window.SetResizable(false);
     if (!o.record.empty() && !tools::InputRecorder::Start(o.record, o.seed, &error)) {
         eng::Log::Error(error);
         return 1;

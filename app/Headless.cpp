@@ -1,6 +1,7 @@
 #include "app/Frame.h"
 #include "app/Run.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tools/AppSetup.h"
@@ -11,6 +12,7 @@ int RunHeadless(const RunOptions& o) {
     platform::HeadlessPlatform services;
     platform::HeadlessRenderer renderer;
     renderer.setKeepItems(false);
+    eng::Screen::Set(o.width, o.height, eng::Screen::dpi());
     tools::ShutDownAtExit finish;
     if (!LoadStartScene()) return 1;
     FrontEnd fe{nullptr, &renderer};

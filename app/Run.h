@@ -12,6 +12,7 @@ struct RunOptions {
     bool mute = false;
     std::string record;  // record the input into this file; the game then steps at exactly 1/60 s
     uint64_t seed = 0;
+    int width = 450, height = 800;  // the window's first size, or the headless screen
 };
 
 // Registers the scenes and loads the first of "Start", "Play", "Demo" that exists.

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     if (common.clock) eng::Clock::SetStart(*common.clock);
     eng::Platform::SetSystemSettings(common.systemSettings);
     tools::ApplySettings(common);
+    if (cl.command == "script" && !cl.screenshot.empty())
+        cl.script.saveScreenshot = [path = cl.screenshot] { return app::SaveScreenshot(path); };
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
     run.headless = cl.headless;
     run.frames = cl.frames;
     run.screenshot = cl.screenshot;
+    if (cl.windowSize) {
+        run.width = cl.windowSize->width;
+        run.height = cl.windowSize->height;
+    }
     if (cl.command == "record") run.record = cl.file;
     if (run.headless && !run.frames && run.screenshot.empty()) {
         eng::Log::Error("--headless needs --frames N or --screenshot FILE");

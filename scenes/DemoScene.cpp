@@ -272,12 +272,13 @@ void BuildWorld(BarSet* bars) {
     camera->transform().setLocalPosition({0, 0, -10});
     auto* cam = camera->AddComponent<eng::Camera>();
     cam->orthographicSize = kOrthoSize;
+    cam->designSize = {1080, 1920};  // the canvas's play area: world and interface stay together
     cam->background = Color::Rgb(0x10142a);
 
     auto* bg = GameObject::Create("Background");
     auto* bgs = bg->AddComponent<eng::SpriteRenderer>();
     bgs->sprite = eng::Shapes::VerticalGradient("demo-bg", 4, 128, Color::Rgb(0x24305e), Color::Rgb(0x0b0e1c));
-    bgs->size = {2 * kOrthoSize * 9 / 16, 2 * kOrthoSize};  // the portrait window; wider ones show the clear colour
+    bgs->size = {2 * kOrthoSize * 9 / 16, 2 * kOrthoSize};  // the play area; the window around it shows the clear colour
     bgs->sortingOrder = -100;
 
     // The frame and its 96 cells are one picture: one blend per frame instead of 97.

@@ -25,7 +25,7 @@ void BuildCover(const PlayParts& parts) {
     // The cover with the result panels, then the popups on top.
     auto* coverCanvas = ui::Canvas("Cover", 5);
     auto* cover = ui::Stretch("CoverPanels", coverCanvas);
-    ui::Image(ui::Stretch("Dim", cover), eng::Shapes::Solid("dim2", {0, 0, 0, 1}), {0.08f, 0.06f, 0.14f, 0.88f}, true);
+    ui::Image(ui::WindowFill("Dim", cover), eng::Shapes::Solid("dim2", {0, 0, 0, 1}), {0.08f, 0.06f, 0.14f, 0.88f}, true);
     sm->Cover = cover;
     eng::Ref<ScreenManager> smRef(sm);
     auto panel = [&](const std::string& name, const std::string& title) {

@@ -26,7 +26,7 @@ namespace {
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
                       GameController* gc) {
     auto* p = ui::Stretch("Popup" + std::to_string(number), canvas);
-    ui::Image(ui::Stretch("BG", p) , eng::Shapes::Solid("dim", {0, 0, 0, 1}), {0, 0, 0, 0.7f}, true);
+    ui::Image(ui::WindowFill("BG", p), eng::Shapes::Solid("dim", {0, 0, 0, 1}), {0, 0, 0, 0.7f}, true);
     auto* inbox = ui::Node("Inbox", p, {0, 60}, {860, 760});
     static const eng::SpritePtr panel =
         eng::Shapes::RoundedRect("panel", 430, 380, 40, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 6);

@@ -11,6 +11,7 @@
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
 #include "game/services/Global.h"
+#include "game/screens/CameraActive.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
@@ -32,19 +33,43 @@ using namespace play;
 
 
 constexpr Vec3 kCameraAt{3.5f, 5.0f, -10};
+// The shape the scene is laid out for: the board with the HUD above and the tray below, in the
+// canvases' layout units. Every window shows it whole; the camera keeps the world in step.
+constexpr Vec2 kPlayArea{1080, 1920};
+
+// The play area's own backdrop, a shade lighter than the window around it, kept the size of
+// the camera's view so it marks the area in any window.
+class PlayAreaBackdrop : public eng::Component {
+public:
+    eng::Ref<eng::Camera> camera;
+    void LateUpdate() override {
+        auto* cam = camera.get();
+        auto* sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
+        if (!cam || !sprite) return;
+        float h = 2 * cam->orthographicSize;
+        sprite->size = {h * kPlayArea.x / kPlayArea.y, h};
+    }
+};
 
 void BuildPlay() {
-    // Camera and its shake.
+    // Camera and its shake; the camera is fitted to the play area's shape in every window.
     auto* camObj = GameObject::Create("Main Camera");
     camObj->transform().setPosition(kCameraAt);
     auto* cam = camObj->AddComponent<eng::Camera>();
-    cam->orthographicSize = 9.6f;
-    cam->background = Color::Rgb(0x2B2540);
+    cam->designSize = kPlayArea;
+    cam->background = Color::Rgb(0x1B1729);
+    camObj->AddComponent<CameraActive>();
     auto* shake = camObj->AddComponent<eng::Animator>();
     shake->AddState("CameraShake", {0.35f, false, [](GameObject& o, float k) {
                                         float a = (1 - k) * 0.18f;
                                         o.transform().setPosition({kCameraAt.x + a * std::sin(k * 60), kCameraAt.y + a * std::cos(k * 47), kCameraAt.z});
                                     }});
+
+    auto* area = GameObject::Create("PlayArea");
+    area->transform().setPosition({kCameraAt.x, kCameraAt.y, 0});
+    Sprite(area, eng::Shapes::VerticalGradient("playarea", 4, 64, Color::Rgb(0x30294A), Color::Rgb(0x272039)),
+           {kPlayArea.x / 100, kPlayArea.y / 100}, -100);
+    area->AddComponent<PlayAreaBackdrop>()->camera = cam;
 
     // Board backdrop: a frame, the cells, and the staging strip below.
     auto* backdrop = GameObject::Create("Board");

@@ -22,7 +22,6 @@
 #include "framework/economy/CurrencyManager.h"
 #include "framework/presentation/DontDestroy.h"
 #include "game/screens/AppVersionText.h"
-#include "game/screens/CameraActive.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
 
@@ -122,7 +121,7 @@ Corvane::LoadingTemplate SceneLoadingStep() {
         auto* group = overlay->AddComponent<eng::AlphaGroup>();
         group->alpha = 0;
         GameObject* back = GameObject::Create("Background", overlay);
-        back->AddComponent<eng::RectTransform>()->Stretch();
+        back->AddComponent<eng::RectTransform>()->FillWindow();
         back->AddComponent<eng::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
         GameObject* bar = GameObject::Create("ProcessBar", overlay);
         auto* barRect = bar->AddComponent<eng::RectTransform>();
@@ -143,7 +142,7 @@ GameObject* BuildLoadingScreen() {
     screen->AddComponent<eng::AlphaGroup>();
 
     GameObject* back = GameObject::Create("Background", screen);
-    back->AddComponent<eng::RectTransform>()->Stretch();
+    back->AddComponent<eng::RectTransform>()->FillWindow();
     back->AddComponent<eng::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
 
     auto bar = [&](const char* name, float y, eng::Color color) {
@@ -181,7 +180,6 @@ void BuildStartScene() {
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition({3.5f, 5.5f, -10});
     cam->AddComponent<eng::Camera>();
-    cam->AddComponent<CameraActive>();
 
     GameObject* screen = BuildLoadingScreen();
 

@@ -36,6 +36,12 @@ eng::GameObject* Stretch(const std::string& name, eng::GameObject* parent) {
     return o;
 }
 
+eng::GameObject* WindowFill(const std::string& name, eng::GameObject* parent) {
+    auto* o = eng::GameObject::Create(name, parent);
+    o->AddComponent<eng::RectTransform>()->FillWindow();
+    return o;
+}
+
 eng::UIImage* Image(eng::GameObject* o, eng::SpritePtr sprite, eng::Color color, bool raycast) {
     auto* i = o->AddComponent<eng::UIImage>();
     i->sprite = std::move(sprite);

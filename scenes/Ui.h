@@ -13,6 +13,8 @@ eng::GameObject* Canvas(const std::string& name, int sortingOrder);
 eng::GameObject* Node(const std::string& name, eng::GameObject* parent, eng::Vec2 pos, eng::Vec2 size,
                       eng::Vec2 anchor = {0.5f, 0.5f});
 eng::GameObject* Stretch(const std::string& name, eng::GameObject* parent);
+// A node over the whole window, beyond the play area (backdrops, dims, the cover).
+eng::GameObject* WindowFill(const std::string& name, eng::GameObject* parent);
 eng::UIImage* Image(eng::GameObject* o, eng::SpritePtr sprite, eng::Color color = {1, 1, 1, 1}, bool raycast = false);
 eng::UIText* Text(eng::GameObject* o, const std::string& text, float size, eng::Color color = {1, 1, 1, 1},
                   eng::TextAlign align = eng::TextAlign::Center);

@@ -62,4 +62,18 @@ bool ParseWhole(std::string_view text, std::string_view option, uint64_t lo, uin
     return true;
 }
 
+bool ParseWindowSize(std::string_view text, WindowSize& size, std::string& error) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        error = "--window-size: " + QuoteInput(text) + " is not WIDTHxHEIGHT, e.g. 450x800";
+        return false;
+    }
+    uint64_t w = 0, h = 0;
+    if (!ParseWhole(text.substr(0, x), "--window-size width", uint64_t(kMinWindowWidth), uint64_t(kMaxWindowSide), w, error) ||
+        !ParseWhole(text.substr(x + 1), "--window-size height", uint64_t(kMinWindowHeight), uint64_t(kMaxWindowSide), h, error))
+        return false;
+    size = {int(w), int(h)};
+    return true;
+}
+
 }  // namespace tools

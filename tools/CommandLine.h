@@ -9,6 +9,15 @@ namespace tools {
 // and hours of a monkey soak, while a count still fits every loop counter.
 constexpr int64_t kMaxFrames = 1'000'000'000;
 constexpr int kMaxGames = 1'000'000;
+// Window shapes the layout is made for: from a small phone-like 360x600 up to 4K either way.
+constexpr int kMinWindowWidth = 360, kMinWindowHeight = 600, kMaxWindowSide = 3840;
+
+struct WindowSize {
+    int width = 450, height = 800;
+    bool operator==(const WindowSize&) const = default;
+};
+// "WxH", each a whole number in the range above; false with "--window-size: ..." in `error`.
+bool ParseWindowSize(std::string_view text, WindowSize& size, std::string& error);
 // User input as an error line shows it: in quotes, control and non-ASCII bytes escaped, at
 // most 80 bytes of the input (a longer one ends in "..." and its length).
 std::string QuoteInput(std::string_view text);

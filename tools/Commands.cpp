@@ -28,7 +28,6 @@ struct Refusal {
 constexpr Refusal kRefusals[] = {
     {"script", "--seed", "a script sets its seed with `seed N`"},
     {"script", "--frames", "a script runs the frames it names"},
-    {"script", "--screenshot", "the tools draw no picture"},
     {"bot", "--frames", "it plays whole games; use --games"},
     {"bot", "--screenshot", "the tools draw no picture"},
     {"monkey", "--screenshot", "the tools draw no picture"},
@@ -43,6 +42,10 @@ constexpr Refusal kRefusals[] = {
     {"replay", "--clock", "a recording starts at the fixed clock"},
     {"replay", "--set", "a recording replays the default rows"},
     {"record", "--set", "a recording replays the default rows"},
+    {"bot", "--window-size", "it draws nothing"},
+    {"monkey", "--window-size", "it plays at 450x800"},
+    {"perf", "--window-size", "it times the default 450x800"},
+    {"replay", "--window-size", "a recording carries its own window size"},
 };
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
@@ -104,7 +107,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
 
     // Numbers are read as text and checked here, so that a refusal can say the allowed range
     // in plain numbers and quote the input safely.
-    std::string dataDir, seed, frames, subSeed, subFrames, games, clock;
+    std::string dataDir, seed, frames, subSeed, subFrames, games, clock, windowSize;
     std::vector<std::string> systemSettings, gameSettings;
     auto* dataDirOption = cli.add_option("--data-dir", dataDir,
                                          "Folder for prefs, saves and logs (default: " + eng::DataFolder::DefaultRoot() + ")")
@@ -130,6 +133,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
     auto* screenshotOption =
         cli.add_option("--screenshot", c.screenshot, "Write the last frame to this PNG file, then exit")->type_name("FILE");
+    auto* windowSizeOption =
+        cli.add_option("--window-size", windowSize,
+                       "Window (or headless screen) size, " + std::to_string(kMinWindowWidth) + "x" +
+                           std::to_string(kMinWindowHeight) + " to " + std::to_string(kMaxWindowSide) + "x" +
+                           std::to_string(kMaxWindowSide) + " (default 450x800)")
+            ->type_name("WxH");
 
     auto* s = cli.add_subcommand("script", "Run a scenario script headless; exit 0 if every expect holds "
                                            "(a fresh temporary data folder unless --data-dir is given)");
@@ -202,6 +211,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--headless", headlessOption->count() > 0},
         {"--clock", clockOption->count() > 0},
         {"--set", setOption->count() > 0},
+        {"--window-size", windowSizeOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -249,6 +259,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     if (framesGiven) {
         if (!ParseWhole(framesText, "--frames", 1, uint64_t(kMaxFrames), value, error)) return refuse(error);
         c.frames = int(value);
+    }
+    if (windowSizeOption->count() > 0) {
+        WindowSize size;
+        if (!ParseWindowSize(windowSize, size, error)) return refuse(error);
+        c.windowSize = size;
+        c.script.windowSize = c.windowSize;
     }
     if (gamesOption->count() > 0) {
         if (!ParseWhole(games, "--games", 1, uint64_t(kMaxGames), value, error)) return refuse(error);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/AppSetup.h"
+#include "tools/CommandLine.h"
 #include "tools/Bot.h"
 #include "tools/Monkey.h"
 #include "tools/Perf.h"
@@ -21,6 +22,7 @@ struct CommandLine {
     bool headless = false;
     std::optional<int> frames;
     std::string screenshot;
+    std::optional<WindowSize> windowSize;
     std::string file;  // the FILE of script, replay and record
     // What the tool commands run with.
     ScriptOptions script;

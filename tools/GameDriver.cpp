@@ -50,6 +50,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::Engine::Reset();
     Corvane::ServiceLocator::Clear();  // services that are not scene objects would outlive the last run
     platform_ = std::make_unique<platform::HeadlessPlatform>();
+    eng::Screen::Set(o.width, o.height, eng::Screen::dpi());
     dir_ = o.dataDir;
     if (dir_.empty()) {
         std::string tmpl = (fs::temp_directory_path() / "marrowfen-run-XXXXXX").string();

@@ -25,6 +25,7 @@ public:
         std::string dataDir;     // empty: a fresh temporary folder, removed afterwards
         uint64_t seed = 1;
         bool render = false;     // draw every frame into the recording renderer
+        int width = 450, height = 800;  // the headless screen, in pixels
     };
     explicit GameDriver(const Options& o);
     ~GameDriver();

@@ -202,6 +202,7 @@ public:
             line_ = c.line;
             if (!Exec(c)) break;
         }
+        SaveScreenshot();
         std::string error;
         if (!InputRecorder::Stop(&error) && failure_.status == ScriptStatus::Passed) Fail(ScriptStatus::CannotRun, error);
         return failure_.status;
@@ -222,6 +223,17 @@ private:
         return true;
     }
 
+    // A picture of how the run ended, the title when it never started a game; a script that
+    // could not run at all leaves none.
+    void SaveScreenshot() {
+        if (!options_.saveScreenshot) return;
+        auto s = failure_.status;
+        if (s != ScriptStatus::Passed && s != ScriptStatus::ExpectFailed && s != ScriptStatus::NotSettled) return;
+        if (!EnsureGame()) return;
+        if (!options_.saveScreenshot() && failure_.status == ScriptStatus::Passed)
+            Fail(ScriptStatus::CannotRun, "the screenshot could not be written");
+    }
+
     bool Fail(ScriptStatus status, const std::string& m) {
         failure_ = {status, "line " + std::to_string(line_) + ": " + m};
         return false;
@@ -232,6 +244,10 @@ private:
         GameDriver::Options o;
         o.dataDir = options_.dataDir;
         o.seed = seed_;
+        if (options_.windowSize) {
+            o.width = options_.windowSize->width;
+            o.height = options_.windowSize->height;
+        }
         driver_ = std::make_unique<GameDriver>(o);
         // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
         if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());

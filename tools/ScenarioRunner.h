@@ -1,8 +1,11 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/CommandLine.h"
 #include "tools/ScriptParser.h"
 
 namespace tools {
@@ -15,6 +18,12 @@ struct ScriptOptions {
     // Frames the script's commands may advance in all (loading the game not counted); 0: no
     // limit. Lets the fuzz harness run any script quickly.
     long long frameBudget = 0;
+    // The headless screen the game runs on (450x800 when not given).
+    std::optional<WindowSize> windowSize;
+    // Once the script has run (its expects held or not), draws the last frame as the player
+    // sees it; false when the picture could not be written. The tools draw no pictures of their
+    // own, so the executable hands this in.
+    std::function<bool()> saveScreenshot;
 };
 
 // One parsed line of a scenario script.

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/PlayArea.h"
 #include "engine/scene/EnabledSet.h"
 #include "engine/scene/GameObject.h"
 
@@ -14,12 +15,20 @@ void Canvas::OnEnable() { EnabledSet<Canvas>::Add(this); }
 void Canvas::OnDisable() { EnabledSet<Canvas>::Remove(this); }
 const std::vector<Canvas*>& Canvas::Active() { return EnabledSet<Canvas>::All(); }
 
+Rect Canvas::ScreenRect() const { return PlayAreaOnScreen(referenceResolution); }
 float Canvas::ScaleFactor() const {
-    return referenceResolution.x > 0 ? Screen::width() / referenceResolution.x : 1.0f;
+    return referenceResolution.x > 0 ? ScreenRect().w / referenceResolution.x : 1.0f;
 }
 Vec2 Canvas::Size() const {
+    if (referenceResolution.x > 0 && referenceResolution.y > 0) return referenceResolution;
+    return {float(Screen::width()), float(Screen::height())};
+}
+Rect Canvas::WindowRect() const {
+    Rect a = ScreenRect();
     float s = ScaleFactor();
-    return {Screen::width() / s, Screen::height() / s};
+    if (s <= 0) return {0, 0, Size().x, Size().y};
+    float W = float(Screen::width()), H = float(Screen::height());
+    return {-a.x / s, -(H - (a.y + a.h)) / s, W / s, H / s};
 }
 
 void RectTransform::AnchorToSafeArea() {
@@ -65,10 +74,19 @@ struct Visit {
     const Canvas* canvas;
 };
 
-void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std::vector<Visit>& out) {
+void Walk(const GameObject* obj, const Frame& inherited, const Frame& window, const Canvas* canvas,
+          std::vector<Visit>& out) {
     if (!obj->activeSelf() || obj->destroyRequested()) return;
     Frame f;
     auto* rt = obj->GetComponent<RectTransform>();
+    Frame placed = inherited;
+    if (rt && rt->fillWindow) {
+        placed = window;
+        placed.alpha = inherited.alpha;
+        placed.clickable = inherited.clickable;
+        placed.blocksRays = inherited.blocksRays;
+    }
+    const Frame& parent = placed;
     Vec3 lp = obj->transform().localPosition();
     Vec3 ls = obj->transform().localScale();
     Vec2 amin = rt ? rt->anchorMin : Vec2{0, 0}, amax = rt ? rt->anchorMax : Vec2{1, 1};
@@ -91,17 +109,19 @@ void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std:
         if (!g->blocksRaycasts) f.blocksRays = false;
     }
     out.push_back({obj, f, canvas});
-    for (auto* ch : obj->children()) Walk(ch, f, canvas, out);
+    for (auto* ch : obj->children()) Walk(ch, f, window, canvas, out);
 }
 
 Rect ToScreen(const Frame& f, const Canvas* c) {
     float s = c->ScaleFactor();
+    Rect area = c->ScreenRect();
     float x0 = f.offset.x + f.local.x * f.scale.x, x1 = f.offset.x + (f.local.x + f.local.w) * f.scale.x;
     float y0 = f.offset.y + f.local.y * f.scale.y, y1 = f.offset.y + (f.local.y + f.local.h) * f.scale.y;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    float H = float(Screen::height());
-    return {x0 * s, H - y1 * s, (x1 - x0) * s, (y1 - y0) * s};
+    // Layout y grows upwards from the play area's bottom edge.
+    float bottom = area.y + area.h;
+    return {area.x + x0 * s, bottom - y1 * s, (x1 - x0) * s, (y1 - y0) * s};
 }
 
 std::vector<Visit> CollectAll() {
@@ -112,12 +132,13 @@ std::vector<Visit> CollectAll() {
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Visit> out;
     for (auto* c : canvases) {
-        Frame root;
+        Frame root, window;
         Vec2 size = c->Size();
         root.local = {0, 0, size.x, size.y};
-        // The canvas object itself spans the screen; its children lay out inside it.
+        window.local = c->WindowRect();
+        // The canvas object itself spans the play area; its children lay out inside it.
         out.push_back({c->gameObject(), root, c});
-        for (auto* ch : c->gameObject()->children()) Walk(ch, root, c, out);
+        for (auto* ch : c->gameObject()->children()) Walk(ch, root, window, c, out);
     }
     return out;
 }

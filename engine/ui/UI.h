@@ -12,14 +12,19 @@ namespace eng {
 class GameObject;
 
 // Root of an interface tree, drawn over the world in screen space. Layout units are those of
-// the reference resolution, scaled to the screen by width (portrait games fit their width).
+// the reference resolution, which is fitted whole into the window and centred (the play area,
+// see PlayArea.h), so a layout made for one shape holds in every window. Elements that must
+// reach the window's edges (backdrops, covers) use RectTransform::fillWindow.
 class Canvas : public Component {
 public:
     ENG_COMPONENT_KIND(Canvas)
     Vec2 referenceResolution{1080, 1920};
     int sortingOrder = 0;
-    float ScaleFactor() const;
-    Vec2 Size() const;  // in layout units
+    float ScaleFactor() const;  // screen pixels per layout unit
+    Vec2 Size() const;          // in layout units: the reference resolution
+    Rect ScreenRect() const;    // the play area in screen pixels
+    // The whole window in layout units, from the play area's bottom-left corner.
+    Rect WindowRect() const;
     void OnEnable() override;
     void OnDisable() override;
     // Enabled canvases on active objects, in the order they became so.
@@ -36,11 +41,19 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
+    // Lays out against the whole window instead of the parent (which still gives opacity and
+    // clicks): for what must cover the window beyond the play area.
+    bool fillWindow = false;
 
     void Stretch() {  // fill the parent
         anchorMin = {0, 0};
         anchorMax = {1, 1};
         sizeDelta = {0, 0};
+    }
+    // Fills the whole window (fillWindow, stretched).
+    void FillWindow() {
+        Stretch();
+        fillWindow = true;
     }
     // Anchors the element to the screen's safe area (notches, rounded corners).
     void AnchorToSafeArea();

@@ -20,8 +20,18 @@ float CameraActive::SizeForAspect(float a) {
 
 void CameraActive::Awake() {
     if (!camera_obj) camera_obj = gameObject()->GetComponent<eng::Camera>();
+    Fit();
+}
+
+void CameraActive::LateUpdate() {
+    if (eng::Screen::width() != fittedWidth_ || eng::Screen::height() != fittedHeight_) Fit();
+}
+
+void CameraActive::Fit() {
     eng::Camera* camera = camera_obj.get();
-    int h = eng::Screen::height();
-    if (!camera || h <= 0) return;
-    camera->orthographicSize = SizeForAspect(float(eng::Screen::width()) / float(h));
+    eng::Rect view = camera ? camera->Viewport() : eng::Rect{};
+    if (!camera || view.h <= 0) return;
+    camera->orthographicSize = SizeForAspect(view.w / view.h);
+    fittedWidth_ = eng::Screen::width();
+    fittedHeight_ = eng::Screen::height();
 }

@@ -2,8 +2,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 
-// Fits the orthographic camera to the screen's aspect ratio once, when created, so the
-// 8-column board fills phones of different shapes.
+// Fits the orthographic camera to the shape of its view (the play area when the camera has a
+// design size, else the window) so the 8-column board fills phones of different shapes. It
+// fits when created and again whenever the window's size changes: desktop windows resize.
 class CameraActive : public eng::Component {
 public:
     CameraActive() = default;
@@ -15,5 +16,10 @@ public:
     static float SizeForAspect(float aspect);
 
     void Awake() override;
+    void LateUpdate() override;
     const char* TypeName() const override { return "CameraActive"; }
+
+private:
+    void Fit();
+    int fittedWidth_ = -1, fittedHeight_ = -1;
 };

@@ -26,6 +26,7 @@ HeadlessPlatform::HeadlessPlatform() {
 HeadlessPlatform::~HeadlessPlatform() {
     eng::Audio::SetDevice(nullptr);
     eng::Platform::Set({});
+    eng::Screen::Set(450, 800, 160);  // a run at another size leaves the next one the default
 }
 
 }  // namespace platform

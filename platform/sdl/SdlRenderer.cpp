@@ -220,8 +220,11 @@ SdlRenderer::Upload* SdlRenderer::UploadFor(const eng::Texture& t) {
                       SDL_PIXELFORMAT_ARGB8888, argb.data(), t.width() * 4);
     SDL_UpdateTexture(u.texture, nullptr, argb.data(), t.width() * 4);
     u.version = t.version();
+    const auto& px = t.pixels();
     u.opaque = true;
-    for (size_t i = 3; i < t.pixels().size() && u.opaque; i += 4) u.opaque = t.pixels()[i] == 255;
+    for (size_t i = 3; i < px.size() && u.opaque; i += 4) u.opaque = px[i] == 255;
+    u.uniform = px.size() >= 4 && std::equal(px.begin(), px.end() - 4, px.begin() + 4);
+    if (u.uniform) std::copy(px.begin(), px.begin() + 4, u.rgba);
     return &u;
 }
 
@@ -268,6 +271,13 @@ void SdlRenderer::DrawQuad(const eng::DrawItem& item) {
     const eng::Texture& source = item.texture ? *item.texture : kWhite;
     Upload* u = UploadFor(source);
     if (!u) return;
+    if (u->uniform && item.rotation == 0) {
+        // A plain colour (dims, backdrops) as a filled rectangle: no window-sized copy to keep.
+        auto mul = [](Uint8 x, Uint8 y) { return Uint8((unsigned(x) * unsigned(y) + 127) / 255); };
+        SDL_SetRenderDrawColor(renderer_, mul(u->rgba[0], r), mul(u->rgba[1], g), mul(u->rgba[2], b), mul(u->rgba[3], a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
     SDL_Texture* tex = u->texture;
     SDL_Rect src{0, 0, std::max(1, int(std::lround(u->w * fill))), u->h};
     if (software_ && item.rotation == 0) {

@@ -51,6 +51,8 @@ private:
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
         bool opaque = false;
+        bool uniform = false;  // every pixel alike: drawn as a filled rectangle, never resampled
+        uint8_t rgba[4] = {0, 0, 0, 0};
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;

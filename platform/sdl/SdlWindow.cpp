@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/platform/Platform.h"
 
@@ -23,6 +25,15 @@ bool IsSoftwareGl(SDL_Renderer* r) {
 }
 }  // namespace
 
+bool SdlWindow::GpuLikely(const char* softwareEnv, const std::string& driFolder) {
+    // Mesa's own switch for "no GPU here, emulate": then there is nothing to gain from OpenGL.
+    if (softwareEnv && *softwareEnv && std::strcmp(softwareEnv, "0") != 0) return false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(driFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
 SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -42,8 +53,14 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open a window");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsSoftwareGl(renderer_)) {
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    // Trying OpenGL where there is no GPU loads Mesa's emulation (tens of megabytes, and a slow
+    // start) only to drop it again: without a render node, go straight to the software renderer.
+    // SDL_RENDER_DRIVER still picks any renderer by hand.
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (chosen || GpuLikely(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev/dri"))
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !chosen && IsSoftwareGl(renderer_)) {
         // OpenGL emulated on the processor (Mesa's llvmpipe on machines without a GPU) costs
         // several times more than SDL's own software renderer for our simple 2D frames.
         SDL_DestroyRenderer(renderer_);
@@ -63,6 +80,10 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     }
     UpdateScreen();
     return true;
+}
+
+void SdlWindow::SetResizable(bool resizable) {
+    if (window_) SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlWindow::UpdateScreen() {

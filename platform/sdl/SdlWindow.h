@@ -13,6 +13,11 @@ namespace platform {
 class SdlWindow {
 public:
     static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
+    static constexpr int kMinWidth = 360, kMinHeight = 600;  // the smallest window the layout is made for
+
+    // Whether a GPU renderer is worth trying: a render node exists under `driFolder` and Mesa is
+    // not told to emulate (`softwareEnv`, the value of LIBGL_ALWAYS_SOFTWARE, may be null).
+    static bool GpuLikely(const char* softwareEnv, const std::string& driFolder);
 
     SdlWindow() = default;
     ~SdlWindow();
@@ -26,6 +31,8 @@ public:
     bool vsync() const { return vsync_; }
     const std::string& rendererName() const { return rendererName_; }
 
+    // A recording replays on the screen it started with, so it keeps the window's size.
+    void SetResizable(bool resizable);
     // Reads the drawable size into eng::Screen; called after resizes.
     void UpdateScreen();
     // Window coordinates (what mouse events report) to engine screen pixels.

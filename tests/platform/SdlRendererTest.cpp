@@ -139,6 +139,30 @@ TEST_F(SdlRendererTest, TextureChangesShowUpScaledOrNot) {
     EXPECT_EQ(PixelAt(shot.surface(), 70, 40), (Rgb{0, 0, 255}));
 }
 
+// A plain colour stretched over a large window (dims, backdrops) is filled, tinted and
+// blended like any picture, but keeps no resampled window-sized copy; a real picture does.
+TEST_F(SdlRendererTest, PlainColoursAreFilledWithoutScaledCopies) {
+    platform::SdlScreenshot shot(kW, kH, nullptr);
+    auto& r = static_cast<platform::SdlRenderer&>(shot.renderer());
+    auto plain = Filled(4, 4, {1, 1, 1, 0.5f});
+    auto frame = [&](const eng::Texture* t) {
+        DrawFrame(shot.renderer(), {Quad({0, 0, float(kW), 40}, {1, 0, 0, 1}), Quad({0, 0, float(kW), float(kH)}, {0, 0, 1, 1}, t)});
+    };
+    for (int i = 0; i < 3; ++i) frame(plain.get());
+    EXPECT_EQ(r.scaledCopies(), 0u);
+    Rgb over = PixelAt(shot.surface(), 10, 10), alone = PixelAt(shot.surface(), 10, 60);
+    EXPECT_NEAR(over[0], 128, 2);  // half of the red below shows through
+    EXPECT_NEAR(over[2], 128, 2);
+    EXPECT_NEAR(alone[2], 128, 2);
+    EXPECT_EQ(alone[0], 0);
+
+    auto picture = Filled(4, 4, {1, 1, 1, 1});
+    picture->SetPixel(0, 0, {0, 0, 0, 1});
+    picture->Touch();
+    for (int i = 0; i < 3; ++i) frame(picture.get());
+    EXPECT_EQ(r.scaledCopies(), 1u);
+}
+
 TEST_F(SdlRendererTest, WindowRendererSkipsOnlyUnchangedFrames) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);

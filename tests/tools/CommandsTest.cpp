@@ -64,7 +64,12 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
         if (cmd == "monkey") return std::to_string(c.monkey.frames);
         if (cmd == "perf") return std::to_string(c.perf.frames);
     }
-    if (option == "--screenshot" && game) return c.screenshot;
+    if (option == "--screenshot" && (game || cmd == "script")) return c.screenshot;
+    auto size = [](const std::optional<tools::WindowSize>& s) {
+        return s ? std::optional(std::to_string(s->width) + "x" + std::to_string(s->height)) : std::nullopt;
+    };
+    if (option == "--window-size" && game) return size(c.windowSize);
+    if (option == "--window-size" && cmd == "script") return size(c.script.windowSize);
     // The game and every tool log through the same switch, set from this flag in main.
     if (option == "--quiet") return c.common.quiet ? "1" : "0";
     if (option == "--mute" && game) return c.common.mute ? "1" : "0";
@@ -91,6 +96,7 @@ const OptionCase kOptions[] = {
     {"--frames", "33", false},          {"--clock", "2026-03-04T05:06:07", false},
     {"--system-setting", "firebase.test.lab=true", false},
     {"--set", "rows_bomb_chance=0.5", false},
+    {"--window-size", "600x900", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -100,14 +106,14 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames clock setting set
-    {{}, "UUUUUUURUU"},  // the window reads the system clock
-    {{"script", "s.txt"}, "URAURARUUU"},
-    {{"bot"}, "UUAURARUUU"},
-    {{"monkey"}, "UUAURAUUUU"},
-    {{"perf"}, "RUAURAUUUU"},
-    {{"replay", "r.jsonl"}, "RRAURARRUR"},  // a recording replays the default rows
-    {{"record", "r.jsonl"}, "UUUUURURUR"},
+    //                          dir seed mute quiet shot headless frames clock setting set size
+    {{}, "UUUUUUURUUU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAUUARUUUU"},
+    {{"bot"}, "UUAURARUUUR"},
+    {{"monkey"}, "UUAURAUUUUR"},
+    {{"perf"}, "RUAURAUUUUR"},
+    {{"replay", "r.jsonl"}, "RRAURARRURR"},  // a recording replays the default rows
+    {{"record", "r.jsonl"}, "UUUUURURURU"},
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -195,6 +201,12 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--set", "gridWidth=3"}, "'gridWidth' = '3': unknown setting"},
         {{"bot", "--set", "rows_stone_chance=2"}, "not a number from 0 to 1"},
         {{"--set", "rows_bomb_chance=" + garbage}, "not a number from 0 to 1"},
+        {{"--window-size", "450"}, "'450' is not WIDTHxHEIGHT"},
+        {{"--window-size", "359x800"}, "from 360 to 3840"},
+        {{"--window-size", "450x599"}, "from 600 to 3840"},
+        {{"script", "s.txt", "--window-size", "450x3841"}, "from 600 to 3840"},
+        {{"--window-size", "-450x800"}, "from 360 to 3840"},
+        {{"--window-size", garbage}, "--window-size"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);

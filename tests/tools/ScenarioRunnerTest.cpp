@@ -147,3 +147,48 @@ TEST(ScenarioRunner, OnATestDeviceTheContinueOfferFindsNoAd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture of a script's end is drawn once, on the screen the script asked for, with the
+// game loaded even when the script never started one; a run that could not run draws none,
+// and a picture that cannot be written fails a run that had passed.
+TEST(ScenarioRunner, ScreenshotOfTheLastFrame) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool written;  // what the hook reports
+        int calls;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"passed", kStarted + "expect score 0\n", true, 1, 0},
+        {"an expect failed", kStarted + "expect score 5\n", true, 1, 1},
+        {"no game started", "seed 3\n", true, 1, 0},
+        {"refused script", "jump\n", true, 0, 2},
+        {"not written", kStarted, false, 1, 2},
+        {"not written, expect failed", kStarted + "expect score 5\n", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        int w = 0, h = 0;
+        tools::ScriptOptions o;
+        o.windowSize = tools::WindowSize{1000, 700};
+        o.saveScreenshot = [&] {
+            ++calls;
+            w = eng::Screen::width();
+            h = eng::Screen::height();
+            return c.written;
+        };
+        std::ostringstream out, err;
+        EXPECT_EQ(tools::RunScriptText(c.text, o, out, err), c.exitCode) << c.name << ": " << err.str();
+        EXPECT_EQ(calls, c.calls) << c.name;
+        if (calls) {
+            EXPECT_EQ(w, 1000) << c.name;
+            EXPECT_EQ(h, 700) << c.name;
+        }
+    }
+    eng::Screen::Set(450, 800);
+}
+
+}  // namespace

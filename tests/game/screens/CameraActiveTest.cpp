@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "tests/framework/FrameworkTest.h"
@@ -29,6 +32,34 @@ TEST_F(CameraActiveTest, SetsTheCameraWhenCreated) {
     auto* cam = go->AddComponent<eng::Camera>();
     go->AddComponent<CameraActive>();
     EXPECT_FLOAT_EQ(cam->orthographicSize, 9.6f);
+    eng::Screen::Set(450, 800);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera fitted to the window's own shape follows the window when it is resized; one fitted
+// to the play area keeps the design's size in every window.
+TEST_F(CameraActiveTest, FitsAgainWhenTheWindowChanges) {
+    eng::Screen::Set(450, 800);
+    eng::GameObject* go = eng::GameObject::Create("Main Camera");
+    auto* cam = go->AddComponent<eng::Camera>();
+    go->AddComponent<CameraActive>();
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 9.6f);
+    eng::Screen::Set(450, 1000);  // a = 0.45
+    eng::Engine::Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 10.5f);
+    eng::Screen::Set(1000, 700);
+    eng::Engine::Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 9.3f);
+
+    cam->designSize = {1080, 1920};
+    for (auto [w, h] : {std::pair{1920, 1080}, {450, 1400}, {600, 900}}) {
+        eng::Screen::Set(w, h);
+        eng::Engine::Step(1.0f / 60);
+        EXPECT_FLOAT_EQ(cam->orthographicSize, 9.6f) << w << "x" << h;
+    }
     eng::Screen::Set(450, 800);
 }
 

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Measures the window build where a player meets it: launch to window mapped, resident memory
+# on the title, whether any OpenGL stack got loaded, and the CPU an idle title costs. Runs the
+# game under its own Xvfb (no GPU there: the software renderer), muted, in a fresh data folder.
+#
+#   scripts/bench-window.sh [BINARY] [RUNS]       (default build/release/app/marrowfen, 5 runs)
+#   IDLE_SECONDS=10 WINDOW_SIZE=450x800 scripts/bench-window.sh
+#
+# "Mapped" is the X server's MapNotify for the game's window, watched from the moment before
+# the process is started. Not a test: the figures depend on the machine; the README quotes them.
+set -euo pipefail
+
+BIN=${1:-build/release/app/marrowfen}
+RUNS=${2:-5}
+export IDLE_SECONDS=${IDLE_SECONDS:-10} WINDOW_SIZE=${WINDOW_SIZE:-450x800}
+[ -x "$BIN" ] || { echo "no executable at $BIN (make a release build first)" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "needs python3" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=
+for n in $(seq 90 130); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.01; done
+sleep 0.2
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+
+python3 - "$BIN" "$RUNS" "$work" <<'PY'
+import ctypes, os, shutil, statistics, subprocess, sys, time
+
+binary, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+idle_seconds, size = float(os.environ["IDLE_SECONDS"]), os.environ["WINDOW_SIZE"]
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+dpy = x11.XOpenDisplay(None)
+if not dpy:
+    sys.exit("cannot open the X display")
+SUBSTRUCTURE_NOTIFY, MAP_NOTIFY = 1 << 19, 19
+x11.XSelectInput(dpy, x11.XDefaultRootWindow(dpy), SUBSTRUCTURE_NOTIFY)
+x11.XFlush(dpy)
+event = (ctypes.c_long * 24)()
+
+def drain():
+    while x11.XPending(dpy):
+        x11.XNextEvent(dpy, event)
+
+def last_map(proc, settle=3.0, limit=10.0):
+    """When the window was last mapped: a renderer that swaps the window for another kind
+    (SDL does so to add OpenGL) maps a second one, and only that one is what the player gets.
+    Waits `settle` seconds after the first map (the Start scene, then the title)."""
+    end, last = time.monotonic() + limit, None
+    while time.monotonic() < end and proc.poll() is None:
+        while x11.XPending(dpy):
+            x11.XNextEvent(dpy, event)
+            if ctypes.c_int.from_buffer(event).value == MAP_NOTIFY:
+                if last is None:
+                    end = time.monotonic() + settle
+                last = time.monotonic()
+        time.sleep(0.0002)
+    return last
+
+def status(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+mapped, rss, idle, gl = [], [], None, None
+for run in range(1, runs + 1):
+    data = os.path.join(work, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    drain()
+    start = time.monotonic()
+    proc = subprocess.Popen([binary, "--mute", "--quiet", "--seed", "1", "--window-size", size, "--data-dir", data])
+    at = last_map(proc)
+    if at is None:
+        proc.kill()
+        sys.exit(f"run {run}: the window never appeared")
+    mapped.append((at - start) * 1000)
+    rss.append(status(proc.pid, "VmRSS"))
+    if run == 1:
+        with open(f"/proc/{proc.pid}/maps") as f:
+            gl = sorted({l.split()[-1] for l in f if any(k in l for k in ("libGL", "libLLVM", "/dri/"))})
+        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+        time.sleep(idle_seconds)
+        idle = 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+    proc.terminate()
+    proc.wait()
+    print(f"run {run}: window mapped after {mapped[-1]:.0f} ms, resident memory on the title {rss[-1]:.1f} MB")
+
+print(f"median of {runs} runs at {size}: launch to window mapped {statistics.median(mapped):.0f} ms (target <= 60), "
+      f"resident memory {statistics.median(rss):.1f} MB (target <= 40); "
+      f"OpenGL libraries mapped: {', '.join(gl) if gl else 'none'}; idle title: {idle:.1f}% of one core over {idle_seconds:.0f} s")
+PY
