@@ -151,6 +151,7 @@ bool GameController::LightTutorialMove() {
     for (auto& [id, bar] : view_.bars()) BoardView::ShowChild(bar.get(), "Tuto_light", false);
     HideTutorialTarget();
     tutorialGlow_ = TutorialScript::GlowBar(model_.board, Tutorial_Turn_Counter);
+    keyboard_.Prefer(tutorialGlow_, drag_);
     if (tutorialGlow_ < 0) return false;
     GameObject* bar = view_.Of(tutorialGlow_);
     BoardView::ShowChild(bar, "Tuto_light", true);
@@ -170,8 +171,8 @@ void GameController::HideTutorialTarget() {
 
 std::vector<int> GameController::GlowingBars() const {
     std::vector<int> out;
-    for (int id : BoardRules::CollectBars(model_.board))
-        if (GameObject* bar = view_.Of(id))
+    for (auto& [id, bar] : view_.bars())
+        if (bar)
             if (GameObject* glow = bar->Find("Tuto_light"); glow && glow->activeSelf()) out.push_back(id);
     return out;
 }

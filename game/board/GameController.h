@@ -86,7 +86,7 @@ public:
     // Escape belongs to the board this frame (a bar taken with the keyboard is put back):
     // the screens must not treat it as the back key as well.
     bool TakesBackKey() const { return keyboard_.TakesBack(drag_); }
-    // Bars of the board whose tutorial glow is on.
+    // Bars whose tutorial glow is on, on the board or waiting below it.
     std::vector<int> GlowingBars() const;
     // The tutorial's target outline: true with its leftmost cell while it shows.
     bool TargetShown(int& x, int& y) const;

@@ -59,8 +59,15 @@ int KeyboardInput::Across(const DragContext& gc, int dy) const {
     return selected_;
 }
 
+void KeyboardInput::Prefer(int bar, const DragInput& drag) {
+    if (bar == preferred_) return;
+    preferred_ = bar;
+    if (selected_ >= 0 && bar >= 0 && !drag.keyHeld()) selected_ = bar;
+}
+
 void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred) {
     bool take = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
+    Prefer(preferred, drag);
     if (drag.keyHeld()) {
         if (Input::GetKeyDown(Key::Escape)) {
             drag.Cancel(gc);
@@ -117,6 +124,7 @@ void KeyboardInput::ShowOutline(const DragContext& gc, int bar) {
 
 void KeyboardInput::Clear() {
     selected_ = -1;
+    preferred_ = -1;
     lastX_ = 3.5f;
     lastY_ = BoardRules::kHeight - 1;
     ShowOutline({}, -1);

@@ -10,8 +10,11 @@
 // Keys come from the engine's input queue, so recordings replay them like the pointer.
 class KeyboardInput {
 public:
-    // `preferred`: the bar a first key press chooses (the tutorial's glowing bar), or -1.
+    // `preferred`: the bar a first key press chooses (the tutorial's glowing bar), or -1; a
+    // choice already made moves to it when it changes.
     void Update(const DragContext& gc, DragInput& drag, int preferred);
+    // The preferred bar changed (the tutorial lit its next bar): a choice moves to it.
+    void Prefer(int bar, const DragInput& drag);
     // Forgets the chosen bar (a new board).
     void Clear();
     // The bar chosen now, or -1.
@@ -30,6 +33,7 @@ private:
     void ShowOutline(const DragContext& gc, int bar);
 
     int selected_ = -1;
+    int preferred_ = -1;
     float lastX_ = 3.5f;  // centre and row of the last chosen bar: the next choice starts there
     int lastY_ = BoardRules::kHeight - 1;
     bool cancelled_ = false;
