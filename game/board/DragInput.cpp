@@ -30,6 +30,17 @@ void DragInput::Update(const DragContext& gc) {
     if (!cam) return;
     Vec3 w = cam->ScreenToWorldPoint(eng::Input::mousePosition());
     eng::Vec2 p{w.x, w.y};
+    // Something else took the board out of play under a held bar (the magnet button): the bar
+    // goes home at once, since its free span may no longer hold when play resumes.
+    if (!gc.playing && (DragAble || keyHeld_)) {
+        DragAble = false;
+        keyHeld_ = false;
+        if (auto* g = gc.guide) g->SetActive(false);
+        if (FakeBlock) GameObject::Destroy(FakeBlock.get());
+        FakeBlock.reset();
+        if (gc.view && gc.view->Of(heldId_) == SelectBlock.get()) PutBack();  // a pulled bar flies on
+        Clear();
+    }
     if (eng::Input::GetMouseButtonDown(0)) Pick(gc, p);
     if (eng::Input::GetMouseButtonUp(0)) Release(gc);
     if (DragAble && SelectBlock) MoveHeld(gc, FirstBlockPoint.x + (p.x - FirstSelectPoint.x));

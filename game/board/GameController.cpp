@@ -158,7 +158,13 @@ bool GameController::LightTutorialMove() {
     if (GameObject* target = Tutorial_Target.get()) {
         const BoardRules::Bar& info = model_.board.bars[size_t(tutorialGlow_)];
         std::string len = "Len" + std::to_string(info.length);
-        for (GameObject* child : target->children()) child->SetActive(child->name() == len);
+        for (GameObject* child : target->children()) {
+            child->SetActive(child->name() == len);
+            if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) {
+                eng::Tween::KillTarget(sr->id());
+                sr->color.a = targetAlpha_;
+            }
+        }
         target->transform().setPosition({float(TutorialScript::DropColumn(Tutorial_Turn_Counter)), float(info.y), 0});
         target->SetActive(true);
     }
@@ -206,7 +212,7 @@ eng::Routine GameController::TutorialTargetFlash() {
     std::vector<eng::SpriteRenderer*> looks;
     for (GameObject* child : target->children())
         if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) looks.push_back(sr);
-    float rest = looks.empty() ? 1 : looks.front()->color.a;
+    float rest = targetAlpha_;
     for (int i = 0; i < 3; ++i) {
         for (auto* sr : looks) eng::Tween::Fade(sr, 1, {.duration = 0.08f});
         co_await eng::Wait(0.1f);

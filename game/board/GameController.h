@@ -166,6 +166,7 @@ private:
     DragInput drag_;
     KeyboardInput keyboard_;
     int tutorialGlow_ = -1;
+    float targetAlpha_ = 1;  // the target outline's resting alpha, which its blink returns to
     bool inputBlocked_ = false;
     bool disarmed_ = false;
     int Delete_Line_Counter = 0;

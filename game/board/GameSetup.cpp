@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Resources.h"
 #include "engine/tween/Tween.h"
 #include "game/board/GameController.h"
@@ -34,8 +35,11 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
-    if (!Tutorial_Target && eng::Resources::Has("Prefabs/Tutorial_Target"))
+    if (!Tutorial_Target && eng::Resources::Has("Prefabs/Tutorial_Target")) {
         Tutorial_Target = eng::Resources::Instantiate("Prefabs/Tutorial_Target");
+        for (GameObject* child : Tutorial_Target->children())
+            if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) targetAlpha_ = sr->color.a;
+    }
     if (!Key_Select && eng::Resources::Has("Prefabs/Key_Select")) Key_Select = eng::Resources::Instantiate("Prefabs/Key_Select");
     keyboard_.outline = Key_Select;
     DragContext context{
