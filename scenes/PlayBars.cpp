@@ -67,6 +67,13 @@ GameObject* MakeBarTemplate(int length, bool tutorial, bool toMove) {
     auto* glow = GameObject::Create("Tuto_light", bar);
     glow->transform().setLocalPosition({mid, 0, 0});
     Sprite(glow, art.glow[length - 1], {length + 0.2f, 1.2f}, 4);
+    auto* glowAnim = glow->AddComponent<eng::Animator>();
+    glowAnim->AddState("Pulse", {1.0f, true, [](GameObject& o, float k) {
+                                     if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) sr->color.a = 0.65f + 0.35f * std::sin(k * 2 * eng::kPi);
+                                     float s = 1 + 0.04f * std::sin(k * 2 * eng::kPi);
+                                     o.transform().setLocalScale({s, s, 1});
+                                 }});
+    glowAnim->Play("Pulse");
     // Off until the tutorial lights the one bar its current move needs: a bar to move looks
     // like any other while it waits in the tray or for its turn.
     glow->SetActive(false);

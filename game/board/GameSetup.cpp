@@ -122,6 +122,7 @@ void GameController::ReSetGame(bool now) {
             if (auto* g = cover->GetComponent<eng::AlphaGroup>()) g->alpha = 0;
         }
     if (GameObject* done = UI_Tutorial_Done.get()) {
+        eng::Tween::KillTarget(done->id());
         if (auto* g = done->GetComponent<eng::AlphaGroup>()) {
             eng::Tween::KillTarget(g->id());
             g->alpha = 0;
