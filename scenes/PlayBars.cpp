@@ -67,10 +67,19 @@ GameObject* MakeBarTemplate(int length, bool tutorial, bool toMove) {
     auto* glow = GameObject::Create("Tuto_light", bar);
     glow->transform().setLocalPosition({mid, 0, 0});
     Sprite(glow, art.glow[length - 1], {length + 0.2f, 1.2f}, 4);
-    glow->SetActive(toMove);
+    auto* glowAnim = glow->AddComponent<eng::Animator>();
+    glowAnim->AddState("Pulse", {1.0f, true, [](GameObject& o, float k) {
+                                     if (auto* sr = o.GetComponent<eng::SpriteRenderer>()) sr->color.a = 0.65f + 0.35f * std::sin(k * 2 * eng::kPi);
+                                     float s = 1 + 0.04f * std::sin(k * 2 * eng::kPi);
+                                     o.transform().setLocalScale({s, s, 1});
+                                 }});
+    glowAnim->Play("Pulse");
+    // Off until the tutorial lights the one bar its current move needs: a bar to move looks
+    // like any other while it waits in the tray or for its turn.
+    glow->SetActive(false);
     auto* image = GameObject::Create("BlockImage", bar);
     image->transform().setLocalPosition({mid, 0, 0});
-    Sprite(image, art.wood[length - 1][0], {length - 0.06f, 0.94f}, 5, toMove ? Color{1, 1, 0.85f, 1} : Color{1, 1, 1, 1});
+    Sprite(image, art.wood[length - 1][0], {length - 0.06f, 0.94f}, 5);
     auto* anim = image->AddComponent<eng::Animator>();
     anim->AddState("BlockImage", {0.25f, false, [](GameObject& o, float k) {
                                       float s = 1 + 0.12f * std::sin(k * eng::kPi);
@@ -91,6 +100,21 @@ GameObject* MakeBarTemplate(int length, bool tutorial, bool toMove) {
     Sprite(fire, art.fire, {length + 0.4f, 1.4f}, 7);
     fire->SetActive(false);
     return bar;
+}
+
+// An outline around a bar's cells, one child a length ("Len1".."Len4"), the object on the
+// leftmost cell like a bar: the tutorial's target and the keyboard's choice.
+GameObject* MakeBarOutline(const std::string& name, Color line, float alpha, int order) {
+    auto* root = GameObject::Create(name);
+    for (int len = 1; len <= 4; ++len) {
+        auto* child = GameObject::Create("Len" + std::to_string(len), root);
+        child->transform().setLocalPosition({(len - 1) * 0.5f, 0, 0});
+        auto outline = eng::Shapes::RoundedRect(name + std::to_string(len), 48 * len + 8, 56, 14, {line.r, line.g, line.b, 0.18f}, line, 4);
+        Sprite(child, outline, {len + 0.16f, 1.16f}, order, {1, 1, 1, alpha});
+        child->SetActive(false);
+    }
+    root->SetActive(false);
+    return root;
 }
 
 GameObject* MakeTextEffect(const std::vector<eng::SpritePtr>& numbers) {
@@ -120,12 +144,12 @@ void FillSounds(SoundManager* s) {
     using eng::Synth::Noise;
     using eng::Synth::Tone;
     for (int i = 0; i < 5; ++i) s->ClipSystem.push_back(Tone("system" + std::to_string(i), 660 + 110 * i, 0.08f, 0.35f));
-    const float notes[22] = {220, 0, 0, 300, 0, 180, 392, 330, 262, 523, 587, 196, 0, 784, 440, 1200, 0, 0, 150, 700, 500, 350};
+    const float notes[22] = {220, 0, 0, 300, 0, 180, 392, 330, 262, 523, 587, 196, 659, 784, 440, 1200, 0, 0, 150, 700, 500, 350};
     for (int i = 0; i < 22; ++i) {
         std::string name = "game" + std::to_string(i);
         if (i == 1 || i == 2) s->ClipGameSound.push_back(Noise(name, 0.18f + 0.04f * i, 0.35f));
         else if (i == 4) s->ClipGameSound.push_back(Noise(name, 0.45f, 0.6f));
-        else if (i == 11 || i == 13) s->ClipGameSound.push_back(Chord(name, {notes[i], notes[i] * 1.25f, notes[i] * 1.5f}, 0.6f));
+        else if (i == 11 || i == 12 || i == 13) s->ClipGameSound.push_back(Chord(name, {notes[i], notes[i] * 1.25f, notes[i] * 1.5f}, 0.6f));
         else if (notes[i] > 0) s->ClipGameSound.push_back(Tone(name, notes[i], i == 15 ? 0.03f : 0.12f, 0.4f, notes[i] * 1.1f));
         else s->ClipGameSound.push_back(Tone(name, 440, 0.1f, 0.3f));
     }
@@ -141,6 +165,8 @@ void RegisterTemplates() {
         if (len <= 3)
             eng::Resources::Register("Prefabs/Tutorial_Move_Block_Bar" + std::to_string(len - 1), [len] { return MakeBarTemplate(len, true, true); });
     }
+    eng::Resources::Register("Prefabs/Tutorial_Target", [] { return MakeBarOutline("Tutorial_Target", Color::Rgb(0xFFE066), 0.7f, 3); });
+    eng::Resources::Register("Prefabs/Key_Select", [] { return MakeBarOutline("Key_Select", Color::Rgb(0x8FE3FF), 1, 8); });
     eng::Resources::Register("Prefabs/TextEffect", [] {
         auto* gc = GameController::instance.get();
         static const std::vector<eng::SpritePtr> none;

@@ -144,6 +144,13 @@ void BuildHud(const PlayParts& parts) {
         cover->SetActive(false);
         gc->UI_Tutorial_Cover.push_back(cover);
     }
+    auto* done = ui::Node("UI_Tutorial_Done", hud, {540, 1150}, {760, 220}, {0, 0});
+    done->AddComponent<eng::AlphaGroup>()->alpha = 0;
+    ui::Image(done, eng::Shapes::RoundedRect("welldone", 190, 55, 24, {0.1f, 0.08f, 0.18f, 0.85f}, Color::Rgb(0xFFE066), 3));
+    ui::Text(ui::Node("Title", done, {0, 30}, {700, 110}), "WELL DONE!", 86, Color::Rgb(0xFFE066));
+    ui::Text(ui::Node("Text", done, {0, -60}, {700, 60}), "NOW THE REAL GAME", 40, Color::Rgb(0xE8D8FF));
+    done->SetActive(false);
+    gc->UI_Tutorial_Done = done;
 
     eng::Ref<GameController> gcRef(gc);
     auto* magnetBtn = ui::Button("UI_Magnetic_Item_Btn", hud, {0, 0}, {150, 150}, "", "Item_Magnetic",

@@ -44,6 +44,7 @@ const std::map<std::string, eng::Key>& KeyNames() {
         {"T", eng::Key::T},         {"ESCAPE", eng::Key::Escape}, {"BACK", eng::Key::Escape},
         {"SPACE", eng::Key::Space}, {"ENTER", eng::Key::Enter},   {"LEFT", eng::Key::Left},
         {"RIGHT", eng::Key::Right}, {"UP", eng::Key::Up},         {"DOWN", eng::Key::Down},
+        {"M", eng::Key::M},
     };
     return keys;
 }
@@ -490,6 +491,21 @@ private:
         auto s = driver_->State();
         s["sounds"] = lastSounds_;
         s["ads"] = GameDriver::AdsState();
+        // Kept out of the game's hash: what the player is shown on top of the board.
+        auto* gc = driver_->game();
+        auto cell = [gc](int bar) -> nlohmann::ordered_json {
+            if (!gc || bar < 0 || size_t(bar) >= gc->model().board.bars.size()) return nullptr;
+            const auto& b = gc->model().board.bars[size_t(bar)];
+            return {b.x, b.y};
+        };
+        nlohmann::ordered_json glow = nlohmann::ordered_json::array();
+        if (gc)
+            for (int bar : gc->GlowingBars()) glow.push_back(cell(bar));
+        s["glow"] = glow;
+        int tx = 0, ty = 0;
+        s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
+        s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
+        s["taken"] = gc && gc->drag().keyHeld();
         return s;
     }
 

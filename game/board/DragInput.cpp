@@ -16,6 +16,13 @@ namespace {
 void Sound(GameSound s) {
     if (auto* m = SoundManager::instance()) m->GameSound(s);
 }
+
+// The tutorial takes only the bar it lights: the rows it raises are planned for that bar's
+// move, and another bar moved in its place can leave the stack over the top.
+bool TutorialPick(const DragContext& gc, const GameObject* bar) {
+    return bar && gc.view->IdOf(bar) == gc.tutorialBar &&
+           TutorialScript::MayPick(gc.tutorialTurn, bar->transform().position().x);
+}
 }  // namespace
 
 void DragInput::Update(const DragContext& gc) {
@@ -23,37 +30,81 @@ void DragInput::Update(const DragContext& gc) {
     if (!cam) return;
     Vec3 w = cam->ScreenToWorldPoint(eng::Input::mousePosition());
     eng::Vec2 p{w.x, w.y};
+    // Something else took the board out of play under a held bar (the magnet button): the bar
+    // goes home at once, since its free span may no longer hold when play resumes.
+    if (!gc.playing && (DragAble || keyHeld_)) {
+        DragAble = false;
+        keyHeld_ = false;
+        if (auto* g = gc.guide) g->SetActive(false);
+        if (FakeBlock) GameObject::Destroy(FakeBlock.get());
+        FakeBlock.reset();
+        if (gc.view && gc.view->Of(heldId_) == SelectBlock.get()) PutBack();  // a pulled bar flies on
+        Clear();
+    }
     if (eng::Input::GetMouseButtonDown(0)) Pick(gc, p);
     if (eng::Input::GetMouseButtonUp(0)) Release(gc);
-    if (DragAble && SelectBlock) {
-        GameObject* bar = SelectBlock.get();
-        float x = FirstBlockPoint.x + (p.x - FirstSelectPoint.x);
-        if (x < float(SelectPointMin)) x = float(SelectPointMin);
-        else if (x > float(SelectPointMax - 1)) x = float(SelectPointMax - 1);
-        Vec3 pos = bar->transform().position();
-        bar->transform().setPosition({x, pos.y, 0});
-        if (auto* g = gc.guide) {
-            Vec3 gp = g->transform().position();
-            g->transform().setPosition({x, gp.y, 0});
-        }
+    if (DragAble && SelectBlock) MoveHeld(gc, FirstBlockPoint.x + (p.x - FirstSelectPoint.x));
+}
+
+void DragInput::MoveHeld(const DragContext& gc, float x) {
+    GameObject* bar = SelectBlock.get();
+    if (!bar) return;
+    if (x < float(SelectPointMin)) x = float(SelectPointMin);
+    else if (x > float(SelectPointMax - 1)) x = float(SelectPointMax - 1);
+    Vec3 pos = bar->transform().position();
+    bar->transform().setPosition({x, pos.y, 0});
+    if (auto* g = gc.guide) {
+        Vec3 gp = g->transform().position();
+        g->transform().setPosition({x, gp.y, 0});
     }
 }
 
 void DragInput::Pick(const DragContext& gc, eng::Vec2 p) {
     if (SelectBlock || !gc.playing || gc.inputBlocked || !gc.board || !gc.view) return;
     eng::BoxCollider* hit = eng::Physics::OverlapPoint(p, 1);
-    if (hit && gc.tutorialTurn == 0) {
-        GameObject* bar = BarOfCell(hit->gameObject());
-        if (!bar || eng::FloorToInt(bar->transform().position().x) != TutorialScript::kFirstPickColumn) return;
-    }
+    if (hit && gc.tutorialTurn >= 0 && !TutorialPick(gc, BarOfCell(hit->gameObject()))) return;
     if (!hit || hit->gameObject()->tag() != "Block" || hit->transform().position().y < 0) return;
-    GameObject* bar = BarOfCell(hit->gameObject());
+    if (Grab(gc, BarOfCell(hit->gameObject()), p)) DragAble = true;
+}
+
+bool DragInput::Take(const DragContext& gc, int id) {
+    if (SelectBlock || !gc.playing || gc.inputBlocked || !gc.board || !gc.view) return false;
+    GameObject* bar = gc.view->Of(id);
+    if (!bar || (gc.tutorialTurn >= 0 && !TutorialPick(gc, bar))) return false;
+    Vec3 bp = bar->transform().position();
+    if (!Grab(gc, bar, {bp.x, bp.y})) return false;
+    keyHeld_ = true;
+    return true;
+}
+
+void DragInput::Slide(const DragContext& gc, int columns) {
+    if (!keyHeld_ || !SelectBlock) return;
+    MoveHeld(gc, eng::RoundHalfEven(SelectBlock->transform().position().x) + float(columns));
+}
+
+void DragInput::Put(const DragContext& gc) {
+    if (!keyHeld_) return;
+    keyHeld_ = false;
+    if (auto* g = gc.guide) g->SetActive(false);
+    if (SelectBlock) LetGo(gc);
+}
+
+void DragInput::Cancel(const DragContext& gc) {
+    if (!keyHeld_) return;
+    keyHeld_ = false;
+    if (auto* g = gc.guide) g->SetActive(false);
+    if (FakeBlock) GameObject::Destroy(FakeBlock.get());
+    FakeBlock.reset();
+    PutBack();
+    Clear();
+}
+
+bool DragInput::Grab(const DragContext& gc, GameObject* bar, eng::Vec2 p) {
     // Only a bar the board holds can be moved; anything else under the finger is on its way out.
     int id = gc.view->IdOf(bar);
-    if (id < 0 || gc.board->bars[size_t(id)].y < 0) return;
+    if (id < 0 || gc.board->bars[size_t(id)].y < 0) return false;
     const BoardRules::Bar& info = gc.board->bars[size_t(id)];
     FirstSelectPoint = p;
-    DragAble = true;
     SelectBlock = bar;
     heldId_ = id;
     Vec3 bp = bar->transform().position();
@@ -84,9 +135,11 @@ void DragInput::Pick(const DragContext& gc, eng::Vec2 p) {
     BoardRules::Span span = BoardRules::FreeSpan(*gc.board, id, bp.x);
     SelectPointMin = span.min;
     SelectPointMax = span.max;
+    return true;
 }
 
 void DragInput::Clear() {
+    keyHeld_ = false;
     SelectBlock.reset();
     heldId_ = -1;
     FirstSelectPoint = {0, 0};
@@ -109,10 +162,14 @@ void DragInput::PutBack() {
 void DragInput::Release(const DragContext& gc) {
     bool wasDragging = DragAble;
     DragAble = false;
-    if (auto* g = gc.guide) g->SetActive(false);
+    if (auto* g = gc.guide; g && !keyHeld_) g->SetActive(false);
     // Only the press that picked the bar may release it: a lift during a turn must not
     // start a second turn with the bar the running one is still working on.
     if (!SelectBlock || !wasDragging) return;
+    LetGo(gc);
+}
+
+void DragInput::LetGo(const DragContext& gc) {
     if (FakeBlock) GameObject::Destroy(FakeBlock.get());
     FakeBlock.reset();
     GameObject* bar = SelectBlock.get();
@@ -127,12 +184,12 @@ void DragInput::Release(const DragContext& gc) {
     float sx = eng::RoundHalfEven(pos.x);
     bar->transform().setPosition({sx, pos.y, 0});
     if (gc.tutorialTurn >= 0) {
-        int turn = gc.tutorialTurn;
-        int want = (turn >= 0 && turn < TutorialScript::kMoves) ? TutorialScript::kScript[turn].drop : -1;
+        int want = TutorialScript::DropColumn(gc.tutorialTurn);
         if (int(sx) != want) {
             Sound(GameSound::Refused);
             PutBack();
             Clear();
+            if (gc.missed) gc.missed();
             return;
         }
     }

@@ -82,10 +82,13 @@ eng::Routine GameController::ThrowOffOneByOne(std::vector<Ref<GameObject>> list)
 
 eng::Routine GameController::BlockSetup() {
     CURRENT_STATE = GAME_EVENT_TYPE::WATING;
-    if (Tutorial_Flag)
+    if (Tutorial_Flag) {
         for (auto& cover : UI_Tutorial_Cover)
             if (cover)
                 if (auto* g = cover->GetComponent<eng::AlphaGroup>()) eng::Tween::Fade(g, 0, {.duration = 0.2f});
+        StopRoutine("TutorialTargetFlash");
+        HideTutorialTarget();
+    }
     int comboBefore = model_.combo;
     if (moveBar_ >= 0 && size_t(moveBar_) < model_.board.bars.size()) BoardRules::MoveBar(model_.board, moveBar_, moveTo_);
     moveBar_ = -1;
@@ -101,7 +104,8 @@ eng::Routine GameController::BlockSetup() {
     if (!Tutorial_Flag) co_await StartRoutine("AllClearAgain", AllClearAgain());
     BoardRules::EndTurnCombo(model_, comboBefore);
     Entity::EnsureLoaded();
-    if (Entity::BestScore < model_.score)
+    // The tutorial's points are practice: they never show as a best.
+    if (!Tutorial_Flag && Entity::BestScore < model_.score)
         if (auto* t = UI_BestTrophy.get(); t && !t->enabled()) t->setEnabled(true);
     co_await StartRoutine("WarningCheck", WarningCheck());
     co_await StartRoutine("EndCheck", EndCheck());
@@ -130,22 +134,116 @@ eng::Routine GameController::BlockSetup() {
         StartRoutine("EndAction", EndAction());
     }
     events.turnEnded();
-    if (Tutorial_Flag) {
+    if (Tutorial_Flag && !model_.gameOver) {
         Tutorial_Turn_Counter += 1;
-        if (Tutorial_Turn_Counter < TutorialScript::kMoves) {
-            const auto& next = TutorialScript::kScript[Tutorial_Turn_Counter];
-            LightBarAt(next.lightX, next.lightY);
+        // A board on which no bar can make the next scripted move ends the tutorial early
+        // rather than leave the player without a move.
+        if (Tutorial_Turn_Counter < TutorialScript::kMoves && LightTutorialMove()) {
             ShowTutorialCover(Tutorial_Turn_Counter);
         } else {
-            ReSetGame(true);
-            Tutorial_Flag = false;
+            CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+            StartRoutine("TutorialWellDone", TutorialWellDone());
         }
     }
 }
 
-void GameController::LightBarAt(int x, int y) {
-    int id = model_.board.At(x, y);
-    if (id >= 0) BoardView::ShowChild(view_.Of(id), "Tuto_light", true);
+bool GameController::LightTutorialMove() {
+    for (auto& [id, bar] : view_.bars()) BoardView::ShowChild(bar.get(), "Tuto_light", false);
+    HideTutorialTarget();
+    tutorialGlow_ = TutorialScript::GlowBar(model_.board, Tutorial_Turn_Counter);
+    keyboard_.Prefer(tutorialGlow_, drag_);
+    if (tutorialGlow_ < 0) return false;
+    GameObject* bar = view_.Of(tutorialGlow_);
+    BoardView::ShowChild(bar, "Tuto_light", true);
+    if (GameObject* target = Tutorial_Target.get()) {
+        const BoardRules::Bar& info = model_.board.bars[size_t(tutorialGlow_)];
+        std::string len = "Len" + std::to_string(info.length);
+        for (GameObject* child : target->children()) {
+            child->SetActive(child->name() == len);
+            if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) {
+                eng::Tween::KillTarget(sr->id());
+                sr->color.a = targetAlpha_;
+            }
+        }
+        target->transform().setPosition({float(TutorialScript::DropColumn(Tutorial_Turn_Counter)), float(info.y), 0});
+        target->SetActive(true);
+    }
+    return true;
+}
+
+void GameController::HideTutorialTarget() {
+    if (GameObject* target = Tutorial_Target.get()) target->SetActive(false);
+}
+
+std::vector<int> GameController::GlowingBars() const {
+    std::vector<int> out;
+    for (auto& [id, bar] : view_.bars())
+        if (bar)
+            if (GameObject* glow = bar->Find("Tuto_light"); glow && glow->activeSelf()) out.push_back(id);
+    return out;
+}
+
+bool GameController::TargetShown(int& x, int& y) const {
+    const GameObject* target = Tutorial_Target.get();
+    if (!target || !target->activeSelf()) return false;
+    Vec3 p = target->transform().position();
+    x = eng::RoundToInt(p.x);
+    y = eng::RoundToInt(p.y);
+    return true;
+}
+
+// A drop on the wrong column: the target blinks and the hint panel nods, so the player sees
+// where the bar should have gone.
+void GameController::TutorialMissed() {
+    StopRoutine("TutorialTargetFlash");
+    StartRoutine("TutorialTargetFlash", TutorialTargetFlash());
+    int panel = Tutorial_Turn_Counter;
+    if (panel < 0 || size_t(panel) >= UI_Tutorial_Cover.size()) return;
+    if (GameObject* cover = UI_Tutorial_Cover[size_t(panel)].get()) {
+        eng::Tween::Kill("TutorialPulse");
+        eng::Tween::Scale(cover, {1.12f, 1.12f, 1}, {.duration = 0.1f, .id = "TutorialPulse"});
+        eng::Tween::Scale(cover, {1, 1, 1}, {.duration = 0.25f, .delay = 0.1f, .ease = eng::Ease::OutBack, .id = "TutorialPulse"});
+    }
+}
+
+eng::Routine GameController::TutorialTargetFlash() {
+    GameObject* target = Tutorial_Target.get();
+    if (!target || !target->activeSelf()) co_return;
+    std::vector<eng::SpriteRenderer*> looks;
+    for (GameObject* child : target->children())
+        if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) looks.push_back(sr);
+    float rest = targetAlpha_;
+    for (int i = 0; i < 3; ++i) {
+        for (auto* sr : looks) eng::Tween::Fade(sr, 1, {.duration = 0.08f});
+        co_await eng::Wait(0.1f);
+        for (auto* sr : looks) eng::Tween::Fade(sr, rest * 0.5f, {.duration = 0.12f});
+        co_await eng::Wait(0.14f);
+    }
+    for (auto* sr : looks) eng::Tween::Fade(sr, rest, {.duration = 0.1f});
+}
+
+// The tutorial's last move: a moment of praise before the board is cleared for the first
+// real game, so the cleared board and the score back at 0 read as a new start.
+eng::Routine GameController::TutorialWellDone() {
+    tutorialGlow_ = -1;
+    for (auto& [id, bar] : view_.bars()) BoardView::ShowChild(bar.get(), "Tuto_light", false);
+    HideTutorialTarget();
+    if (auto* m = SoundManager::instance()) m->GameSound(GameSound::TutorialDone);
+    GameObject* done = UI_Tutorial_Done.get();
+    eng::AlphaGroup* group = done ? done->GetComponent<eng::AlphaGroup>() : nullptr;
+    if (done) {
+        done->transform().setLocalScale({0.6f, 0.6f, 1});
+        done->SetActive(true);
+        eng::Tween::Scale(done, {1, 1, 1}, {.duration = 0.45f, .ease = eng::Ease::OutBack});
+    }
+    if (group) {
+        group->alpha = 0;
+        eng::Tween::Fade(group, 1, {.duration = 0.25f});
+    }
+    co_await eng::Wait(1.3f);
+    if (group) eng::Tween::Fade(group, 0, {.duration = 0.3f});
+    co_await eng::Wait(0.3f);
+    ReSetGame(true);
 }
 
 void GameController::ShowTutorialCover(int index) {
@@ -175,7 +273,9 @@ eng::Routine GameController::BlockDownSetup() {
 eng::Routine GameController::DeleteRow() {
     using Outcome = BoardRules::DeletePlan::Outcome;
     using BlastOutcome = BoardRules::DeletePlan::BlastOutcome;
+    int bestBefore = model_.best;
     BoardRules::DeletePlan plan = BoardRules::DeleteRows(model_);
+    if (Tutorial_Flag) model_.best = bestBefore;
     int combo = plan.combo;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         Delete_Line_Counter += 1;
@@ -298,7 +398,7 @@ eng::Routine GameController::StartToturialHurdleUpdate() {
         co_await StartRoutine("TutorialHurdleUpdate", TutorialHurdleUpdate());
     co_await StartRoutine("DeleteRowAgain", DeleteRowAgain());
     ShowTutorialCover(0);
-    LightBarAt(TutorialScript::kScript[0].lightX, TutorialScript::kScript[0].lightY);
+    LightTutorialMove();
     CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
 }
 

@@ -12,6 +12,7 @@
 #include "game/board/BoardView.h"
 #include "game/board/DragInput.h"
 #include "game/board/GameEventType.h"
+#include "game/board/KeyboardInput.h"
 #include "game/services/Sounds.h"
 
 class Leveling;
@@ -43,6 +44,10 @@ public:
     eng::Ref<eng::Animator> UI_BestTrophy;
     eng::Ref<eng::GameObject> UI_WarningArea;
     std::vector<eng::Ref<eng::GameObject>> UI_Tutorial_Cover;
+    eng::Ref<eng::GameObject> UI_Tutorial_Done;  // the "well done" panel that ends the tutorial
+    // World outlines: where the tutorial's bar must go, and the bar the keyboard has chosen
+    // (built from their templates on the first frame when the scene does not set them).
+    eng::Ref<eng::GameObject> Tutorial_Target, Key_Select;
     eng::Ref<eng::GameObject> UI_Magnetic, UI_Magnetic_Item_Btn, UI_Magnetic_Explain;
     eng::Ref<eng::GameObject> MoveGuide;
     eng::Curve anicurve = eng::Curve::EaseInOut();
@@ -77,6 +82,14 @@ public:
     const BoardRules::Model& model() const { return model_; }
     const BoardView& view() const { return view_; }
     const DragInput& drag() const { return drag_; }
+    const KeyboardInput& keyboard() const { return keyboard_; }
+    // Escape belongs to the board this frame (a bar taken with the keyboard is put back):
+    // the screens must not treat it as the back key as well.
+    bool TakesBackKey() const { return keyboard_.TakesBack(drag_); }
+    // Bars whose tutorial glow is on, on the board or waiting below it.
+    std::vector<int> GlowingBars() const;
+    // The tutorial's target outline: true with its leftmost cell while it shows.
+    bool TargetShown(int& x, int& y) const;
     // Editing calls for tools and tests; the view follows at once.
     void ClearBars();
     bool SetRow(int y, const std::vector<Rows::Bar>& bars);
@@ -138,7 +151,12 @@ private:
     void AddRow(const std::vector<Rows::Bar>& row);
     void StopBoardWork();
     void ShowTutorialCover(int index);
-    void LightBarAt(int x, int y);
+    // Glows the bar of the coming move and outlines its target; false when no bar can make it.
+    bool LightTutorialMove();
+    void HideTutorialTarget();
+    void TutorialMissed();
+    eng::Routine TutorialTargetFlash();
+    eng::Routine TutorialWellDone();
 
     // Progress: score, best, experience, stage, achievements and their stored keys.
     void ShowBest(int v);
@@ -155,6 +173,9 @@ private:
     BoardRules::Model model_;
     BoardView view_;
     DragInput drag_;
+    KeyboardInput keyboard_;
+    int tutorialGlow_ = -1;
+    float targetAlpha_ = 1;  // the target outline's resting alpha, which its blink returns to
     bool inputBlocked_ = false;
     bool disarmed_ = false;
     int Delete_Line_Counter = 0;

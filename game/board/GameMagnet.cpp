@@ -98,6 +98,11 @@ Vec3 GameController::MagnetHome() const {
 
 void GameController::Item_Magnetic() {
     if (CURRENT_STATE == GAME_EVENT_TYPE::WATING) return;
+    // The tutorial's moves are scripted on its rows: a pulled bar could leave no move at all.
+    if (Tutorial_Flag) {
+        Sound(GameSound::Refused);
+        return;
+    }
     bool any = !BoardRules::CollectBars(model_.board).empty();
     eng::Animator* anim = UI_Magnetic_Item_Btn ? UI_Magnetic_Item_Btn->GetComponent<eng::Animator>() : nullptr;
     if (anim) anim->Play("Default");

@@ -27,6 +27,7 @@ void GameController::LoadProgress() {
 void GameController::AnnounceProgress() { events.progressChanged(model_.xp, model_.stage); }
 
 void GameController::StoreScore() {
+    if (Tutorial_Flag) return;  // practice points: the next game starts from 0 anyway
     Entity::CurrentScore = model_.score;
     Entity::StoreInt("CurrentScore", model_.score);
 }
@@ -65,7 +66,7 @@ void GameController::ResetStages() {
 
 void GameController::ScoreAchievements() {
     Global* g = Global::instance();
-    if (!g) return;
+    if (!g || Tutorial_Flag) return;
     int s = model_.score;
     if (s >= 800 && s < 1000) g->RecordAchievement_achievement_elementary_level_license();
     else if (s >= 2000 && s < 2200) g->RecordAchievement_achievement_junior_level_license();
@@ -124,15 +125,17 @@ eng::Routine GameController::CountTo(int target) {
     int start = countFrom_, end = eng::AddSaturated(start, target);
     countFrom_ = end;
     Entity::EnsureLoaded();
+    // The tutorial's points count up on the score alone: they are no best to show.
+    bool practice = Tutorial_Flag;
     int storedBest = Entity::BestScore;
     float timer = 0;
     while (timer < duration) {
         int shown = int(eng::Lerp(float(start), float(end), timer / duration));
         ShowScore(shown);
-        if (storedBest <= shown) ShowBest(shown);
+        if (!practice && storedBest <= shown) ShowBest(shown);
         co_await eng::NextFrame();
         timer += eng::Time::deltaTime();
     }
-    if (storedBest <= end) ShowBest(end);
+    if (!practice && storedBest <= end) ShowBest(end);
     ShowScore(end);
 }

@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Resources.h"
 #include "engine/tween/Tween.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
@@ -34,16 +37,28 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
+    if (!Tutorial_Target && eng::Resources::Has("Prefabs/Tutorial_Target")) {
+        Tutorial_Target = eng::Resources::Instantiate("Prefabs/Tutorial_Target");
+        for (GameObject* child : Tutorial_Target->children())
+            if (auto* sr = child->GetComponent<eng::SpriteRenderer>()) targetAlpha_ = sr->color.a;
+    }
+    if (!Key_Select && eng::Resources::Has("Prefabs/Key_Select")) Key_Select = eng::Resources::Instantiate("Prefabs/Key_Select");
+    keyboard_.outline = Key_Select;
     DragContext context{
         .playing = CURRENT_STATE == GAME_EVENT_TYPE::PLAY,
         .inputBlocked = inputBlocked_,
         .tutorialTurn = Tutorial_Flag ? Tutorial_Turn_Counter : -1,
+        .tutorialBar = tutorialGlow_,
         .board = &model_.board,
         .view = &view_,
         .guide = MoveGuide.get(),
         .play = [this](int bar, int toX) { PlayMove(bar, toX); },
+        .missed = [this] { TutorialMissed(); },
     };
     drag_.Update(context);
+    keyboard_.Update(context, drag_, tutorialGlow_);
+    if (eng::Input::GetKeyDown(eng::Key::M) && CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !inputBlocked_ && !drag_.held())
+        Item_Magnetic();
 }
 
 void GameController::StartGame() {
@@ -94,11 +109,24 @@ void GameController::ReSetGame(bool now) {
     ShowBest(Entity::BestScore);
     ShowScore(model_.score);
     ResetMagnetLook();
+    eng::Tween::Kill("TutorialPulse");
     for (auto& cover : UI_Tutorial_Cover)
         if (cover) {
             cover->SetActive(false);
+            cover->transform().setLocalScale({1, 1, 1});
             if (auto* g = cover->GetComponent<eng::AlphaGroup>()) g->alpha = 0;
         }
+    if (GameObject* done = UI_Tutorial_Done.get()) {
+        eng::Tween::KillTarget(done->id());
+        if (auto* g = done->GetComponent<eng::AlphaGroup>()) {
+            eng::Tween::KillTarget(g->id());
+            g->alpha = 0;
+        }
+        done->SetActive(false);
+    }
+    HideTutorialTarget();
+    tutorialGlow_ = -1;
+    keyboard_.Clear();
     view_.DestroyAll();
     BoardRules::ClearBars(model_);
     disarmed_ = false;

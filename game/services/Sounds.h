@@ -14,6 +14,7 @@ enum class GameSound : int {
     MoveStone = 8,
     Start = 10,       // the title's play button
     GameOver = 11,
+    TutorialDone = 12,  // the tutorial's "well done"
     NewRecord = 13,
     CountTick = 15,   // the result panel counting up
     MagnetPull = 18,

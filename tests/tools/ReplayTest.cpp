@@ -80,6 +80,28 @@ TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {
     EXPECT_NE(other + "\n", hash);
 }
 
+// Keyboard play records and replays like the pointer, and the keys do move bars.
+TEST(Replay, KeyboardMovesReplayToTheSameHash) {
+    const std::string start = "seed 9\nprefs IsTutorial 100\nclick OnBtnStart\n";
+    const std::string keys =
+        "key down\nkey enter\nkey left\nkey left\nkey enter\n"
+        "key up\nkey space\nkey right\nkey escape\nkey down\nkey enter\nkey right\nkey enter\nkey m\nwait 2\n";
+    TempDir dir;
+    std::string rec = dir.path + "/keys.jsonl";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText(start + keys + "print hash\n", {.recordPath = rec}, out, err), 0) << err.str();
+    std::string text = Read(rec);
+    for (const char* name : {"\"key\":\"Enter\"", "\"key\":\"Left\"", "\"key\":\"Space\"", "\"key\":\"M\""})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), out.str());
+
+    std::ostringstream still, serr;
+    ASSERT_EQ(tools::RunScriptText(start + "wait 2\nprint hash\n", {}, still, serr), 0) << serr.str();
+    EXPECT_NE(still.str(), out.str()) << "the keys moved no bar";
+}
+
 TEST(Replay, ScriptsThatChangeTheGameDirectlyAreNotRecorded) {
     TempDir dir;
     const char* scripts[] = {"start\n", "click OnBtnStart\nrow 0 aaaa....\n", "click OnBtnStart\nseed 4\n",
