@@ -343,7 +343,9 @@ bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out) {
     out.box = ToScreen(v->frame, v->canvas);
     out.layout = t->LayoutFor(r, BoxOf(*t, v->frame, v->canvas));
     out.lines.clear();
-    int px = std::max(1, int(std::lround(float(out.layout.pixelSize) * std::abs(v->frame.scale.y))));
+    float drawn = float(out.layout.pixelSize) * std::abs(v->frame.scale.y);
+    if (drawn < 1 || v->frame.alpha <= 0) return true;  // not drawn at all
+    int px = int(std::lround(drawn));
     float lh = r.TextLineHeight(px, t->bold);
     float y = out.box.y + (out.box.h - lh * float(out.layout.lines)) / 2;
     std::string_view rest(out.layout.text);
