@@ -201,6 +201,9 @@ namespace {
 struct Frame {
     Vec2 offset;  // canvas position of the element's pivot
     Vec2 scale{1, 1};
+    // Where it is drawn: a pressed button sinks in, but takes clicks where it stands.
+    Vec2 drawOffset;
+    Vec2 drawScale{1, 1};
     Rect local;   // element rectangle relative to its pivot (unscaled)
     float alpha = 1;
     bool clickable = true;
@@ -229,6 +232,9 @@ void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std:
     Vec2 pivotInParent{ref.x + lp.x, ref.y + lp.y};
     f.offset = {parent.offset.x + pivotInParent.x * parent.scale.x, parent.offset.y + pivotInParent.y * parent.scale.y};
     f.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    f.drawOffset = {parent.drawOffset.x + pivotInParent.x * parent.drawScale.x,
+                    parent.drawOffset.y + pivotInParent.y * parent.drawScale.y};
+    f.drawScale = {parent.drawScale.x * ls.x, parent.drawScale.y * ls.y};
     f.local = {-piv.x * w, -piv.y * h, w, h};
     f.alpha = parent.alpha;
     f.clickable = parent.clickable;
@@ -239,9 +245,9 @@ void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std:
             // Smaller about the rectangle's centre, and a little lower.
             float k = 1 - (1 - Button::kPressedScale) * press;
             Vec2 c{f.local.x + f.local.w / 2, f.local.y + f.local.h / 2};
-            f.offset.x += c.x * f.scale.x * (1 - k);
-            f.offset.y += c.y * f.scale.y * (1 - k) - Button::kPressedDrop * press * parent.scale.y;
-            f.scale = {f.scale.x * k, f.scale.y * k};
+            f.drawOffset.x += c.x * f.drawScale.x * (1 - k);
+            f.drawOffset.y += c.y * f.drawScale.y * (1 - k) - Button::kPressedDrop * press * parent.drawScale.y;
+            f.drawScale = {f.drawScale.x * k, f.drawScale.y * k};
         }
     }
     if (auto* g = obj->GetComponent<AlphaGroup>(); g && g->enabled()) {
@@ -253,10 +259,11 @@ void Walk(const GameObject* obj, const Frame& parent, const Canvas* canvas, std:
     for (auto* ch : obj->children()) Walk(ch, f, canvas, out);
 }
 
-Rect ToScreen(const Frame& f, const Canvas* c) {
+Rect ToScreen(const Frame& f, const Canvas* c, bool drawn = false) {
     float s = c->ScaleFactor();
-    float x0 = f.offset.x + f.local.x * f.scale.x, x1 = f.offset.x + (f.local.x + f.local.w) * f.scale.x;
-    float y0 = f.offset.y + f.local.y * f.scale.y, y1 = f.offset.y + (f.local.y + f.local.h) * f.scale.y;
+    Vec2 at = drawn ? f.drawOffset : f.offset, scale = drawn ? f.drawScale : f.scale;
+    float x0 = at.x + f.local.x * scale.x, x1 = at.x + (f.local.x + f.local.w) * scale.x;
+    float y0 = at.y + f.local.y * scale.y, y1 = at.y + (f.local.y + f.local.h) * scale.y;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     float H = float(Screen::height());
@@ -340,10 +347,10 @@ bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out) {
     const Visit* v = Find(all, obj);
     const UIText* t = obj ? obj->GetComponent<UIText>() : nullptr;
     if (!v || !t) return false;
-    out.box = ToScreen(v->frame, v->canvas);
+    out.box = ToScreen(v->frame, v->canvas, true);
     out.layout = t->LayoutFor(r, BoxOf(*t, v->frame, v->canvas));
     out.lines.clear();
-    float drawn = float(out.layout.pixelSize) * std::abs(v->frame.scale.y);
+    float drawn = float(out.layout.pixelSize) * std::abs(v->frame.drawScale.y);
     if (drawn < 1 || v->frame.alpha <= 0) return true;  // not drawn at all
     int px = int(std::lround(drawn));
     float lh = r.TextLineHeight(px, t->bold);
@@ -429,7 +436,7 @@ void Render(Renderer& r) {
     auto all = CollectAll();
     for (auto& v : all) {
         if (v.frame.alpha <= 0) continue;
-        Rect dst = ToScreen(v.frame, v.canvas);
+        Rect dst = ToScreen(v.frame, v.canvas, true);
         if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled()) {
             DrawItem d;
             d.kind = DrawItem::Kind::Quad;
@@ -448,7 +455,7 @@ void Render(Renderer& r) {
             d.text = lay.text;
             d.color = t->color;
             d.color.a *= v.frame.alpha;
-            d.fontSize = float(lay.pixelSize) * std::abs(v.frame.scale.y);
+            d.fontSize = float(lay.pixelSize) * std::abs(v.frame.drawScale.y);
             d.align = t->align;
             d.bold = t->bold;
             if (d.color.a > 0 && d.fontSize >= 1) r.Draw(d);

@@ -195,6 +195,13 @@ TEST_F(UITest, AHeldButtonIsDrawnLowerAndSmallerAndSpringsBack) {
     EXPECT_EQ(b->pressDepth(), 0);  // settled exactly, so a still screen draws the same again
     EXPECT_EQ(DrawnImage().dst, up);
     EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+
+    // It takes the click where it stands, not where it is drawn while sunk in.
+    Input::PointerDown(ScreenOf({0, 58}));
+    Frames(30);
+    Input::PointerUp(ScreenOf({0, 58}));
+    Frames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "Play"}));
 }
 
 TEST_F(UITest, ADisabledButtonIsDimmedAndComesBack) {
