@@ -58,25 +58,37 @@ protected:
         FrameworkTest::TearDown();
     }
     // Checks every text on screen now; `where` names the screen in failures. Returns how many it saw.
+    // The scores are checked once more at the widest they can reach (they stop at the largest int).
     int CheckTexts(const std::string& where) {
         int seen = 0;
-        for (const eng::UIText* t : eng::World::FindObjectsOfType<eng::UIText>()) {
+        for (eng::UIText* t : eng::World::FindObjectsOfType<eng::UIText>()) {
             if (!t->enabled() || t->text.empty()) continue;
-            const GameObject* o = t->gameObject();
-            eng::UISystem::TextLines lines;
-            if (!eng::UISystem::LayoutText(o, renderer, lines)) continue;  // not under an active canvas
-            ++seen;
-            const GameObject* inbox = InboxAbove(o);
-            eng::UISystem::ScreenRect box;
-            bool boxed = inbox && eng::UISystem::Layout(inbox, box);
-            for (const Rect& l : lines.lines) {
-                EXPECT_TRUE(Inside(l, lines.box)) << where << ": \"" << t->text << "\" (" << PathOf(o) << ") leaves its rectangle";
-                if (boxed) {
-                    EXPECT_TRUE(Inside(l, box.rect)) << where << ": \"" << t->text << "\" (" << PathOf(o) << ") leaves its popup";
-                }
+            seen += Check(t, where);
+            const std::string& name = t->gameObject()->name();
+            if (name == "UI_CurrentScore" || name == "UI_BestScore" || name == "TextScore" || name == "TextBest") {
+                std::string shown = t->text;
+                t->text = "2147483647";
+                Check(t, where);
+                t->text = shown;
             }
         }
         return seen;
+    }
+    // 1 when the text is drawn (its lines checked), 0 when it is not under an active canvas.
+    int Check(const eng::UIText* t, const std::string& where) {
+        const GameObject* o = t->gameObject();
+        eng::UISystem::TextLines lines;
+        if (!eng::UISystem::LayoutText(o, renderer, lines)) return 0;
+        const GameObject* inbox = InboxAbove(o);
+        eng::UISystem::ScreenRect box;
+        bool boxed = inbox && eng::UISystem::Layout(inbox, box);
+        for (const Rect& l : lines.lines) {
+            EXPECT_TRUE(Inside(l, lines.box)) << where << ": \"" << t->text << "\" (" << PathOf(o) << ") leaves its rectangle";
+            if (boxed) {
+                EXPECT_TRUE(Inside(l, box.rect)) << where << ": \"" << t->text << "\" (" << PathOf(o) << ") leaves its popup";
+            }
+        }
+        return 1;
     }
     platform::HeadlessRenderer renderer;
     UIPop* pop = nullptr;
