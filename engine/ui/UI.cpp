@@ -92,7 +92,7 @@ Wrapped Wrap(Renderer& r, const std::string& text, int px, const TextBox& box, b
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
         std::string_view para = all.substr(start, end - start);
-        if (!box.wrap) {
+        if (!box.wrap || fitsWidth(para)) {  // a line that fits stays exactly as written
             out.lines.emplace_back(para);
         } else {
             std::string line;

@@ -46,6 +46,7 @@ TEST(FitTextTest, WrapsThenShrinksToTheLargestSizeThatFits) {
         {"at the floor a long word breaks", "ABCDEFGHIJ", {40, 200, 20, 10}, "ABCDEFGH\nIJ", 10, true},
         {"own line breaks stay", "AB\nCD EF", {100, 100, 20, 10}, "AB\nCD EF", 20, true},
         {"runs of spaces collapse at a break", "AAAA    BBBB", {50, 100, 20, 10}, "AAAA\nBBBB", 20, true},
+        {"a line that fits keeps its spaces", " A  B ", {100, 100, 20, 10}, " A  B ", 20, true},
         {"too much even at the floor", "AAAA BBBB", {20, 5, 20, 10}, "AAAA\nBBBB", 10, false},
         {"an empty box never hangs", "AB", {0, 0, 20, 10}, "A\nB", 10, false},
     };
