@@ -130,7 +130,7 @@ public:
     static constexpr float kPressedDrop = 6;        // layout units
     static constexpr float kDisabledAlpha = 0.5f;
     bool held() const;               // the pointer went down on it and is still down
-    float pressDepth() const { return press_; }  // 0 up .. 1 pressed (a little over on the rebound)
+    float pressDepth() const { return press_; }  // 0 up .. 1 pressed; a little below 0 on the rebound
     float dim() const { return dim_; }           // opacity factor, kDisabledAlpha .. 1
     void OnEnable() override;
     void LateUpdate() override;
