@@ -36,7 +36,7 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };
     switch (Popup(number)) {
         case Popup::Continue: {
-            ui::Text(ui::Node("TextTip", inbox, {0, 150}, {780, 120}), "", 26, Color::Rgb(0x6B3E16));  // the longest tip fits the panel
+            ui::Text(ui::Node("TextTip", inbox, {0, 150}, {780, 120}), "", 40, Color::Rgb(0x6B3E16));  // wraps to two lines
             for (int k = 0; k < 6; ++k) {
                 auto* fig = ui::Node("Number" + std::to_string(6 - k), inbox, {0, 10}, {200, 160});
                 ui::Text(fig, std::to_string(6 - k), 140, Color::Rgb(0xE05A2A));

@@ -67,8 +67,10 @@ eng::Button* Button(const std::string& name, eng::GameObject* parent, eng::Vec2 
     auto* b = o->AddComponent<eng::Button>();
     b->operation = operation;
     if (onClick) b->AddListener(std::move(onClick));
+    // The caption keeps clear of the rounded ends and the border.
     auto* t = Stretch("Label", o);
-    Text(t, label, size.y * 0.42f);
+    t->GetComponent<eng::RectTransform>()->sizeDelta = {-size.y * 0.5f, -size.y * 0.2f};
+    Text(t, label, size.y * 0.42f)->singleLine = true;
     return b;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
@@ -29,6 +30,14 @@ public:
     virtual void BeginFrame(int width, int height, Color clear) = 0;
     virtual void Draw(const DrawItem& item) = 0;
     virtual void EndFrame() = 0;
+
+    // Text measures in pixels at a whole pixel size, as Draw would draw the text: the width of
+    // one line (no line breaks in it) and the distance from one line to the next. The
+    // interface lays text out with these so it fits its box on every back end.
+    virtual float TextWidth(std::string_view line, int pixelSize, bool bold) = 0;
+    virtual float TextLineHeight(int pixelSize, bool bold) = 0;
+    // Renderers with the same id measure alike, so a layout made with one holds for the other.
+    virtual int TextMetricsId() const = 0;
 };
 
 // Collects the world's sprites and the interface into draw items and hands them to a renderer.

@@ -1,8 +1,11 @@
 #include "engine/ui/UI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string_view>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/PlayArea.h"
@@ -45,6 +48,151 @@ void Button::Click() {
     if (interactable && isActiveAndEnabled()) onClick.Invoke();
 }
 
+bool Button::held() const { return UISystem::HeldButton() == this; }
+
+void Button::OnEnable() {
+    press_ = pressSpeed_ = 0;
+    dim_ = interactable ? 1 : kDisabledAlpha;
+}
+
+void Button::LateUpdate() {
+    float dt = std::min(Time::unscaledDeltaTime(), 0.1f);
+    float target = held() ? 1.0f : 0.0f;
+    if (press_ != target || pressSpeed_ != 0) {
+        // A spring: firm on the way down, with a small rebound on the way back up.
+        constexpr float kStiffness = 1000;
+        float damping = 2 * std::sqrt(kStiffness) * (target > 0 ? 1.0f : 0.45f);
+        for (float left = dt; left > 0; left -= 1.0f / 240) {
+            float h = std::min(left, 1.0f / 240);
+            pressSpeed_ += (kStiffness * (target - press_) - damping * pressSpeed_) * h;
+            press_ += pressSpeed_ * h;
+        }
+        // Settled: exactly still, so an unchanged screen draws the same frame again.
+        if (std::abs(press_ - target) < 0.002f && std::abs(pressSpeed_) < 0.05f) press_ = target, pressSpeed_ = 0;
+    }
+    float dimTarget = interactable ? 1 : kDisabledAlpha;
+    float step = (1 - kDisabledAlpha) * dt / 0.15f;
+    dim_ = dim_ < dimTarget ? std::min(dimTarget, dim_ + step) : std::max(dimTarget, dim_ - step);
+}
+
+namespace {
+
+size_t CharLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+struct Wrapped {
+    std::vector<std::string> lines;
+    float width = 0;
+};
+
+// Greedy wrapping: as many words on a line as its width takes. `breakWords` splits a word
+// wider than the box between characters, else it stays whole (and overflows).
+Wrapped Wrap(Renderer& r, const std::string& text, int px, const TextBox& box, bool breakWords) {
+    Wrapped out;
+    auto width = [&](std::string_view s) { return r.TextWidth(s, px, box.bold); };
+    auto fitsWidth = [&](std::string_view s) { return width(s) <= box.width + 0.5f; };
+    std::string_view all(text);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view para = all.substr(start, end - start);
+        if (!box.wrap || fitsWidth(para)) {  // a line that fits stays exactly as written
+            out.lines.emplace_back(para);
+        } else {
+            std::string line;
+            auto begin = [&](std::string_view word) {
+                while (breakWords && !fitsWidth(word)) {
+                    size_t cut = CharLength(static_cast<unsigned char>(word[0]));
+                    for (size_t next = cut; next < word.size();) {
+                        size_t n = next + CharLength(static_cast<unsigned char>(word[next]));
+                        if (!fitsWidth(word.substr(0, std::min(n, word.size())))) break;
+                        next = cut = std::min(n, word.size());
+                    }
+                    if (cut >= word.size()) break;
+                    out.lines.emplace_back(word.substr(0, cut));
+                    word.remove_prefix(cut);
+                }
+                line = std::string(word);
+            };
+            size_t pos = 0;
+            while (pos < para.size()) {
+                size_t sp = para.find(' ', pos);
+                if (sp == std::string_view::npos) sp = para.size();
+                std::string_view word = para.substr(pos, sp - pos);
+                pos = sp + 1;
+                if (word.empty()) continue;
+                if (line.empty()) {
+                    begin(word);
+                } else if (std::string joined = line + ' ' + std::string(word); fitsWidth(joined)) {
+                    line = std::move(joined);
+                } else {
+                    out.lines.push_back(std::move(line));
+                    begin(word);
+                }
+            }
+            out.lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    for (auto& l : out.lines) out.width = std::max(out.width, width(l));
+    return out;
+}
+
+TextLayout Attempt(Renderer& r, const std::string& text, int px, const TextBox& box, bool breakWords) {
+    Wrapped w = Wrap(r, text, px, box, breakWords);
+    TextLayout t;
+    t.pixelSize = px;
+    t.lines = int(w.lines.size());
+    t.width = w.width;
+    t.height = float(t.lines) * r.TextLineHeight(px, box.bold);
+    t.fits = t.width <= box.width + 0.5f && t.height <= box.height + 0.5f;
+    for (size_t i = 0; i < w.lines.size(); ++i) {
+        if (i) t.text += '\n';
+        t.text += w.lines[i];
+    }
+    return t;
+}
+
+}  // namespace
+
+TextLayout FitText(Renderer& r, const std::string& text, const TextBox& box) {
+    int hi = std::max(1, box.pixelSize);
+    int lo = std::clamp(box.minPixelSize, 1, hi);
+    if (text.empty()) return {"", hi, 0, 0, 0, true};
+    TextLayout t = Attempt(r, text, hi, box, false);
+    if (t.fits) return t;
+    // Fitting only gets easier as the size goes down, so the largest size that fits is found by halving.
+    bool found = false;
+    for (int a = lo, b = hi - 1; a <= b;) {
+        int m = a + (b - a) / 2;
+        TextLayout at = Attempt(r, text, m, box, false);
+        if (at.fits) {
+            t = std::move(at);
+            found = true;
+            a = m + 1;
+        } else {
+            b = m - 1;
+        }
+    }
+    return found ? t : Attempt(r, text, lo, box, true);
+}
+
+const TextLayout& UIText::LayoutFor(Renderer& r, const TextBox& box) const {
+    int metrics = r.TextMetricsId();
+    if (cache_.metrics != metrics || !(cache_.box == box) || cache_.text != text) {
+        cache_.layout = FitText(r, text, box);
+        cache_.text = text;
+        cache_.box = box;
+        cache_.metrics = metrics;
+    }
+    return cache_.layout;
+}
+
 void Slider::SetValue(float v) {
     v = Clamp01(v);
     if (v == value) return;
@@ -62,6 +210,9 @@ namespace {
 struct Frame {
     Vec2 offset;  // canvas position of the element's pivot
     Vec2 scale{1, 1};
+    // Where it is drawn: a pressed button sinks in, but takes clicks where it stands.
+    Vec2 drawOffset;
+    Vec2 drawScale{1, 1};
     Rect local;   // element rectangle relative to its pivot (unscaled)
     float alpha = 1;
     bool clickable = true;
@@ -99,10 +250,24 @@ void Walk(const GameObject* obj, const Frame& inherited, const Frame& window, co
     Vec2 pivotInParent{ref.x + lp.x, ref.y + lp.y};
     f.offset = {parent.offset.x + pivotInParent.x * parent.scale.x, parent.offset.y + pivotInParent.y * parent.scale.y};
     f.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    f.drawOffset = {parent.drawOffset.x + pivotInParent.x * parent.drawScale.x,
+                    parent.drawOffset.y + pivotInParent.y * parent.drawScale.y};
+    f.drawScale = {parent.drawScale.x * ls.x, parent.drawScale.y * ls.y};
     f.local = {-piv.x * w, -piv.y * h, w, h};
     f.alpha = parent.alpha;
     f.clickable = parent.clickable;
     f.blocksRays = parent.blocksRays;
+    if (auto* b = obj->GetComponent<Button>(); b && b->enabled()) {
+        f.alpha *= b->dim();
+        if (float press = b->pressDepth(); press != 0) {
+            // Smaller about the rectangle's centre, and a little lower.
+            float k = 1 - (1 - Button::kPressedScale) * press;
+            Vec2 c{f.local.x + f.local.w / 2, f.local.y + f.local.h / 2};
+            f.drawOffset.x += c.x * f.drawScale.x * (1 - k);
+            f.drawOffset.y += c.y * f.drawScale.y * (1 - k) - Button::kPressedDrop * press * parent.drawScale.y;
+            f.drawScale = {f.drawScale.x * k, f.drawScale.y * k};
+        }
+    }
     if (auto* g = obj->GetComponent<AlphaGroup>(); g && g->enabled()) {
         f.alpha *= g->alpha;
         if (!g->interactable || !g->blocksRaycasts) f.clickable = false;
@@ -112,11 +277,12 @@ void Walk(const GameObject* obj, const Frame& inherited, const Frame& window, co
     for (auto* ch : obj->children()) Walk(ch, f, window, canvas, out);
 }
 
-Rect ToScreen(const Frame& f, const Canvas* c) {
+Rect ToScreen(const Frame& f, const Canvas* c, bool drawn = false) {
     float s = c->ScaleFactor();
     Rect area = c->ScreenRect();
-    float x0 = f.offset.x + f.local.x * f.scale.x, x1 = f.offset.x + (f.local.x + f.local.w) * f.scale.x;
-    float y0 = f.offset.y + f.local.y * f.scale.y, y1 = f.offset.y + (f.local.y + f.local.h) * f.scale.y;
+    Vec2 at = drawn ? f.drawOffset : f.offset, scale = drawn ? f.drawScale : f.scale;
+    float x0 = at.x + f.local.x * scale.x, x1 = at.x + (f.local.x + f.local.w) * scale.x;
+    float y0 = at.y + f.local.y * scale.y, y1 = at.y + (f.local.y + f.local.h) * scale.y;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     // Layout y grows upwards from the play area's bottom edge.
@@ -169,7 +335,62 @@ const GameObject* HitTop(Vec2 p, const std::vector<Visit>& all, Rect* rectOut = 
     return nullptr;
 }
 
+// The box a text is laid out in: its rectangle at its own scale of 1, so a text that is scaled
+// by a tween or a pressed button keeps its lines and is only drawn smaller.
+TextBox BoxOf(const UIText& t, const Frame& f, const Canvas* c) {
+    float s = c->ScaleFactor();
+    TextBox box;
+    box.width = std::abs(f.local.w) * s;
+    box.height = std::abs(f.local.h) * s;
+    box.pixelSize = std::max(1, int(std::lround(t.fontSize * s)));
+    int floor = int(std::lround((t.minFontSize > 0 ? t.minFontSize : t.fontSize * 0.5f) * s));
+    box.minPixelSize = std::min(box.pixelSize, std::max(floor, 6));
+    box.bold = t.bold;
+    box.wrap = !t.singleLine;
+    return box;
+}
+
+const Visit* Find(const std::vector<Visit>& all, const GameObject* obj) {
+    for (auto& v : all)
+        if (v.obj == obj) return &v;
+    return nullptr;
+}
+
 }  // namespace
+
+const Button* HeldButton() {
+    if (!pressedId.Valid() || !Input::GetMouseButton(0)) return nullptr;
+    return static_cast<const Button*>(detail::Resolve(pressedId));
+}
+
+bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out) {
+    auto all = CollectAll();
+    const Visit* v = Find(all, obj);
+    const UIText* t = obj ? obj->GetComponent<UIText>() : nullptr;
+    if (!v || !t) return false;
+    out.box = ToScreen(v->frame, v->canvas, true);
+    out.layout = t->LayoutFor(r, BoxOf(*t, v->frame, v->canvas));
+    out.lines.clear();
+    float drawn = float(out.layout.pixelSize) * std::abs(v->frame.drawScale.y);
+    if (drawn < 1 || v->frame.alpha <= 0) return true;  // not drawn at all
+    int px = int(std::lround(drawn));
+    float lh = r.TextLineHeight(px, t->bold);
+    float y = out.box.y + (out.box.h - lh * float(out.layout.lines)) / 2;
+    std::string_view rest(out.layout.text);
+    for (int i = 0; i < out.layout.lines; ++i) {
+        size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        float w = r.TextWidth(line, px, t->bold);
+        float x = out.box.x;
+        if (t->align == TextAlign::Center)
+            x += (out.box.w - w) / 2;
+        else if (t->align == TextAlign::Right)
+            x += out.box.w - w;
+        out.lines.push_back({x, y + lh * float(i), w, lh});
+    }
+    return true;
+}
 
 bool Layout(const GameObject* obj, ScreenRect& out) {
     auto all = CollectAll();
@@ -236,7 +457,7 @@ void Render(Renderer& r) {
     auto all = CollectAll();
     for (auto& v : all) {
         if (v.frame.alpha <= 0) continue;
-        Rect dst = ToScreen(v.frame, v.canvas);
+        Rect dst = ToScreen(v.frame, v.canvas, true);
         if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled()) {
             DrawItem d;
             d.kind = DrawItem::Kind::Quad;
@@ -248,13 +469,14 @@ void Render(Renderer& r) {
             if (d.color.a > 0 && d.fill > 0) r.Draw(d);
         }
         if (auto* t = v.obj->GetComponent<UIText>(); t && t->enabled() && !t->text.empty()) {
+            const TextLayout& lay = t->LayoutFor(r, BoxOf(*t, v.frame, v.canvas));
             DrawItem d;
             d.kind = DrawItem::Kind::Text;
             d.dst = dst;
-            d.text = t->text;
+            d.text = lay.text;
             d.color = t->color;
             d.color.a *= v.frame.alpha;
-            d.fontSize = t->fontSize * v.canvas->ScaleFactor() * std::abs(v.frame.scale.y);
+            d.fontSize = float(lay.pixelSize) * std::abs(v.frame.drawScale.y);
             d.align = t->align;
             d.bold = t->bold;
             if (d.color.a > 0 && d.fontSize >= 1) r.Draw(d);

@@ -80,6 +80,26 @@ public:
     const char* TypeName() const override { return "UIImage"; }
 };
 
+// How a text sits in a box: broken into lines at spaces and shrunk until it fits.
+struct TextLayout {
+    std::string text;  // the lines, joined by '\n'
+    int pixelSize = 0;
+    int lines = 0;
+    float width = 0, height = 0;  // of the widest line; of all lines together
+    bool fits = true;             // false: even the smallest size overflows the box
+};
+struct TextBox {
+    float width = 0, height = 0;  // pixels
+    int pixelSize = 0;            // the size asked for
+    int minPixelSize = 0;         // the smallest it may shrink to
+    bool bold = false;
+    bool wrap = true;  // false: only the text's own line breaks
+    bool operator==(const TextBox&) const = default;
+};
+// The largest size up to the one asked for at which the text, wrapped at word boundaries to
+// the box's width, fits the box; at the smallest size a word wider than the box is broken.
+TextLayout FitText(Renderer& r, const std::string& text, const TextBox& box);
+
 class UIText : public Cloneable<UIText> {
 public:
     ENG_COMPONENT_KIND(Text)
@@ -88,10 +108,26 @@ public:
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    bool singleLine = false;  // captions shrink but never wrap
+    float minFontSize = 0;    // layout units it may shrink to; 0: half of fontSize
     const char* TypeName() const override { return "UIText"; }
+
+    // The layout for a box, kept until the text, its size or the box changes.
+    const TextLayout& LayoutFor(Renderer& r, const TextBox& box) const;
+
+private:
+    struct Cached {
+        std::string text;
+        TextBox box;
+        int metrics = -1;
+        TextLayout layout;
+    };
+    mutable Cached cache_;
 };
 
-// Clicked when the pointer goes down and up over it while it is the topmost hit.
+// Clicked when the pointer goes down and up over it while it is the topmost hit. While the
+// pointer holds it, it is drawn a little lower and smaller and springs back on release; while
+// it is not interactable it is dimmed.
 class Button : public Component {
 public:
     ENG_COMPONENT_KIND(Button)
@@ -103,8 +139,18 @@ public:
     void AddListener(std::function<void()> fn) { listeners_.push_back(onClick.Subscribe(std::move(fn))); }
     const char* TypeName() const override { return "Button"; }
 
+    static constexpr float kPressedScale = 0.95f;
+    static constexpr float kPressedDrop = 6;        // layout units
+    static constexpr float kDisabledAlpha = 0.5f;
+    bool held() const;               // the pointer went down on it and is still down
+    float pressDepth() const { return press_; }  // 0 up .. 1 pressed; a little below 0 on the rebound
+    float dim() const { return dim_; }           // opacity factor, kDisabledAlpha .. 1
+    void OnEnable() override;
+    void LateUpdate() override;
+
 private:
     std::vector<Subscription> listeners_;
+    float press_ = 0, pressSpeed_ = 0, dim_ = 1;
 };
 
 // A slider with a value 0..1 set by dragging along its width.
@@ -134,6 +180,15 @@ struct ScreenRect {
 void ProcessInput();
 // Layout of an element in screen pixels; false when it is not under an active canvas.
 bool Layout(const GameObject* obj, ScreenRect& out);
+// The lines a text draws, in screen pixels, laid out with the renderer's metrics.
+struct TextLines {
+    Rect box;                 // the text's own rectangle
+    std::vector<Rect> lines;  // one per drawn line
+    TextLayout layout;
+};
+bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out);
+// The button the pointer holds now, if any.
+const Button* HeldButton();
 // Buttons the player could click now (active, interactable, topmost at their centre).
 std::vector<Button*> VisibleButtons();
 void Render(Renderer& r);

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessRenderer.h"
 
+#include "engine/render/TextMetrics.h"
+
 namespace platform {
 
 void HeadlessRenderer::BeginFrame(int, int, eng::Color) { current_.clear(); }
@@ -11,5 +13,10 @@ void HeadlessRenderer::EndFrame() {
     ++frames_;
     last_.swap(current_);
 }
+
+float HeadlessRenderer::TextWidth(std::string_view line, int pixelSize, bool bold) {
+    return eng::ApproxText::Width(line, pixelSize, bold);
+}
+float HeadlessRenderer::TextLineHeight(int pixelSize, bool) { return eng::ApproxText::LineHeight(pixelSize); }
 
 }  // namespace platform

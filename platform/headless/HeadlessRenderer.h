@@ -11,6 +11,10 @@ public:
     void BeginFrame(int width, int height, eng::Color clear) override;
     void Draw(const eng::DrawItem& item) override;
     void EndFrame() override;
+    // The typeface's own advance widths, so layouts here match a window's closely.
+    float TextWidth(std::string_view line, int pixelSize, bool bold) override;
+    float TextLineHeight(int pixelSize, bool bold) override;
+    int TextMetricsId() const override { return 1; }
 
     const std::vector<eng::DrawItem>& lastFrame() const { return last_; }
     uint64_t frames() const { return frames_; }

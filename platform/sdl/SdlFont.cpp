@@ -30,10 +30,29 @@ bool SdlFont::Open(const std::string& regularPath, const std::string& boldPath, 
     return true;
 }
 
-SDL_Surface* SdlFont::Render(const std::string& text, int pixelSize, bool bold, int align) {
+TTF_Font* SdlFont::Sized(int pixelSize, bool bold) {
     TTF_Font* f = bold && bold_ ? bold_ : regular_;
-    if (!f || text.empty()) return nullptr;
-    if (TTF_SetFontSize(f, std::clamp(pixelSize, 1, 512)) != 0) return nullptr;
+    if (!f || TTF_SetFontSize(f, std::clamp(pixelSize, 1, 512)) != 0) return nullptr;
+    return f;
+}
+
+int SdlFont::LineWidth(std::string_view line, int pixelSize, bool bold) {
+    if (line.empty()) return 0;
+    TTF_Font* f = Sized(pixelSize, bold);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, std::string(line).c_str(), &w, &h) != 0) return -1;
+    return w;
+}
+
+int SdlFont::LineHeight(int pixelSize, bool bold) {
+    TTF_Font* f = Sized(pixelSize, bold);
+    return f ? std::max(TTF_FontHeight(f), TTF_FontLineSkip(f)) : -1;
+}
+
+SDL_Surface* SdlFont::Render(const std::string& text, int pixelSize, bool bold, int align) {
+    if (text.empty()) return nullptr;
+    TTF_Font* f = Sized(pixelSize, bold);
+    if (!f) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     if (text.find('\n') == std::string::npos) return TTF_RenderUTF8_Blended(f, text.c_str(), white);
     TTF_SetFontWrappedAlign(f, align);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 struct _TTF_Font;
 struct SDL_Surface;
@@ -24,8 +25,13 @@ public:
 
     // White text on transparent (tinted when drawn); lines break at '\n'. Caller frees it.
     SDL_Surface* Render(const std::string& text, int pixelSize, bool bold, int align);
+    // Width in pixels of one line as Render draws it; -1 when no font is open or it fails.
+    int LineWidth(std::string_view line, int pixelSize, bool bold);
+    // Height of each line of a rendered text (the surface of n lines is n times as tall).
+    int LineHeight(int pixelSize, bool bold);
 
 private:
+    _TTF_Font* Sized(int pixelSize, bool bold);
     _TTF_Font* regular_ = nullptr;
     _TTF_Font* bold_ = nullptr;
     bool ttfInit_ = false;

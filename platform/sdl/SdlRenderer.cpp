@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/TextMetrics.h"
+#include "platform/sdl/SdlFont.h"
+
 namespace platform {
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(eng::Clamp01(v) * 255.0f + 0.5f); }
@@ -90,7 +93,7 @@ std::vector<Uint32> Resample(const eng::Texture& t, int w, int h, uint32_t tint)
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFont* font, bool present)
-    : renderer_(renderer), present_(present), text_(renderer, font) {
+    : renderer_(renderer), present_(present), font_(font), text_(renderer, font) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -302,6 +305,20 @@ void SdlRenderer::DrawQuad(const eng::DrawItem& item) {
         SDL_FPoint centre{item.dst.w / 2, item.dst.h / 2};
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, -item.rotation, &centre, SDL_FLIP_NONE);
     }
+}
+
+int SdlRenderer::TextMetricsId() const { return font_ && font_->open() ? 2 : 1; }
+
+float SdlRenderer::TextWidth(std::string_view line, int pixelSize, bool bold) {
+    if (font_ && font_->open())
+        if (int w = font_->LineWidth(line, pixelSize, bold); w >= 0) return float(w);
+    return eng::ApproxText::Width(line, pixelSize, bold);
+}
+
+float SdlRenderer::TextLineHeight(int pixelSize, bool bold) {
+    if (font_ && font_->open())
+        if (int h = font_->LineHeight(pixelSize, bold); h >= 0) return float(h);
+    return eng::ApproxText::LineHeight(pixelSize);
 }
 
 void SdlRenderer::DrawText(const eng::DrawItem& item) {

@@ -33,6 +33,10 @@ public:
     void BeginFrame(int width, int height, eng::Color clear) override;
     void Draw(const eng::DrawItem& item) override;
     void EndFrame() override;
+    // The font's own metrics; without a font (text is skipped then) the typeface's table.
+    float TextWidth(std::string_view line, int pixelSize, bool bold) override;
+    float TextLineHeight(int pixelSize, bool bold) override;
+    int TextMetricsId() const override;
 
     // The window lost its picture (exposed, resized): draw the next frame even if unchanged.
     void Invalidate() { invalid_ = true; }
@@ -84,6 +88,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool present_;
+    SdlFont* font_;
     SdlText text_;
     std::unordered_map<uint32_t, Upload> uploads_;  // by texture uid, never reused
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;

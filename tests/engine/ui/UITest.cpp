@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "platform/headless/HeadlessRenderer.h"
 #include "tests/engine/EngineTest.h"
 
 namespace enginetest {
@@ -159,6 +160,70 @@ TEST_F(UITest, VisibleButtonsListsOnlyClickableOnes) {
     cover->AddComponent<UIImage>();
     Frames(1);
     EXPECT_EQ(Visible(), (std::vector<std::string>{"Visible"}));
+}
+
+// The button's picture as drawn this frame.
+DrawItem DrawnImage() {
+    platform::HeadlessRenderer r;
+    r.BeginFrame(450, 800, {});
+    UISystem::Render(r);
+    r.EndFrame();
+    EXPECT_EQ(r.lastFrame().size(), 1u);
+    return r.lastFrame().at(0);
+}
+
+TEST_F(UITest, AHeldButtonIsDrawnLowerAndSmallerAndSpringsBack) {
+    Button* b = MakeButton("Play", {0, 0});
+    Frames(1);
+    const Rect up = DrawnImage().dst;
+    Input::PointerDown(ScreenOf({0, 0}));
+    Frames(30);
+    const Rect down = DrawnImage().dst;
+    EXPECT_NEAR(down.w, up.w * Button::kPressedScale, 0.1f);
+    EXPECT_NEAR(down.h, up.h * Button::kPressedScale, 0.1f);
+    EXPECT_NEAR(down.x + down.w / 2, up.x + up.w / 2, 0.1f);  // shrinks about its centre
+    EXPECT_NEAR((down.y + down.h / 2) - (up.y + up.h / 2), Button::kPressedDrop * kScale, 0.1f);  // screen y is down
+    EXPECT_TRUE(clicks.empty());
+
+    Input::PointerUp(ScreenOf({0, 0}));
+    bool rebounded = false;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        rebounded = rebounded || b->pressDepth() < 0;
+    }
+    EXPECT_TRUE(rebounded);
+    EXPECT_EQ(b->pressDepth(), 0);  // settled exactly, so a still screen draws the same again
+    EXPECT_EQ(DrawnImage().dst, up);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+
+    // It takes the click where it stands, not where it is drawn while sunk in.
+    Input::PointerDown(ScreenOf({0, 58}));
+    Frames(30);
+    Input::PointerUp(ScreenOf({0, 58}));
+    Frames(1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play", "Play"}));
+}
+
+TEST_F(UITest, ADisabledButtonIsDimmedAndComesBack) {
+    Button* b = MakeButton("Play", {0, 0});
+    Frames(1);
+    EXPECT_FLOAT_EQ(DrawnImage().color.a, 1);
+    b->interactable = false;
+    Frames(20);
+    EXPECT_FLOAT_EQ(DrawnImage().color.a, Button::kDisabledAlpha);
+    Input::PointerDown(ScreenOf({0, 0}));  // a disabled button does not press down
+    Frames(5);
+    EXPECT_EQ(DrawnImage().dst.w, 300 * kScale);
+    Input::PointerUp(ScreenOf({0, 0}));
+    b->interactable = true;
+    Frames(20);
+    EXPECT_FLOAT_EQ(DrawnImage().color.a, 1);
+    // One created disabled starts dimmed instead of fading out.
+    b->gameObject()->SetActive(false);
+    b->interactable = false;
+    b->gameObject()->SetActive(true);
+    EXPECT_FLOAT_EQ(DrawnImage().color.a, Button::kDisabledAlpha);
+    EXPECT_TRUE(clicks.empty());
 }
 
 }  // namespace
