@@ -128,6 +128,7 @@ void BuildPlay() {
 
     PlayParts parts{root, gc, sm, pop};
     BuildHud(parts);
+    BuildGameButtons(parts);
     BuildCover(parts);
     BuildPopups(parts);
 }

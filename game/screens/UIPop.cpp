@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
+#include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -41,12 +42,21 @@ void UIPop::Follow(GameController* board) {
 }
 
 void UIPop::Update() {
-    if (board_ && eng::Input::GetKeyDown(eng::Key::T)) OpenPopup(Popup::Hello);
+    if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
+    auto* sm = screen_manager.get();
+    if (!sm || sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) OpenPopup(Popup::Hello);  // a game's help only
 }
 
-// The back-to-title question and the menu own the screen: the board takes no picks under them.
+// The cover, a transition and the popups that ask the player something own the screen: the
+// board takes no picks under them (a game left for the title waits under the closed cover).
 void UIPop::TellBoard() {
-    if (auto* b = board_.get()) b->SetInputBlocked(IsOpen(Popup::BackToTitle) || IsOpen(Popup::Menu));
+    auto* b = board_.get();
+    if (!b) return;
+    bool covered = false;
+    for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
+    auto* sm = screen_manager.get();
+    if (sm && sm->CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) covered = true;
+    b->SetInputBlocked(covered);
 }
 
 bool UIPop::IsOpen(int num) const {
@@ -93,6 +103,8 @@ void UIPop::OpenPopup(int num) {
 void UIPop::ClosePopup(int num) {
     auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
+    // The countdown belongs to its popup: closed, it must not decline the offer later on.
+    if (num == int(Popup::Continue)) KillContinueCounter();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     if (!p->activeSelf() || !inbox) {
@@ -126,7 +138,11 @@ void UIPop::CompleteClosePopup(int num) {
     TellBoard();
 }
 
-void UIPop::ContinueCounter() { StartRoutine("ContinueCounterActive", ContinueCounterActive()); }
+// One countdown at a time: a second one would decline the offer a second time.
+void UIPop::ContinueCounter() {
+    StopRoutine("ContinueCounterActive");
+    StartRoutine("ContinueCounterActive", ContinueCounterActive());
+}
 
 void UIPop::KillContinueCounter() {
     StopRoutine("ContinueCounterActive");
