@@ -20,17 +20,17 @@ void BuildGameButtons(const PlayParts& parts) {
         if (auto* l = b->gameObject()->Find("Label"))
             if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 34;
     };
-    place(ui::Button("BtnBack", canvas, {0, 0}, {150, 90}, "BACK", "BtnBack",
+    place(ui::Button("BtnBack", canvas, {0, 0}, {130, 90}, "BACK", "BtnBack",
                      [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),
-          860, 1850);
-    place(ui::Button("BtnMenu", canvas, {0, 0}, {150, 90}, "MENU", "OpenMenu",
+          865, 1850);
+    place(ui::Button("BtnMenu", canvas, {0, 0}, {130, 90}, "MENU", "OpenMenu",
                      [smRef, popRef] {
                          // The menu belongs to a running game, as the back key's.
                          auto* sm = smRef.get();
                          if (popRef && sm && sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) popRef->OpenPopup(Popup::Menu);
                      },
                      Color::Rgb(0x5A4A7A)),
-          1010, 1850);
+          1005, 1850);
 }
 
 }  // namespace scenes::play

@@ -67,7 +67,7 @@ void BuildCover(const PlayParts& parts) {
     sm->CoverUp = up;
 
     auto panel = [&](const std::string& name, const std::string& title, Color color) {
-        auto* p = ui::Node(name, up, {0, -kNearSeam}, {900, 900});
+        auto* p = ui::Node(name, up, {0, -kHalf / 2 + 300}, {900, 900});
         ui::Image(ui::Node("Title", p, {0, 250}, {880, 200}), art::Label(title, 14, color, {0.3f, 0.15f, 0, 0.9f}));
         p->SetActive(false);
         sm->ResultObjs.push_back(p);
@@ -89,8 +89,10 @@ void BuildCover(const PlayParts& parts) {
     auto* outBox = ui::Node("PlayButtonOutBox", cover, {0, kButtonClosed}, {480, 190});
     auto* inBox = ui::Node("PlayButtonInBox", outBox, {0, 5}, {480, 190});
     auto* idle = inBox->AddComponent<eng::Animator>();
-    idle->AddState("Idle", {1.6f, true, [](GameObject& o, float k) {
-                               float s = 1 + 0.035f * std::sin(k * 2 * eng::kPi);
+    // A short beat every 2.4 s, still in between: a still title costs almost nothing to show.
+    idle->AddState("Idle", {2.4f, true, [](GameObject& o, float k) {
+                               constexpr float beat = 0.25f;
+                               float s = k < beat ? 1 + 0.06f * std::sin(k / beat * eng::kPi) : 1;
                                o.transform().setLocalScale({s, s, 1});
                            }});
     auto* start = ui::Button("BtnStart", inBox, {0, 0}, {460, 170}, "PLAY", "OnBtnStart", nullptr);

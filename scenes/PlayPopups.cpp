@@ -25,8 +25,8 @@ namespace {
 const Color kBrown = Color::Rgb(0x6B3E16), kGrey = Color::Rgb(0xB0B0B0), kRed = Color::Rgb(0xE05A2A),
             kBlue = Color::Rgb(0x3FA7D6);
 
-// A popup's text block: wrapped by the renderer inside its box.
-void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 40) {
+// A popup's text block, broken into lines that fit its box.
+void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
     ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
 }
 
@@ -69,12 +69,12 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     const Vec2 left{-200, -250}, right{200, -250}, upLeft{-200, -90}, upRight{200, -90};
     switch (Popup(number)) {
         case Popup::BackToTitle:
-            Body(inbox, "Your game waits under the cover: PLAY brings you back to it.", 90, 200);
+            Body(inbox, "Your game waits under the cover:\nPLAY brings you back to it.", 90, 200);
             Small("BtnBackYes", inbox, left, "YES", "BtnBackYes", call(&ScreenManager::BtnBackYes), kRed);
             Small("BtnClose", inbox, right, "NO", "ClosePopup", close, kGrey);
             break;
         case Popup::Rate:
-            Body(inbox, "Enjoying Marrowfen? A rating in the store helps a lot. Thank you!", 90, 200);
+            Body(inbox, "Enjoying Marrowfen?\nA rating in the store\nhelps a lot. Thank you!", 90, 200);
             Small("BtnRate", inbox, left, "RATE", "OnGoMarket", call(&ScreenManager::OnGoMarket));
             Small("BtnClose", inbox, right, "LATER", "ClosePopup", close, kGrey);
             break;
@@ -97,8 +97,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
         }
         case Popup::Info:
             Body(inbox,
-                 "Slide a bar left or right along its row. A full row clears and scores; clear again in one "
-                 "move for a combo. After every move a new row rises: keep the stack below the red line.",
+                 "Drag a bar sideways along its row.\nA full row clears and scores;\nclear again in one move for a combo.\n"
+                 "After every move a new row rises:\nkeep the stack below the red line.",
                  60, 360, 36);
             Small("BtnTutorial", inbox, left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
@@ -122,6 +122,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                       }
                   },
                   kBlue);
+            if (auto* l = p->Find("Inbox/BtnHowTo/Label"))
+                if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::Quit:
@@ -131,8 +133,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         case Popup::Hello:
             Body(inbox,
-                 "Mouse or touch: drag a bar sideways and let go to drop it.\n"
-                 "Keys: arrows choose and slide, Enter or Space drops, M uses a magnet.\n"
+                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
+                 "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
                  "Esc: back \xC2\xB7 T: this help",
                  60, 380, 36);
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);

@@ -168,11 +168,23 @@ void UIPop::CompleteNumber(eng::GameObject* target) {
     if (target) eng::Tween::Scale(target, {0, 0, 1}, {.duration = 0.2f, .delay = 0.3f});
 }
 
+std::string UIPop::TwoLines(const std::string& text, size_t longest) {
+    if (text.size() <= longest) return text;
+    // The space nearest the middle: two lines of about the same length.
+    size_t mid = text.size() / 2, best = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best == std::string::npos || (i > mid ? i - mid : mid - i) < (best > mid ? best - mid : mid - best)))
+            best = i;
+    if (best == std::string::npos) return text;
+    return text.substr(0, best) + "\n" + text.substr(best + 1);
+}
+
 void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
     const auto& tips = Tips();
-    std::string tip = tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))];
+    // The longer tips take two lines to stay inside the panel.
+    std::string tip = TwoLines(tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))], 34);
     if (auto* t = p->Find("Inbox/TextTip"))
         if (auto* text = t->GetComponent<eng::UIText>()) text->text = tip;
 }

@@ -32,6 +32,8 @@ public:
     float CloseSpeed = 0.25f;
 
     static const std::vector<std::string>& Tips();
+    // Text longer than `longest` bytes, broken at the space nearest its middle.
+    static std::string TwoLines(const std::string& text, size_t longest);
     // The continue offer's countdown reached its end without an answer.
     eng::Event<> countdownRanOut;
 
