@@ -10,6 +10,7 @@
 #include "game/progress/Entity.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
+#include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
 
@@ -176,4 +177,34 @@ TEST(ScreenFlow, InputDuringAMovementOrADelayDoesNotDoubleIt) {
             EXPECT_EQ(Count(d.Sounds(), "system:2"), 0) << c.name << " at " << at;
         }
     }
+}
+
+// The board is not stored, so its score is not either: the next run starts at 0, while the
+// stored last score stays for the result panel.
+TEST(ScreenFlow, ANewRunStartsItsGameAtScoreZero) {
+    enginetest::TempDataFolder folder;
+    {
+        tools::GameDriver d({.dataDir = folder.root()});
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        eng::Prefs::SetInt("IsTutorial", 100);
+        Entity::Load();
+        d.screens()->OpenAtOnce();
+        ASSERT_TRUE(d.RunUntilIdle());
+        GameController* gc = d.game();
+        gc->ClearBars();
+        Row(gc, 0, "aaa.bbbb");
+        Row(gc, 1, "....c...");
+        Pending(gc, "dd.ee.ff");
+        ASSERT_TRUE(tools::PlayMove(d, {4, 1, 3}));
+        ASSERT_GT(gc->model().score, 0);
+    }
+    tools::GameDriver d({.dataDir = folder.root()});
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    const int stored = eng::Prefs::GetInt("CurrentScore", 0);
+    EXPECT_GT(stored, 0);
+    d.screens()->OpenAtOnce();
+    ASSERT_TRUE(d.RunUntilIdle());
+    EXPECT_EQ(d.game()->model().score, 0);
+    EXPECT_EQ(d.game()->UI_CurrentScore->text, "0");
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentScore", 0), stored);
 }
