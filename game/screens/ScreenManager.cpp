@@ -12,6 +12,7 @@
 #include "framework/core/ServiceLocator.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
+#include "game/screens/LevelProgressBar.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
@@ -390,6 +391,10 @@ void ScreenManager::NoContinuePop() {
     Invoke("DoGameFinalInvoke", kFlowDelay, [gm] { if (gm) gm->GameFinal(); });
     if (auto* board = gm.get()) board->ResetStages();
     Entity::StoreInt("CurrentXP", 0);
+    if (auto* bar = LevelProgressBar::instance.get()) {
+        bar->SetLevelProgress(0);
+        bar->SetLevelsNumbers(1, 2);
+    }
     eng::Platform::Vibrate();
 }
 

@@ -8,6 +8,7 @@
 #include "game/board/BoardRules.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
+#include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
@@ -94,6 +95,7 @@ TEST(ScreenFlow, TheContinueOfferTakesOnlyItsFirstAnswer) {
         Offer o;
         ASSERT_TRUE(o.Open()) << c.name;
         const int buzzes = o.d.platform().vibrations;  // the turn itself shakes the device too
+        ASSERT_EQ(LevelProgressBar::instance->textLevel_1->text, "3") << c.name;
         for (auto& a : c.answers) a(o);
         ASSERT_TRUE(o.d.RunUntilIdle()) << c.name;
         o.d.Step(60 * 8);  // a countdown left running would decline by now
@@ -109,6 +111,8 @@ TEST(ScreenFlow, TheContinueOfferTakesOnlyItsFirstAnswer) {
             EXPECT_EQ(o.d.platform().vibrations - buzzes, 0) << c.name;
         } else {
             EXPECT_EQ(eng::Prefs::GetInt("CurrentStage", 0), 1) << c.name;
+            EXPECT_EQ(LevelProgressBar::instance->textLevel_1->text, "1") << c.name;
+            EXPECT_EQ(LevelProgressBar::instance->textLevel_2->text, "2") << c.name;
             EXPECT_EQ(o.d.platform().vibrations - buzzes, 1) << c.name << ": the decline buzzes once";
             EXPECT_EQ(o.ends, 1) << c.name;
             EXPECT_EQ(eng::Prefs::GetInt("PlayCounter", 0), 1) << c.name;
