@@ -102,6 +102,8 @@ void BuildCover(const PlayParts& parts) {
                              Color::Rgb(0x3FA7D6));
     eng::Ref<GameObject> againObj(again->gameObject());
     again->AddListener([smRef, againObj] { if (smRef) smRef->OnBtnReStart(againObj.get()); });
+    if (auto* l = again->gameObject()->Find("Label"))
+        if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 58;  // the longer label keeps a margin
     again->gameObject()->SetActive(false);
     sm->PlayButtonOutBox = outBox;
     sm->PlayButtonInBox = inBox;

@@ -74,7 +74,7 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnClose", inbox, right, "NO", "ClosePopup", close, kGrey);
             break;
         case Popup::Rate:
-            Body(inbox, "Enjoying Marrowfen?\nA rating in the store\nhelps a lot. Thank you!", 90, 200);
+            Body(inbox, "A rating in the store\nhelps Marrowfen a lot.\nThank you!", 90, 200);
             Small("BtnRate", inbox, left, "RATE", "OnGoMarket", call(&ScreenManager::OnGoMarket));
             Small("BtnClose", inbox, right, "LATER", "ClosePopup", close, kGrey);
             break;
