@@ -212,3 +212,13 @@ TEST(ScreenFlow, ANewRunStartsItsGameAtScoreZero) {
     EXPECT_EQ(d.game()->UI_CurrentScore->text, "0");
     EXPECT_EQ(eng::Prefs::GetInt("CurrentScore", 0), stored);
 }
+
+TEST(ScreenFlow, TheCountdownStopsWithItsPopup) {
+    Offer o;
+    ASSERT_TRUE(o.Open());
+    o.d.Step(60);
+    o.pop->ClosePopup(Popup::Continue);
+    o.d.Step(60 * 8);
+    EXPECT_EQ(o.pop->countdownFigure(), -1);
+    EXPECT_EQ(o.ends, 0) << "a closed offer must not decline itself later";
+}
