@@ -87,6 +87,11 @@ void UIPop::OpenPopup(int num) {
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
     if (bgImage) bgImage->color.a = 0;
     if (inbox) inbox->transform().setLocalScale({0, 0, 1});
+    // The popup opened last is drawn (and hit) above the others: last among its siblings.
+    if (auto* parent = p->parent(); parent && parent->children().back() != p) {
+        p->SetParent(nullptr);
+        p->SetParent(parent);
+    }
     p->SetActive(true);
     TellBoard();
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
