@@ -20,30 +20,151 @@ using eng::Vec3;
 
 namespace scenes::play {
 
+namespace {
+// The cover's halves in layout units (0 at the middle of the 1920 high play area). Their seam
+// sits at the middle; `CoverFit` sizes them to the window and sets how far they travel, so a
+// closed cover hides every window shape and an open one leaves the whole window to the board.
+constexpr float kOverlap = 20, kMargin = 40;
+constexpr float kButtonClosed = -330;
+// Content sits this far from the seam.
+constexpr float kNearSeam = 500;
+
+const Color kInk = Color::Rgb(0xB9A8E0), kGold = Color::Rgb(0xFFD54A), kCream = Color::Rgb(0xFFE9A8);
+
+// Keeps the cover halves as large as the window and their open heights past its edges, also
+// after a resize; an open cover is moved out of the way of the new window at once.
+class CoverFit : public eng::Component {
+public:
+    eng::Ref<ScreenManager> screens;
+    eng::Ref<eng::Canvas> canvas;
+
+    void Start() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+    const char* TypeName() const override { return "CoverFit"; }
+
+    void Fit() {
+        auto* sm = screens.get();
+        auto* c = canvas.get();
+        if (!sm || !c) return;
+        eng::Rect w = c->WindowRect();
+        if (w.x == last_.x && w.y == last_.y && w.w == last_.w && w.h == last_.h) return;
+        last_ = w;
+        const float mid = c->Size().y / 2;
+        const float above = w.y + w.h - mid, below = mid - w.y;  // from the seam to the window's edges
+        const float wide = w.w + 2 * kMargin;
+        float oldUp = sm->CoverUpPosY_Max, oldDown = sm->CoverDownPosY_Max, oldButton = sm->PlayButtonPosY_Max;
+        sm->CoverUpPosY_Min = -kOverlap;
+        sm->CoverUpPosY_Max = above + kMargin;
+        sm->CoverDownPosY_Min = kOverlap;
+        sm->CoverDownPosY_Max = -below - kMargin;
+        sm->PlayButtonPosY_Min = kButtonClosed;
+        sm->PlayButtonPosY_Max = kButtonClosed + (sm->CoverDownPosY_Max - sm->CoverDownPosY_Min);
+        Size(sm->CoverUp.get(), {wide, above + kOverlap + kMargin});
+        Size(sm->CoverDown.get(), {wide, below + kOverlap + kMargin});
+        // Whatever stood open stays open for the new window.
+        Follow(sm->CoverUp.get(), oldUp, sm->CoverUpPosY_Max);
+        Follow(sm->CoverDown.get(), oldDown, sm->CoverDownPosY_Max);
+        Follow(sm->PlayButtonOutBox.get(), oldButton, sm->PlayButtonPosY_Max);
+    }
+    static void Size(GameObject* o, Vec2 size) {
+        if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) rt->sizeDelta = size;
+    }
+    static void Follow(GameObject* o, float was, float now) {
+        if (!o) return;
+        Vec3 p = o->transform().localPosition();
+        if (std::abs(p.y - was) < 0.5f) o->transform().setLocalPosition({p.x, now, p.z});
+    }
+
+    eng::Rect last_{0, 0, -1, -1};
+};
+
+// A child placed from its half's seam edge, so a half can grow away from the seam.
+GameObject* AtSeam(const std::string& name, GameObject* half, bool upper, float fromSeam, float x, Vec2 size) {
+    return ui::Node(name, half, {x, upper ? fromSeam : -fromSeam}, size, {0.5f, upper ? 0.0f : 1.0f});
+}
+}  // namespace
+
 void BuildCover(const PlayParts& parts) {
     auto* sm = parts.sm;
-    // The cover with the result panels, then the popups on top.
     auto* coverCanvas = ui::Canvas("Cover", 5);
     auto* cover = ui::Stretch("CoverPanels", coverCanvas);
-    ui::Image(ui::WindowFill("Dim", cover), eng::Shapes::Solid("dim2", {0, 0, 0, 1}), {0.08f, 0.06f, 0.14f, 0.88f}, true);
     sm->Cover = cover;
     eng::Ref<ScreenManager> smRef(sm);
-    auto panel = [&](const std::string& name, const std::string& title) {
-        auto* p = ui::Node(name, cover, {0, 120}, {900, 900});
-        ui::Image(ui::Node("Title", p, {0, 300}, {880, 200}), art::Label(title, 14, Color::Rgb(0xFFD54A), {0.3f, 0.15f, 0, 0.9f}));
-        ui::Button("BtnStart", p, {0, -330}, {460, 170}, "PLAY", "OnBtnStart", [smRef] { if (smRef) smRef->OnBtnStart(); });
+    eng::Ref<UIPop> popRef(parts.pop);
+
+    // The lower half first: the upper half's shadow falls across the seam onto it. Each half
+    // hangs from the seam (its pivot there), so growing it to a taller window leaves the seam
+    // and everything near it in place.
+    auto* down = ui::Node("CoverDown", cover, {0, kOverlap}, {1080, 1000});
+    down->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
+    ui::Image(down, eng::Shapes::VerticalGradient("cover_down", 4, 64, Color::Rgb(0x2E2548), Color::Rgb(0x171228)), {1, 1, 1, 1}, true);
+    ui::Image(AtSeam("Edge", down, false, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    auto* gear = ui::Button("BtnSettings", down, {-400, -350}, {130, 130}, "", "OpenSettings",
+                            [popRef] { if (popRef) popRef->OpenPopup(Popup::Settings); }, Color::Rgb(0x5A4A7A));
+    gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
+    gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
+    ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
+              eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
+    ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
+    ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
+             "Arrows: choose and slide \xC2\xB7 Enter: drop \xC2\xB7 M: magnet \xC2\xB7 Esc: back", 32, kInk);
+    sm->CoverDown = down;
+
+    auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});
+    up->GetComponent<eng::RectTransform>()->pivot = {0.5f, 0};
+    ui::Image(up, eng::Shapes::VerticalGradient("cover_up", 4, 64, Color::Rgb(0x171228), Color::Rgb(0x2E2548)), {1, 1, 1, 1}, true);
+    ui::Image(AtSeam("Edge", up, true, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    ui::Image(AtSeam("Shadow", up, true, -40, 0, {8000, 80}),
+              eng::Shapes::VerticalGradient("cover_shadow", 4, 32, {0, 0, 0, 0.55f}, {0, 0, 0, 0}));
+    sm->CoverUp = up;
+
+    auto panel = [&](const std::string& name, const std::string& title, Color color) {
+        auto* p = AtSeam(name, up, true, 300, 0, {900, 900});
+        ui::Image(ui::Node("Title", p, {0, 250}, {880, 200}), art::Label(title, 14, color, {0.3f, 0.15f, 0, 0.9f}));
         p->SetActive(false);
         sm->ResultObjs.push_back(p);
         return p;
     };
-    panel("Title", "MARROWFEN");
-    auto* over = panel("GameOver", "GAME OVER");
-    ui::Text(ui::Node("BestCaption", over, {0, 130}, {600, 60}), "BEST", 44, Color::Rgb(0xB9A8E0));
-    ui::Text(ui::Node("TextBest", over, {0, 70}, {600, 80}), "0", 64, Color::Rgb(0xFFE9A8));
-    ui::Text(ui::Node("ScoreCaption", over, {0, -40}, {600, 60}), "SCORE", 44, Color::Rgb(0xB9A8E0));
-    ui::Text(ui::Node("TextScore", over, {0, -110}, {600, 100}), "0", 90);
-    auto* record = panel("NewRecord", "NEW RECORD!");
-    ui::Text(ui::Node("TextBest", record, {0, 0}, {600, 140}), "0", 110, Color::Rgb(0xFFE9A8));
+    auto* title = panel("Title", "MARROWFEN", kGold);
+    ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk);
+    auto* over = panel("GameOver", "GAME OVER", kGold);
+    ui::Text(ui::Node("BestCaption", over, {0, 100}, {600, 60}), "BEST", 44, kInk);
+    ui::Text(ui::Node("TextBest", over, {0, 40}, {600, 80}), "0", 64, kCream);
+    ui::Text(ui::Node("ScoreCaption", over, {0, -70}, {600, 60}), "SCORE", 44, kInk);
+    ui::Text(ui::Node("TextScore", over, {0, -160}, {600, 110}), "0", 96);
+    auto* record = panel("NewRecord", "NEW RECORD!", Color::Rgb(0x6EE07A));
+    ui::Text(ui::Node("BestCaption", record, {0, 60}, {600, 60}), "BEST", 44, kInk);
+    ui::Text(ui::Node("TextBest", record, {0, -60}, {600, 140}), "0", 110, kCream);
+
+    // The play button rides on the lower half; its inner box pulses while the title waits and
+    // sinks a little while pressed.
+    auto* outBox = ui::Node("PlayButtonOutBox", cover, {0, kButtonClosed}, {480, 190});
+    auto* inBox = ui::Node("PlayButtonInBox", outBox, {0, 5}, {480, 190});
+    auto* idle = inBox->AddComponent<eng::Animator>();
+    // A short beat every 2.4 s, still in between: a still title costs almost nothing to show.
+    idle->AddState("Idle", {2.4f, true, [](GameObject& o, float k) {
+                               constexpr float beat = 0.25f;
+                               float s = k < beat ? 1 + 0.06f * std::sin(k / beat * eng::kPi) : 1;
+                               o.transform().setLocalScale({s, s, 1});
+                           }});
+    auto* start = ui::Button("BtnStart", inBox, {0, 0}, {460, 170}, "PLAY", "OnBtnStart", nullptr);
+    eng::Ref<GameObject> startObj(start->gameObject());
+    start->AddListener([smRef, startObj] { if (smRef) smRef->OnBtnStart(startObj.get()); });
+    auto* again = ui::Button("ReBtnStart", inBox, {0, 0}, {460, 170}, "PLAY AGAIN", "OnBtnReStart", nullptr,
+                             Color::Rgb(0x3FA7D6));
+    eng::Ref<GameObject> againObj(again->gameObject());
+    again->AddListener([smRef, againObj] { if (smRef) smRef->OnBtnReStart(againObj.get()); });
+    if (auto* l = again->gameObject()->Find("Label"))
+        if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 58;  // the longer label keeps a margin
+    again->gameObject()->SetActive(false);
+    sm->PlayButtonOutBox = outBox;
+    sm->PlayButtonInBox = inBox;
+    sm->BtnStart = start->gameObject();
+    sm->ReBtnStart = again->gameObject();
+    auto* fit = coverCanvas->AddComponent<CoverFit>();
+    fit->screens = sm;
+    fit->canvas = coverCanvas->GetComponent<eng::Canvas>();
+    fit->Fit();
 }
 
 }  // namespace scenes::play

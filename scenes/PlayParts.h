@@ -36,5 +36,6 @@ struct PlayParts {
 void BuildHud(const PlayParts& parts);     // scores, level bar, captions, tutorial hints, magnet
 void BuildCover(const PlayParts& parts);   // the title cover and the result panels
 void BuildPopups(const PlayParts& parts);  // the numbered popups
+void BuildGameButtons(const PlayParts& parts);  // back and menu buttons of a running game
 
 }  // namespace scenes::play

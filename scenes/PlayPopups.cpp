@@ -23,6 +23,35 @@ namespace scenes::play {
 
 namespace {
 
+const Color kBrown = Color::Rgb(0x6B3E16), kGrey = Color::Rgb(0xB0B0B0), kRed = Color::Rgb(0xE05A2A),
+            kBlue = Color::Rgb(0x3FA7D6);
+
+// A popup's text block, broken into lines that fit its box.
+void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
+    ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
+}
+
+// A button whose label is set a size smaller than the default, so that long words keep a margin.
+eng::Button* Small(const std::string& name, GameObject* parent, Vec2 pos, const std::string& label,
+                   const std::string& op, std::function<void()> fn, Color color = Color::Rgb(0x4CAF50)) {
+    auto* b = ui::Button(name, parent, pos, {360, 130}, label, op, std::move(fn), color);
+    if (auto* l = b->gameObject()->Find("Label"))
+        if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 46;
+    return b;
+}
+
+void SoundSlider(GameObject* inbox, float y) {
+    ui::Text(ui::Node("SoundLabel", inbox, {0, y + 75}, {600, 60}), "SOUND", 44, kBrown);
+    auto* slider = ui::Node("SoundSlider", inbox, {0, y}, {640, 70});
+    ui::Image(slider, eng::Shapes::RoundedRect("track", 320, 36, 18, Color::Rgb(0xD9C2A0)), {1, 1, 1, 1}, true);
+    auto* sl = slider->AddComponent<eng::Slider>();
+    auto* fill = ui::Stretch("Fill", slider);
+    sl->fill = ui::Image(fill, eng::Shapes::RoundedRect("fill", 320, 36, 18, Color::Rgb(0x4CAF50)));
+    sl->AddListener([](float v) {
+        if (auto* s = SoundManager::instance()) s->SoundPower(v);
+    });
+}
+
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
                       GameController* gc) {
     auto* p = ui::Stretch("Popup" + std::to_string(number), canvas);
@@ -31,45 +60,86 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     static const eng::SpritePtr panel =
         eng::Shapes::RoundedRect("panel", 430, 380, 40, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 6);
     ui::Image(inbox, panel, {1, 1, 1, 1}, true);
-    ui::Text(ui::Node("Title", inbox, {0, 270}, {800, 120}), title, 72, Color::Rgb(0x6B3E16));
+    ui::Text(ui::Node("Title", inbox, {0, 290}, {800, 110}), title, 68, kBrown);
     eng::Ref<UIPop> popRef(pop);
+    eng::Ref<ScreenManager> smRef(sm);
     auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };
+    auto call = [smRef](void (ScreenManager::*op)()) {
+        return [smRef, op] { if (auto* s = smRef.get()) (s->*op)(); };
+    };
+    const Vec2 left{-200, -250}, right{200, -250}, upLeft{-200, -90}, upRight{200, -90};
     switch (Popup(number)) {
+        case Popup::BackToTitle:
+            Body(inbox, "Your game waits under the cover:\nPLAY brings you back to it.", 90, 200);
+            Small("BtnBackYes", inbox, left, "YES", "BtnBackYes", call(&ScreenManager::BtnBackYes), kRed);
+            Small("BtnClose", inbox, right, "NO", "ClosePopup", close, kGrey);
+            break;
+        case Popup::Rate:
+            Body(inbox, "A rating in the store\nhelps Marrowfen a lot.\nThank you!", 90, 200);
+            Small("BtnRate", inbox, left, "RATE", "OnGoMarket", call(&ScreenManager::OnGoMarket));
+            Small("BtnClose", inbox, right, "LATER", "ClosePopup", close, kGrey);
+            break;
         case Popup::Continue: {
-            ui::Text(ui::Node("TextTip", inbox, {0, 150}, {780, 120}), "", 40, Color::Rgb(0x6B3E16));  // wraps to two lines
+            ui::Text(ui::Node("TextTip", inbox, {0, 170}, {760, 120}), "", 40, kBrown);
             for (int k = 0; k < 6; ++k) {
                 auto* fig = ui::Node("Number" + std::to_string(6 - k), inbox, {0, 10}, {200, 160});
-                ui::Text(fig, std::to_string(6 - k), 140, Color::Rgb(0xE05A2A));
+                ui::Text(fig, std::to_string(6 - k), 140, kRed);
                 fig->transform().setLocalScale({0, 0, 1});
                 pop->ContinueNumbers.push_back(fig);
             }
-            eng::Ref<ScreenManager> smRef(sm);
-            ui::Button("BtnWatch", inbox, {-200, -230}, {340, 130}, "CONTINUE", "YesRewordWatch",
-                       [smRef] { if (smRef) smRef->YesRewordWatch(); });
-            ui::Button("BtnNo", inbox, {200, -230}, {340, 130}, "NO THANKS", "NoContinuePop",
-                       [smRef] { if (smRef) smRef->NoContinuePop(); }, Color::Rgb(0xB0B0B0));
+            // CONTINUE plays a rewarded ad, and says so.
+            auto* watch = Small("BtnWatch", inbox, left, "CONTINUE", "YesRewordWatch", call(&ScreenManager::YesRewordWatch));
+            auto* badge = ui::Node("AdBadge", watch->gameObject(), {150, 58}, {92, 54});
+            ui::Image(badge, eng::Shapes::RoundedRect("ad_badge", 46, 27, 12, Color::Rgb(0xFFC83A), Color::Rgb(0x8A5A2B), 2));
+            ui::Text(ui::Stretch("Text", badge), "AD", 34, kBrown);
+            ui::Text(ui::Node("AdNote", inbox, {-200, -350}, {380, 50}), "watch a short ad", 30, kBrown);
+            Small("BtnNo", inbox, right, "NO THANKS", "NoContinuePop", call(&ScreenManager::NoContinuePop), kGrey);
             break;
         }
+        case Popup::Info:
+            Body(inbox,
+                 "Drag a bar sideways along its row.\nA full row clears and scores;\nclear again in one move for a combo.\n"
+                 "After every move a new row rises:\nkeep the stack below the red line.",
+                 60, 360, 36);
+            Small("BtnTutorial", inbox, left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
+            Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
+            break;
         case Popup::Menu:
-        case Popup::Settings: {
-            auto* slider = ui::Node("SoundSlider", inbox, {0, 40}, {640, 70});
-            ui::Image(slider, eng::Shapes::RoundedRect("track", 320, 36, 18, Color::Rgb(0xD9C2A0)), {1, 1, 1, 1}, true);
-            auto* sl = slider->AddComponent<eng::Slider>();
-            auto* fill = ui::Stretch("Fill", slider);
-            sl->fill = ui::Image(fill, eng::Shapes::RoundedRect("fill", 320, 36, 18, Color::Rgb(0x4CAF50)));
-            sl->AddListener([](float v) {
-                if (auto* s = SoundManager::instance()) s->SoundPower(v);
-            });
-            ui::Text(ui::Node("SoundLabel", inbox, {0, 140}, {600, 80}), "SOUND", 48, Color::Rgb(0x6B3E16));
-            ui::Button("BtnClose", inbox, {0, -230}, {340, 130}, "CLOSE", "ClosePopup", close);
+            SoundSlider(inbox, 110);
+            Small("BtnHome", inbox, upLeft, "HOME", "BtnHome", call(&ScreenManager::BtnHome), kBlue);
+            Small("BtnReStart", inbox, upRight, "RESTART", "BtnReStart", call(&ScreenManager::BtnReStart), kRed);
+            Small("BtnTutorial", inbox, left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
+            Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
             break;
-        }
-        case Popup::Quit: {
-            ui::Button("BtnQuit", inbox, {-200, -230}, {340, 130}, "QUIT", "AppQuit",
-                       [popRef] { if (popRef) popRef->AppQuit(); }, Color::Rgb(0xE05A2A));
-            ui::Button("BtnStay", inbox, {200, -230}, {340, 130}, "STAY", "ClosePopup", close);
+        case Popup::Settings:
+            SoundSlider(inbox, 110);
+            Small("BtnTutorial", inbox, upLeft, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
+            Small("BtnHowTo", inbox, upRight, "HOW TO PLAY", "OpenHowToPlay",
+                  [popRef] {
+                      // One popup at a time on the title: the panel replaces the settings.
+                      if (auto* u = popRef.get()) {
+                          u->ClosePopup(Popup::Settings);
+                          u->OpenPopup(Popup::Info);
+                      }
+                  },
+                  kBlue);
+            if (auto* l = p->Find("Inbox/BtnHowTo/Label"))
+                if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
+            Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
             break;
-        }
+        case Popup::Quit:
+            Body(inbox, "Leave Marrowfen now?", 90, 160);
+            Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);
+            Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
+            break;
+        case Popup::Hello:
+            Body(inbox,
+                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
+                 "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
+                 "Esc: back \xC2\xB7 T: this help",
+                 60, 380, 36);
+            Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
+            break;
         case Popup::LevelUp: {
             // The new level, two bonuses (a small one, and a bigger one behind an ad) and a
             // way out with nothing.
@@ -106,9 +176,6 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             }
             break;
         }
-        default:
-            ui::Button("BtnClose", inbox, {0, -230}, {340, 130}, "CLOSE", "ClosePopup", close);
-            break;
     }
     (void)gc;
     p->SetActive(false);
@@ -122,7 +189,7 @@ void BuildPopups(const PlayParts& parts) {
     auto* sm = parts.sm;
     auto* pop = parts.pop;
     auto* popCanvas = ui::Canvas("Popups", 10);
-    const char* titles[9] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "INFO", "MENU", "SETTINGS", "QUIT?", "HELLO!", "LEVEL UP!"};
+    const char* titles[9] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU", "SETTINGS", "QUIT?", "HELP", "LEVEL UP!"};
     for (int i = 0; i < 9; ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
 }
 

@@ -153,6 +153,7 @@ void BuildPlay() {
 
     PlayParts parts{root, gc, sm, pop};
     BuildHud(parts);
+    BuildGameButtons(parts);
     BuildCover(parts);
     BuildPopups(parts);
 }

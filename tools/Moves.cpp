@@ -64,7 +64,9 @@ bool AnswerScreens(GameDriver& d, bool takeContinue) {
         }
         return ClickOperation(d, "NoContinuePop");
     }
-    return ClickOperation(d, "OnBtnStart");
+    // The rate-us prompt can greet a new game; the bot says later.
+    if (pop && pop->IsOpen(Popup::Rate) && ClickOperation(d, "ClosePopup")) return true;
+    return ClickOperation(d, "OnBtnStart") || ClickOperation(d, "OnBtnReStart");
 }
 
 }  // namespace tools

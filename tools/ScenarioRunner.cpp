@@ -22,6 +22,7 @@
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
+#include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 
@@ -349,7 +350,9 @@ private:
 
     bool CmdStart(GameController* gc, const ScriptCommand&) {
         BeginAdvance();
-        gc->StartGame();
+        // As if the title's cover had opened: the screens are in a game, and the board starts.
+        if (auto* sm = driver_->screens(); sm && sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) sm->OpenAtOnce();
+        else gc->StartGame();
         Step();
         bool ok = Settle();
         EndAdvance();

@@ -25,8 +25,10 @@ void GameController::OnDestroy() {
 void GameController::Start() {
     Entity::EnsureLoaded();
     ShowBest(Entity::BestScore);
-    model_.score = Entity::CurrentScore;
-    countFrom_ = model_.score;
+    // The board is not stored, so neither is a running score: a new process starts at 0. The
+    // stored "CurrentScore" stays for the result panel of the last finished game.
+    model_.score = 0;
+    countFrom_ = 0;
     ShowScore(model_.score);
     CURRENT_STATE = GAME_EVENT_TYPE::NONE;
     model_.best = Entity::BestScore;

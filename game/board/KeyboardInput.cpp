@@ -68,11 +68,17 @@ void KeyboardInput::Prefer(int bar, const DragInput& drag) {
 void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred) {
     bool take = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
     Prefer(preferred, drag);
+    // The Escape that put a bar back is the board's until it is let go: the screens act on its
+    // release, which comes a frame or more later.
+    if (escapeOwned_ && Input::GetKeyUp(Key::Escape)) {
+        escapeOwned_ = false;
+        releaseFrame_ = eng::Time::frameCount();
+    }
     if (drag.keyHeld()) {
         if (Input::GetKeyDown(Key::Escape)) {
             drag.Cancel(gc);
-            cancelled_ = true;
-            cancelFrame_ = eng::Time::frameCount();
+            if (Input::GetKeyUp(Key::Escape)) releaseFrame_ = eng::Time::frameCount();
+            else escapeOwned_ = true;
         } else if (take) {
             drag.Put(gc);
         } else if (Input::GetKeyDown(Key::Left)) {
@@ -131,5 +137,5 @@ void KeyboardInput::Clear() {
 }
 
 bool KeyboardInput::TakesBack(const DragInput& drag) const {
-    return drag.keyHeld() || (cancelled_ && cancelFrame_ == eng::Time::frameCount());
+    return drag.keyHeld() || escapeOwned_ || releaseFrame_ == eng::Time::frameCount();
 }

@@ -36,6 +36,6 @@ private:
     int preferred_ = -1;
     float lastX_ = 3.5f;  // centre and row of the last chosen bar: the next choice starts there
     int lastY_ = BoardRules::kHeight - 1;
-    bool cancelled_ = false;
-    uint64_t cancelFrame_ = 0;
+    bool escapeOwned_ = false;
+    uint64_t releaseFrame_ = UINT64_MAX;
 };

@@ -1,17 +1,21 @@
 #include "game/screens/ScreenManager.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/fields/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "game/progress/Entity.h"
-#include "game/board/GameController.h"
-#include "game/services/Global.h"
-#include "game/services/SoundManager.h"
 #include "framework/ads/IAdsManager.h"
 #include "framework/core/ServiceLocator.h"
+#include "game/board/GameController.h"
+#include "game/progress/Entity.h"
+#include "game/screens/LevelProgressBar.h"
 #include "game/screens/UIPop.h"
+#include "game/services/Global.h"
+#include "game/services/SoundManager.h"
 
 const char* ToString(SCREEN_EVENT_TYPE s) {
     switch (s) {
@@ -21,6 +25,18 @@ const char* ToString(SCREEN_EVENT_TYPE s) {
     }
     return "NONE";
 }
+
+namespace {
+// A missing ads manager means no ad, wherever one is asked for.
+Corvane::Ads::IAdsManager* Ads() { return Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true); }
+
+void PlayGameSound(int n) {
+    if (auto* s = SoundManager::instance()) s->GameSound(n);
+}
+
+constexpr int kSoundRestart = 9, kSoundStart = 10, kSoundCoverClose = 14, kSoundBack = 2;
+constexpr float kButtonLock = 0.6f, kFlowDelay = 0.4f, kPressTime = 0.3f, kPressDepth = 5;
+}  // namespace
 
 void ScreenManager::Follow(GameController* board) {
     game_manager = board;
@@ -34,7 +50,7 @@ void ScreenManager::Follow(GameController* board) {
         if (self) self->GameOver(newBest);
     }));
     subscriptions_.push_back(board->events.continued.Subscribe([self] {
-        if (self) self->CURRENT_SCREEN = SCREEN_EVENT_TYPE::PLAY;
+        if (self) self->SetScreen(SCREEN_EVENT_TYPE::PLAY);
     }));
 }
 
@@ -42,44 +58,308 @@ void ScreenManager::UsePopups(UIPop* popups) {
     Popup_manager = popups;
     countdown_.Reset();
     if (!popups) return;
+    popups->screen_manager = this;
     eng::Ref<ScreenManager> self(this);
     countdown_ = popups->countdownRanOut.Subscribe([self] {
         if (self) self->NoContinuePop();
     });
 }
 
-namespace {
-// A missing ads manager means no ad, wherever one is asked for.
-Corvane::Ads::IAdsManager* Ads() { return Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true); }
-}  // namespace
+void ScreenManager::SetScreen(SCREEN_EVENT_TYPE s) {
+    CURRENT_SCREEN = s;
+    if (auto* p = Popup_manager.get()) p->TellBoard();
+}
 
 void ScreenManager::Start() {
     if (auto* ads = Ads(); ads && ads->IsBannerReady("StartGame")) ads->ShowBanner("StartGame");
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::MAIN;
+    SetScreen(SCREEN_EVENT_TYPE::MAIN);
     ScreenChanger(0);
+    SetIdle(true);
 }
 
-void ScreenManager::OnBtnStart() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
-    if (auto* s = SoundManager::instance()) s->GameSound(GameSound::Start);
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
-    StartRoutine("OpenScreen", OpenScreen());
+void ScreenManager::Update() {
+    // Escape that puts back a bar taken with the keyboard is not the back key.
+    auto* board = game_manager.get();
+    if (eng::Input::GetKeyUp(eng::Key::Escape) && !(board && board->TakesBackKey())) BackKey();
+    // Press feedback of the play button: the engine's buttons only report clicks.
+    auto* box = PlayButtonInBox.get();
+    if (box && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && box->activeInHierarchy()) {
+        if (eng::Input::GetMouseButtonDown(0)) {
+            eng::UISystem::ScreenRect r;
+            if (eng::UISystem::Layout(box, r) && r.rect.Contains(eng::Input::mousePosition())) StartButtonDown();
+        }
+    }
+    if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
+    UpdateWatchButton();
 }
 
-eng::Routine ScreenManager::OpenScreen() {
-    co_await eng::Wait(OpenSpeed);  // the cover opening
+// CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may
+// load or be used up while the offer is on screen.
+void ScreenManager::UpdateWatchButton() {
+    auto* pop = Popup_manager.get();
+    if (!pop || !pop->IsOpen(Popup::Continue)) return;
+    auto* p = pop->PopupObjs.size() > 2 ? pop->PopupObjs[2].get() : nullptr;
+    auto* watch = p ? p->Find("Inbox/BtnWatch") : nullptr;
+    auto* b = watch ? watch->GetComponent<eng::Button>() : nullptr;
+    if (!b) return;
+    auto* ads = Ads();
+    bool ready = ads && ads->IsAnyRewardedReady("OnGameOver");
+    if (b->interactable == ready) return;
+    b->interactable = ready;
+    if (auto* img = watch->GetComponent<eng::UIImage>()) img->color = ready ? eng::Color{1, 1, 1, 1} : eng::Color{0.55f, 0.55f, 0.55f, 0.6f};
+}
+
+void ScreenManager::BackKey() {
+    auto* pop = Popup_manager.get();
+    if (!pop) return;
+    static constexpr int kInGame[] = {7, 1, 3, 0, 4};
+    static constexpr int kTitle[] = {7, 1, 3, 5, 6};
+    const int* order = nullptr;
+    int fallback = 0;
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) {
+        order = kInGame;
+        fallback = int(Popup::Menu);
+    } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
+        order = kTitle;
+        fallback = int(Popup::Quit);
+    } else {
+        return;  // a transition or the continue offer owns the screen
+    }
+    for (int i = 0; i < 5; ++i)
+        if (pop->IsOpen(order[i])) {
+            pop->ClosePopup(order[i]);
+            if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
+            return;
+        }
+    pop->OpenPopup(fallback);
+}
+
+// ---- the cover -------------------------------------------------------------------------------
+
+void ScreenManager::SetButtonsEnabled(bool on) {
+    for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+        if (o)
+            if (auto* b = o->GetComponent<eng::Button>()) b->setEnabled(on);
+}
+
+void ScreenManager::SetIdle(bool on) {
+    auto* box = PlayButtonInBox.get();
+    if (!box) return;
+    auto* anim = box->GetComponent<eng::Animator>();
+    if (on) {
+        if (anim) {
+            anim->setEnabled(true);
+            anim->Play("Idle");
+        }
+        return;
+    }
+    if (anim) anim->setEnabled(false);
+    box->transform().setLocalScale({1, 1, 1});
+}
+
+void ScreenManager::MoveCover(bool open, std::function<void()> done) {
+    if (auto* c = Cover.get()) c->SetActive(true);
+    const eng::Ease ease = open ? eng::Ease::InQuart : eng::Ease::OutExpo;
+    struct Piece {
+        eng::GameObject* obj;
+        float to;
+    };
+    Piece pieces[] = {{CoverUp.get(), open ? CoverUpPosY_Max : CoverUpPosY_Min},
+                      {CoverDown.get(), open ? CoverDownPosY_Max : CoverDownPosY_Min},
+                      {PlayButtonOutBox.get(), open ? PlayButtonPosY_Max : PlayButtonPosY_Min}};
+    // A movement replaces one still under way; its completion must not run as well.
+    for (auto& p : pieces)
+        if (p.obj) eng::Tween::KillTarget(p.obj->id());
+    for (auto& p : pieces)
+        if (p.obj && p.obj != PlayButtonOutBox.get())
+            eng::Tween::MoveLocalY(p.obj, p.to, {.duration = OpenSpeed, .ease = ease});
+    if (auto* box = PlayButtonOutBox.get())
+        eng::Tween::MoveLocalY(box, open ? PlayButtonPosY_Max : PlayButtonPosY_Min,
+                               {.duration = OpenSpeed, .ease = ease, .onComplete = std::move(done)});
+    else if (done)
+        done();
+}
+
+void ScreenManager::OpenScreen() {
+    SetButtonsEnabled(false);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    SetIdle(false);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(true, [self] { if (self) self->Opened(Opening::Game); });
+}
+
+void ScreenManager::OpenTutorialScreen() {
+    PlayGameSound(kSoundStart);
+    SetButtonsEnabled(false);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    SetIdle(false);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(true, [self] { if (self) self->Opened(Opening::Tutorial); });
+}
+
+void ScreenManager::Opened(Opening what) {
+    SetButtonsEnabled(true);
+    ScreenChanger(0);
     if (auto* c = Cover.get()) c->SetActive(false);
-    ScreenChanger(0);
-    if (auto* gm = game_manager.get()) gm->StartGame();
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::PLAY;
+    if (auto* gm = game_manager.get()) {
+        if (what == Opening::Tutorial) gm->DoTutorial();
+        else gm->StartGame();
+    }
+    SetScreen(SCREEN_EVENT_TYPE::PLAY);
 }
+
+void ScreenManager::OpenAtOnce() {
+    for (auto* o : {CoverUp.get(), CoverDown.get(), PlayButtonOutBox.get()})
+        if (o) eng::Tween::KillTarget(o->id());
+    auto place = [](eng::GameObject* o, float y) {
+        if (!o) return;
+        auto p = o->transform().localPosition();
+        o->transform().setLocalPosition({p.x, y, p.z});
+    };
+    place(CoverUp.get(), CoverUpPosY_Max);
+    place(CoverDown.get(), CoverDownPosY_Max);
+    place(PlayButtonOutBox.get(), PlayButtonPosY_Max);
+    SetIdle(false);
+    Opened(Opening::Game);
+}
+
+void ScreenManager::CloseScreen() {
+    PlayGameSound(kSoundCoverClose);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(false, [self] { if (self) self->Closed(); });
+}
+
+void ScreenManager::Closed() {
+    SetIdle(true);
+    SetScreen(SCREEN_EVENT_TYPE::MAIN);
+}
+
+// ---- the buttons -----------------------------------------------------------------------------
+
+void ScreenManager::LockButton(eng::GameObject* obj) {
+    if (!obj) return;
+    if (auto* b = obj->GetComponent<eng::Button>()) b->interactable = false;
+    StartRoutine(UnlockLater(obj));
+}
+
+eng::Routine ScreenManager::UnlockLater(eng::Ref<eng::GameObject> obj) {
+    co_await eng::Wait(kButtonLock);
+    if (obj)
+        if (auto* b = obj->GetComponent<eng::Button>()) b->interactable = true;
+}
+
+void ScreenManager::OnBtnStart(eng::GameObject* obj) {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;  // one transition at a time
+    OnReview();
+    LockButton(obj ? obj : BtnStart.get());
+    PlayGameSound(kSoundStart);
+    OpenScreen();
+}
+
+void ScreenManager::OnBtnReStart(eng::GameObject* obj) {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
+    OnReview();
+    LockButton(obj ? obj : ReBtnStart.get());
+    PlayGameSound(kSoundRestart);
+    OpenScreen();
+}
+
+void ScreenManager::StartButtonDown() {
+    auto* box = PlayButtonInBox.get();
+    if (!box) return;
+    pressed_ = true;
+    SetIdle(false);
+    eng::Tween::KillTarget(box->id());
+    auto p = box->transform().localPosition();
+    box->transform().setLocalPosition({p.x, kPressDepth, p.z});
+    eng::Tween::MoveLocalY(box, 0, {.duration = kPressTime});
+    eng::Tween::Scale(box, {0.94f, 0.94f, 1}, {.duration = kPressTime * 0.5f});
+}
+
+void ScreenManager::StartButtonUp() {
+    pressed_ = false;
+    auto* box = PlayButtonInBox.get();
+    if (!box) return;
+    eng::Tween::KillTarget(box->id());
+    box->transform().setLocalScale({1, 1, 1});
+    eng::Tween::MoveLocalY(box, kPressDepth, {.duration = kPressTime});
+    SetIdle(true);
+}
+
+void ScreenManager::OnTutorial() {
+    auto* pop = Popup_manager.get();
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) {
+        if (pop) {
+            pop->ClosePopup(Popup::Info);
+            pop->ClosePopup(Popup::Menu);
+        }
+        if (auto* gm = game_manager.get()) gm->DoTutorial();
+    } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
+        SetButtonsEnabled(false);
+        if (pop) {
+            pop->ClosePopup(Popup::Info);
+            pop->ClosePopup(Popup::Settings);
+        }
+        // The title is left from now on: a second press or the back key must not act again
+        // during the delay.
+        SetScreen(SCREEN_EVENT_TYPE::NONE);
+        eng::Ref<ScreenManager> self(this);
+        Invoke("OpenTutorialScreen", kFlowDelay, [self] { if (self) self->OpenTutorialScreen(); });
+    }
+}
+
+void ScreenManager::BtnBack() {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::BackToTitle);
+}
+
+void ScreenManager::FadeTutorialCovers() {
+    auto* gm = game_manager.get();
+    if (!gm) return;
+    for (auto& cover : gm->UI_Tutorial_Cover)
+        if (cover)
+            if (auto* g = cover->GetComponent<eng::AlphaGroup>()) eng::Tween::Fade(g, 0, {.duration = 0.2f});
+}
+
+void ScreenManager::LeaveGame(int popup) {
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    ScreenChanger(0);
+    if (auto* p = Popup_manager.get()) p->ClosePopup(popup);
+    eng::Ref<ScreenManager> self(this);
+    Invoke("CloseScreen", kFlowDelay, [self] { if (self) self->CloseScreen(); });
+}
+
+void ScreenManager::BtnBackYes() {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;  // already leaving
+    LeaveGame(int(Popup::BackToTitle));
+}
+
+void ScreenManager::BtnHome() {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    FadeTutorialCovers();
+    LeaveGame(int(Popup::Menu));
+}
+
+void ScreenManager::BtnReStart() {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    auto* gm = game_manager.get();
+    if (gm && gm->IsRoutineRunning("ReStartAction")) return;  // a second tap while the menu closes
+    FadeTutorialCovers();
+    if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Menu);
+    if (gm) gm->ReStart();
+}
+
+// ---- the continue offer ----------------------------------------------------------------------
 
 void ScreenManager::OpenContinuePop() {
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
+    offerOpen_ = true;
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
     if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Continue);
 }
 
 void ScreenManager::YesRewordWatch() {
+    if (!offerOpen_) return;
     if (auto* p = Popup_manager.get()) p->KillContinueCounter();
     auto* ads = Ads();
     if (!ads || !ads->IsAnyRewardedReady("OnGameOver")) return;  // the offer stays open, its countdown stopped
@@ -88,26 +368,39 @@ void ScreenManager::YesRewordWatch() {
         "OnGameOver", "", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }
 
+// The offer takes one answer: the countdown's end, the decline button and the ad's callback
+// can all arrive, and a second answer would count or end the game twice.
 void ScreenManager::YesContinuePop() {
+    if (!offerOpen_) return;
+    offerOpen_ = false;
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
         p->ClosePopup(Popup::Continue);
     }
     eng::Ref<GameController> gm = game_manager;
-    Invoke("DoContinueInvoke", 0.4f, [gm] { if (gm) gm->DoContinue(); });
+    Invoke("DoContinueInvoke", kFlowDelay, [gm] { if (gm) gm->DoContinue(); });
 }
 
 void ScreenManager::NoContinuePop() {
+    if (!offerOpen_) return;
+    offerOpen_ = false;
     if (auto* ads = Ads(); ads && ads->IsAnyInterstitialReady("OnLevelUp", false)) ads->ShowInterstitial("OnLevelUp");
     if (auto* p = Popup_manager.get()) {
         p->KillContinueCounter();
         p->ClosePopup(Popup::Continue);
     }
     eng::Ref<GameController> gm = game_manager;
-    Invoke("DoGameFinalInvoke", 0.4f, [gm] { if (gm) gm->GameFinal(); });
+    Invoke("DoGameFinalInvoke", kFlowDelay, [gm] { if (gm) gm->GameFinal(); });
     if (auto* board = gm.get()) board->ResetStages();
+    Entity::StoreInt("CurrentXP", 0);
+    if (auto* bar = LevelProgressBar::instance.get()) {
+        bar->SetLevelProgress(0);
+        bar->SetLevelsNumbers(1, 2);
+    }
     eng::Platform::Vibrate();
 }
+
+// ---- the result panels -----------------------------------------------------------------------
 
 void ScreenManager::GameOver(bool new_flag) {
     Entity::EnsureLoaded();
@@ -119,29 +412,50 @@ void ScreenManager::GameOver(bool new_flag) {
         else if (n >= 500 && n <= 504) g->RecordAchievement_achievement_god_bless_you();
         else if (n >= 1000 && n <= 1004) g->RecordAchievement_achievement_we_love_you_so_much();
     }
-    auto* sound = SoundManager::instance();
-    if (sound) sound->GameSound(new_flag ? GameSound::NewRecord : GameSound::GameOver);
-    ScreenChanger(new_flag ? 2 : 1);
-    if (auto* c = Cover.get()) c->SetActive(true);
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::NONE;
-    StartRoutine("CloseScreen", CloseAfterGameOver(new_flag));
+    if (new_flag) {
+        PlayGameSound(int(GameSound::NewRecord));
+        if (auto t = PanelText(2, "TextBest")) t->text = "0";
+        ScreenChanger(2);
+    } else {
+        PlayGameSound(int(GameSound::GameOver));
+        if (auto t = PanelText(1, "TextBest")) t->text = "0";
+        if (auto t = PanelText(1, "TextScore")) t->text = "0";
+        ScreenChanger(1);
+    }
+    CloseAfterGameOver(new_flag);
 }
 
-eng::Routine ScreenManager::CloseAfterGameOver(bool new_flag) {
-    co_await eng::Wait(OpenSpeed);  // the cover closing
-    auto label = [this](int panel, const char* name) -> eng::Ref<eng::UIText> {
-        if (size_t(panel) >= ResultObjs.size() || !ResultObjs[size_t(panel)]) return {};
-        auto* o = ResultObjs[size_t(panel)]->Find(name);
-        return o ? o->GetComponent<eng::UIText>() : nullptr;
-    };
-    if (new_flag) {
-        StartRoutine("BestCountTo", CountTo(label(2, "TextBest"), Entity::BestScore));
-    } else {
-        if (auto t = label(1, "TextBest")) t->text = std::to_string(Entity::BestScore);
-        StartRoutine("CountTo", CountTo(label(1, "TextScore"), Entity::CurrentScore));
-    }
-    if (auto* gm = game_manager.get()) gm->ReSetGame(false);
-    CURRENT_SCREEN = SCREEN_EVENT_TYPE::MAIN;
+void ScreenManager::CloseAfterGameOver(bool new_flag) {
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(false, [self, new_flag] {
+        auto* sm = self.get();
+        if (!sm) return;
+        if (new_flag) sm->BestScoreCountTo();
+        else sm->ScoreCountTo();
+        sm->SetIdle(true);
+        if (auto* gm = sm->game_manager.get()) gm->ReSetGame(false);
+        sm->SetScreen(SCREEN_EVENT_TYPE::MAIN);
+    });
+}
+
+eng::Ref<eng::UIText> ScreenManager::PanelText(int panel, const char* name) const {
+    if (size_t(panel) >= ResultObjs.size() || !ResultObjs[size_t(panel)]) return {};
+    auto* o = ResultObjs[size_t(panel)]->Find(name);
+    return o ? o->GetComponent<eng::UIText>() : nullptr;
+}
+
+void ScreenManager::ScoreCountTo() {
+    Entity::EnsureLoaded();
+    if (auto t = PanelText(1, "TextBest")) t->text = std::to_string(Entity::BestScore);
+    StopRoutine("CountTo");
+    StartRoutine("CountTo", CountTo(PanelText(1, "TextScore"), Entity::CurrentScore));
+}
+
+void ScreenManager::BestScoreCountTo() {
+    Entity::EnsureLoaded();
+    StopRoutine("BestCountTo");
+    StartRoutine("BestCountTo", CountTo(PanelText(2, "TextBest"), Entity::BestScore));
 }
 
 eng::Routine ScreenManager::CountTo(eng::Ref<eng::UIText> label, int target) {
@@ -150,7 +464,7 @@ eng::Routine ScreenManager::CountTo(eng::Ref<eng::UIText> label, int target) {
     while (timer < duration) {
         if (label) label->text = std::to_string(int(eng::Lerp(0.0f, float(target), timer / duration)));
         co_await eng::Wait(0.03f);
-        if (auto* s = SoundManager::instance()) s->GameSound(GameSound::CountTick);
+        PlayGameSound(int(GameSound::CountTick));
         timer += eng::Time::deltaTime();
     }
     if (label) label->text = std::to_string(target);
@@ -160,6 +474,8 @@ void ScreenManager::ScreenChanger(int index) {
     shownPanel_ = index;
     for (size_t i = 0; i < ResultObjs.size(); ++i)
         if (ResultObjs[i]) ResultObjs[i]->SetActive(int(i) == index);
+    if (auto* b = BtnStart.get()) b->SetActive(index == 0);
+    if (auto* b = ReBtnStart.get()) b->SetActive(index != 0);
 }
 
 std::string ScreenManager::panel() const {
@@ -168,4 +484,33 @@ std::string ScreenManager::panel() const {
     return "";
 }
 
-void ScreenManager::DeclareFields(eng::FieldList& f) { f.Add("OpenSpeed", &OpenSpeed); }
+// ---- rate-us and the store -------------------------------------------------------------------
+
+bool ScreenManager::OnReview() {
+    Entity::EnsureLoaded();
+    int n = Entity::PlayCounter;
+    bool due = n == 5 || n == 10 || n == 20 || n == 30;
+    if (Entity::IsRateUsAble < 1 && Entity::IsTutorial != 0 && due) {
+        if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Rate);
+        return false;
+    }
+    return true;
+}
+
+void ScreenManager::OnGoMarket() {
+    Entity::EnsureLoaded();
+    Entity::IsRateUsAble = 100;
+    Entity::StoreInt("IsRateUsAble", 100);
+    if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Rate);
+    if (auto* g = Global::instance()) g->go_market();
+}
+
+void ScreenManager::DeclareFields(eng::FieldList& f) {
+    f.Add("OpenSpeed", &OpenSpeed);
+    f.Add("CoverUpPosY_Min", &CoverUpPosY_Min);
+    f.Add("CoverDownPosY_Min", &CoverDownPosY_Min);
+    f.Add("CoverUpPosY_Max", &CoverUpPosY_Max);
+    f.Add("CoverDownPosY_Max", &CoverDownPosY_Max);
+    f.Add("PlayButtonPosY_Min", &PlayButtonPosY_Min);
+    f.Add("PlayButtonPosY_Max", &PlayButtonPosY_Max);
+}

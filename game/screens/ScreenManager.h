@@ -13,42 +13,85 @@ class UIPop;
 enum class SCREEN_EVENT_TYPE : uint8_t { PLAY = 0, NONE = 1, MAIN = 2 };
 const char* ToString(SCREEN_EVENT_TYPE s);
 
-// Moves the player between the title, a running game and the result panels, and runs the
-// continue offer after a lost game.
+// Moves the player between the title cover, a running game, the tutorial and the result
+// panels; handles the back key, the cover's buttons, the continue offer and the rate-us prompt.
 class ScreenManager : public SingletonComponent<ScreenManager> {
 public:
     SCREEN_EVENT_TYPE CURRENT_SCREEN = SCREEN_EVENT_TYPE::PLAY;
     eng::Ref<GameController> game_manager;
     eng::Ref<UIPop> Popup_manager;
     std::vector<eng::Ref<eng::GameObject>> ResultObjs;  // 0 title, 1 game over, 2 new record
-    eng::Ref<eng::GameObject> Cover;  // holds the panels; hidden while a game runs
+    // Holds the cover's pieces; switched off while the cover is fully open, so nothing on it
+    // can be clicked or drawn during a game.
+    eng::Ref<eng::GameObject> Cover;
+    eng::Ref<eng::GameObject> CoverUp, CoverDown, PlayButtonOutBox, PlayButtonInBox;
+    eng::Ref<eng::GameObject> BtnStart, ReBtnStart;
+    float CoverUpPosY_Min = 200, CoverDownPosY_Min = -201;
+    float CoverUpPosY_Max = 740, CoverDownPosY_Max = -750;
+    float PlayButtonPosY_Min = -47.5f, PlayButtonPosY_Max = -597;
     float OpenSpeed = 0.5f;
 
-    void OnBtnStart();
+    void OnBtnStart(eng::GameObject* obj = nullptr);
+    void OnBtnReStart(eng::GameObject* obj = nullptr);
+    void StartButtonDown();
+    void StartButtonUp();
+    void OnTutorial();
+    void BtnBack();
+    void BtnBackYes();
+    void BtnHome();
+    void BtnReStart();
     // Listens to the board: the continue offer, the result panels, the return to play.
     void Follow(GameController* board);
     // The numbered popups this flow opens; an unanswered continue countdown declines the offer.
     void UsePopups(UIPop* popups);
 
     void Start() override;
+    void Update() override;
 
     void OpenContinuePop();
     void YesRewordWatch();
     void YesContinuePop();
     void NoContinuePop();
     void GameOver(bool new_flag);
+    bool OnReview();
+    void OnGoMarket();
     void ScreenChanger(int index);
+    void OpenScreen();
+    void CloseScreen();
+    void OpenTutorialScreen();
+    void ScoreCountTo();
+    void BestScoreCountTo();
+    // Tools: the cover opens at once and a game starts, as if its movement had ended.
+    void OpenAtOnce();
+    // Sets the screen state; the board takes the pointer only while a game owns the screen.
+    void SetScreen(SCREEN_EVENT_TYPE s);
 
     // The result panel on show: "gameover", "newrecord" or empty.
     std::string panel() const;
+    // The continue offer is waiting for its one answer.
+    bool offerOpen() const { return offerOpen_; }
     void DeclareFields(eng::FieldList& f) override;
     const char* TypeName() const override { return "ScreenManager"; }
 
 private:
-    eng::Routine CloseAfterGameOver(bool new_flag);
-    eng::Routine OpenScreen();
+    enum class Opening { Game, Tutorial };
+    void MoveCover(bool open, std::function<void()> done);
+    void Opened(Opening what);
+    void Closed();
+    void CloseAfterGameOver(bool new_flag);
+    void LockButton(eng::GameObject* obj);
+    void SetButtonsEnabled(bool on);
+    void SetIdle(bool on);
+    void BackKey();
+    void LeaveGame(int popup);
+    void FadeTutorialCovers();
+    void UpdateWatchButton();
+    eng::Routine UnlockLater(eng::Ref<eng::GameObject> obj);
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
+    eng::Ref<eng::UIText> PanelText(int panel, const char* name) const;
     int shownPanel_ = 0;
+    bool offerOpen_ = false;
+    bool pressed_ = false;
     std::vector<eng::Subscription> subscriptions_;
     eng::Subscription countdown_;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
+#include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -41,12 +42,21 @@ void UIPop::Follow(GameController* board) {
 }
 
 void UIPop::Update() {
-    if (board_ && eng::Input::GetKeyDown(eng::Key::T)) OpenPopup(Popup::Hello);
+    if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
+    auto* sm = screen_manager.get();
+    if (!sm || sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) OpenPopup(Popup::Hello);  // a game's help only
 }
 
-// The back-to-title question and the menu own the screen: the board takes no picks under them.
+// The cover, a transition and the popups that ask the player something own the screen: the
+// board takes no picks under them (a game left for the title waits under the closed cover).
 void UIPop::TellBoard() {
-    if (auto* b = board_.get()) b->SetInputBlocked(IsOpen(Popup::BackToTitle) || IsOpen(Popup::Menu));
+    auto* b = board_.get();
+    if (!b) return;
+    bool covered = false;
+    for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
+    auto* sm = screen_manager.get();
+    if (sm && sm->CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) covered = true;
+    b->SetInputBlocked(covered);
 }
 
 bool UIPop::IsOpen(int num) const {
@@ -77,6 +87,11 @@ void UIPop::OpenPopup(int num) {
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
     if (bgImage) bgImage->color.a = 0;
     if (inbox) inbox->transform().setLocalScale({0, 0, 1});
+    // The popup opened last is drawn (and hit) above the others: last among its siblings.
+    if (auto* parent = p->parent(); parent && parent->children().back() != p) {
+        p->SetParent(nullptr);
+        p->SetParent(parent);
+    }
     p->SetActive(true);
     TellBoard();
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
@@ -93,6 +108,8 @@ void UIPop::OpenPopup(int num) {
 void UIPop::ClosePopup(int num) {
     auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
+    // The countdown belongs to its popup: closed, it must not decline the offer later on.
+    if (num == int(Popup::Continue)) KillContinueCounter();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     if (!p->activeSelf() || !inbox) {
@@ -126,7 +143,11 @@ void UIPop::CompleteClosePopup(int num) {
     TellBoard();
 }
 
-void UIPop::ContinueCounter() { StartRoutine("ContinueCounterActive", ContinueCounterActive()); }
+// One countdown at a time: a second one would decline the offer a second time.
+void UIPop::ContinueCounter() {
+    StopRoutine("ContinueCounterActive");
+    StartRoutine("ContinueCounterActive", ContinueCounterActive());
+}
 
 void UIPop::KillContinueCounter() {
     StopRoutine("ContinueCounterActive");
@@ -152,11 +173,23 @@ void UIPop::CompleteNumber(eng::GameObject* target) {
     if (target) eng::Tween::Scale(target, {0, 0, 1}, {.duration = 0.2f, .delay = 0.3f});
 }
 
+std::string UIPop::TwoLines(const std::string& text, size_t longest) {
+    if (text.size() <= longest) return text;
+    // The space nearest the middle: two lines of about the same length.
+    size_t mid = text.size() / 2, best = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best == std::string::npos || (i > mid ? i - mid : mid - i) < (best > mid ? best - mid : mid - best)))
+            best = i;
+    if (best == std::string::npos) return text;
+    return text.substr(0, best) + "\n" + text.substr(best + 1);
+}
+
 void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
     const auto& tips = Tips();
-    std::string tip = tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))];
+    // The longer tips take two lines to stay inside the panel.
+    std::string tip = TwoLines(tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))], 34);
     if (auto* t = p->Find("Inbox/TextTip"))
         if (auto* text = t->GetComponent<eng::UIText>()) text->text = tip;
 }

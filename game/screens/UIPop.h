@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 
 class GameController;
+class ScreenManager;
 
 // The popups by number; the scenario language and recordings use the numbers.
 enum class Popup : int {
@@ -24,12 +25,15 @@ enum class Popup : int {
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:
+    eng::Ref<ScreenManager> screen_manager;
     std::vector<eng::Ref<eng::GameObject>> PopupObjs;
     std::vector<eng::Ref<eng::GameObject>> ContinueNumbers;
     float OpenSpeed = 0.3f;
     float CloseSpeed = 0.25f;
 
     static const std::vector<std::string>& Tips();
+    // Text longer than `longest` bytes, broken at the space nearest its middle.
+    static std::string TwoLines(const std::string& text, size_t longest);
     // The continue offer's countdown reached its end without an answer.
     eng::Event<> countdownRanOut;
 
@@ -51,6 +55,8 @@ public:
     void OnClickSound(int index);
     void AppQuit();
 
+    // The board takes the pointer only while a game owns the screen and no popup covers it.
+    void TellBoard();
     bool IsOpen(int num) const;
     bool IsOpen(Popup p) const { return IsOpen(static_cast<int>(p)); }
     std::vector<int> OpenNumbers() const;
@@ -62,7 +68,6 @@ public:
 private:
     eng::Routine ContinueCounterActive();
     eng::Routine EnableLater(eng::Ref<eng::GameObject> obj);
-    void TellBoard();
     int countdown_ = -1;
     eng::Ref<GameController> board_;
     eng::Subscription levelUps_;

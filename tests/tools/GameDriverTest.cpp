@@ -13,6 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
+#include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "tests/engine/storage/TempDataFolder.h"
@@ -51,7 +52,7 @@ tools::Move StartNormalGame(tools::GameDriver& d) {
     EXPECT_TRUE(d.LoadGame(nullptr));
     eng::Prefs::SetInt("IsTutorial", 100);
     Entity::Load();
-    d.game()->StartGame();
+    d.screens()->OpenAtOnce();  // the board takes picks only once the title's cover is open
     EXPECT_TRUE(d.RunUntilIdle());
     auto legal = tools::LegalMoves(d.game()->model().board);
     EXPECT_FALSE(legal.empty());
@@ -185,7 +186,7 @@ TEST(GameDriver, OnlyPopupsThatOwnTheScreenBlockPicks) {
         Popup popup;
         bool blocks;
     };
-    for (Case c : {Case{Popup::BackToTitle, true}, Case{Popup::Menu, true}, Case{Popup::Settings, false},
+    for (Case c : {Case{Popup::BackToTitle, true}, Case{Popup::Rate, true}, Case{Popup::Menu, true}, Case{Popup::Settings, false},
                    Case{Popup::Hello, false}}) {
         pop->OpenPopup(c.popup);
         d.Step(30);

@@ -4,6 +4,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
+#include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(KeyboardPlay, EscapeBelongsToTheBoardOnlyWhileABarIsTaken) {
     eng::Prefs::SetInt("IsTutorial", 100);
     Entity::Load();
     GameController* gc = d.game();
-    gc->StartGame();
+    d.screens()->OpenAtOnce();  // the board takes input only once the title's cover is open
     ASSERT_TRUE(d.RunUntilIdle());
     EXPECT_FALSE(gc->TakesBackKey()) << "nothing taken: Escape is the back key";
 

@@ -70,13 +70,21 @@ void CheckGameAt(Size s) {
     ASSERT_TRUE(d.LoadGame(nullptr));
     ASSERT_EQ(eng::Screen::width(), s.w);
 
-    // The title: the cover's dim reaches every edge of the window.
-    bool dimmed = false;
-    for (const Drawn& x : DrawnInterface())
-        if (x.obj->name() == "Dim")
-            dimmed = std::abs(x.rect.x) < 0.01f && std::abs(x.rect.y) < 0.01f && std::abs(x.rect.w - float(s.w)) < 0.01f &&
-                     std::abs(x.rect.h - float(s.h)) < 0.01f;
-    EXPECT_TRUE(dimmed) << "the title cover covers the whole window";
+    // The title: the cover's two halves meet and reach every edge of the window.
+    const Drawn *up = nullptr, *down = nullptr;
+    std::vector<Drawn> title = DrawnInterface();
+    for (const Drawn& x : title) {
+        if (x.obj->name() == "CoverUp") up = &x;
+        if (x.obj->name() == "CoverDown") down = &x;
+    }
+    ASSERT_TRUE(up && down);
+    for (const Drawn* half : {up, down}) {
+        EXPECT_LE(half->rect.x, 0.0f) << half->obj->name();
+        EXPECT_GE(half->rect.x + half->rect.w, float(s.w)) << half->obj->name();
+    }
+    EXPECT_LE(up->rect.y, 0.0f) << "the upper half reaches the window's top";
+    EXPECT_GE(down->rect.y + down->rect.h, float(s.h)) << "the lower half reaches the window's bottom";
+    EXPECT_GE(up->rect.y + up->rect.h, down->rect.y) << "the halves meet";
 
     eng::Prefs::SetInt("IsTutorial", 100);
     Entity::Load();

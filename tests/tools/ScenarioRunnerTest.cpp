@@ -138,12 +138,17 @@ TEST(ScenarioRunner, OnATestDeviceTheContinueOfferFindsNoAd) {
     eng::Platform::SetSystemSettings({{"firebase.test.lab", "true"}});
     std::ostringstream out, err;
     std::string script = "ads rewarded complete\nads interstitial show\n" + kToTheOffer +
-                         "click YesRewordWatch\nexpect popups [2]\nclick NoContinuePop\nexpect panel \"gameover\"\n"
+                         "expect popups [2]\nclick NoContinuePop\nexpect panel \"gameover\"\n"
                          "expect ads {\"interstitial_interval\": 300, \"interstitial_timer\": 0, \"shown\": "
                          "{\"interstitial\": 0, \"rewarded\": 0}, \"banner\": null}\n";
     int code = tools::RunScriptText(script, {}, out, err);
+    // With no ad to show, CONTINUE is disabled: it cannot be clicked at all.
+    std::ostringstream err2;
+    int noAd = tools::RunScriptText("ads rewarded complete\n" + kToTheOffer + "click YesRewordWatch\n", {}, out, err2);
     eng::Platform::SetSystemSettings({});
     EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(noAd, 2);
+    EXPECT_NE(err2.str().find("no visible button"), std::string::npos) << err2.str();
 }
 
 }  // namespace

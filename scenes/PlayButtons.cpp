@@ -1,0 +1,36 @@
+#include "game/screens/ScreenManager.h"
+#include "game/screens/UIPop.h"
+#include "scenes/PlayParts.h"
+#include "scenes/Ui.h"
+
+using eng::Color;
+
+namespace scenes::play {
+
+// The small buttons of a running game, top right beside the score: back to the title (asks
+// first) and the menu. The cover hides them on the title; popups dim them.
+void BuildGameButtons(const PlayParts& parts) {
+    auto* canvas = ui::Canvas("GameButtons", 1);
+    eng::Ref<ScreenManager> smRef(parts.sm);
+    eng::Ref<UIPop> popRef(parts.pop);
+    auto place = [](eng::Button* b, float x, float y) {
+        auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        b->gameObject()->transform().setLocalPosition({x, y, 0});
+        if (auto* l = b->gameObject()->Find("Label"))
+            if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 34;
+    };
+    place(ui::Button("BtnBack", canvas, {0, 0}, {130, 90}, "BACK", "BtnBack",
+                     [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),
+          865, 1850);
+    place(ui::Button("BtnMenu", canvas, {0, 0}, {130, 90}, "MENU", "OpenMenu",
+                     [smRef, popRef] {
+                         // The menu belongs to a running game, as the back key's.
+                         auto* sm = smRef.get();
+                         if (popRef && sm && sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) popRef->OpenPopup(Popup::Menu);
+                     },
+                     Color::Rgb(0x5A4A7A)),
+          1005, 1850);
+}
+
+}  // namespace scenes::play
