@@ -7,8 +7,8 @@ using eng::Color;
 
 namespace scenes::play {
 
-// The small buttons of a running game, top right beside the score: back to the title (asks
-// first) and the menu. The cover hides them on the title; popups dim them.
+// The small buttons of a running game, in the top corners beside the scores: back to the
+// title (asks first) and the menu. The cover hides them on the title; popups dim them.
 void BuildGameButtons(const PlayParts& parts) {
     auto* canvas = ui::Canvas("GameButtons", 1);
     eng::Ref<ScreenManager> smRef(parts.sm);
@@ -20,9 +20,9 @@ void BuildGameButtons(const PlayParts& parts) {
         if (auto* l = b->gameObject()->Find("Label"))
             if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 34;
     };
-    place(ui::Button("BtnBack", canvas, {0, 0}, {130, 90}, "BACK", "BtnBack",
+    place(ui::Button("BtnBack", canvas, {0, 0}, {120, 90}, "BACK", "BtnBack",
                      [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),
-          865, 1850);
+          75, 1850);
     place(ui::Button("BtnMenu", canvas, {0, 0}, {130, 90}, "MENU", "OpenMenu",
                      [smRef, popRef] {
                          // The menu belongs to a running game, as the back key's.

@@ -46,7 +46,7 @@ public:
 };
 
 // Where the coin label sits (layout units from the bottom left), and where a paid coin flies.
-constexpr Vec2 kCoinLabelAt{900, 1840};
+constexpr Vec2 kCoinLabelAt{800, 1840};
 
 // A coin flies from the level-up popup to the counter on every payment. Looks only: its
 // wobble draws from the cosmetic stream.
@@ -81,10 +81,10 @@ void BuildHud(const PlayParts& parts) {
     warn->SetActive(false);
     gc->UI_WarningArea = warn;
 
-    ui::Text(ui::Node("BestLabel", hud, {170, 1870}, {300, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
-    gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {170, 1815}, {300, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
+    ui::Text(ui::Node("BestLabel", hud, {230, 1870}, {220, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
+    gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {230, 1815}, {220, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
     gc->UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
-    auto* trophy = ui::Node("UI_BestTrophy", hud, {320, 1840}, {70, 70}, {0, 0});
+    auto* trophy = ui::Node("UI_BestTrophy", hud, {370, 1840}, {70, 70}, {0, 0});
     auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
                                   {1, 1, 1, 0.25f});
     trophy->AddComponent<TrophyLook>()->image = trophyImage;

@@ -88,12 +88,14 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                 pop->ContinueNumbers.push_back(fig);
             }
             // CONTINUE plays a rewarded ad, and says so.
-            auto* watch = Small("BtnWatch", inbox, left, "CONTINUE", "YesRewordWatch", call(&ScreenManager::YesRewordWatch));
+            // The buttons sit a little higher than elsewhere to leave the note under them room.
+            const Vec2 watchAt{left.x, left.y + 30}, noAt{right.x, right.y + 30};
+            auto* watch = Small("BtnWatch", inbox, watchAt, "CONTINUE", "YesRewordWatch", call(&ScreenManager::YesRewordWatch));
             auto* badge = ui::Node("AdBadge", watch->gameObject(), {150, 58}, {92, 54});
             ui::Image(badge, eng::Shapes::RoundedRect("ad_badge", 46, 27, 12, Color::Rgb(0xFFC83A), Color::Rgb(0x8A5A2B), 2));
             ui::Text(ui::Stretch("Text", badge), "AD", 34, kBrown);
-            ui::Text(ui::Node("AdNote", inbox, {-200, -350}, {380, 50}), "watch a short ad", 30, kBrown);
-            Small("BtnNo", inbox, right, "NO THANKS", "NoContinuePop", call(&ScreenManager::NoContinuePop), kGrey);
+            ui::Text(ui::Node("AdNote", inbox, {watchAt.x, -322}, {380, 50}), "watch a short ad", 30, kBrown);
+            Small("BtnNo", inbox, noAt, "NO THANKS", "NoContinuePop", call(&ScreenManager::NoContinuePop), kGrey);
             break;
         }
         case Popup::Info:

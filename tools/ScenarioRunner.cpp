@@ -105,6 +105,11 @@ bool CheckRow(const Words& w, std::string& err) { return BoardRow(w[1], err) && 
 bool CheckDrag(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err) && Column(w[3], err); }
 bool CheckPress(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err); }
 bool CheckMove(const Words& w, std::string& err) { return Column(w[1], err); }
+bool CheckRelease(const Words& w, std::string& err) {
+    if (w.size() == 1 || w[1] == "nowait") return true;
+    err = "release takes nothing or nowait";
+    return false;
+}
 bool CheckKey(const Words& w, std::string& err) {
     if (FindKey(w[1])) return true;
     err = "unknown key " + Echo(w[1]);
@@ -397,11 +402,12 @@ private:
         return true;
     }
 
-    bool CmdRelease(GameController*, const ScriptCommand&) {
+    bool CmdRelease(GameController*, const ScriptCommand& c) {
         BeginAdvance();
         driver_->PointerUp(driver_->pointer());
         Step();
-        bool ok = Settle();
+        // `nowait` leaves the turn under way, for a look at it (wait, print, a screenshot).
+        bool ok = c.words.size() > 1 || Settle();
         EndAdvance();
         return ok;
     }
@@ -683,7 +689,7 @@ std::span<const CommandEntry> Runner::Table() {
         {{"drag", 3, 3, CheckDrag}, true, Input, &R::CmdDrag},
         {{"press", 2, 2, CheckPress}, true, Input, &R::CmdPress},
         {{"move", 1, 1, CheckMove}, true, Input, &R::CmdMove},
-        {{"release", 0, 0, nullptr}, true, Input, &R::CmdRelease},
+        {{"release", 0, 1, CheckRelease}, true, Input, &R::CmdRelease},
         {{"click", 1, 1, nullptr}, true, Input, &R::CmdClick},
         {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
         {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
