@@ -107,7 +107,7 @@ void BuildCover(const PlayParts& parts) {
               eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
     ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
     ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
-             "Arrows: choose and slide \xC2\xB7 Enter: drop \xC2\xB7 M: magnet \xC2\xB7 Esc: back", 32, kInk);
+             "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back", 32, kInk);
     sm->CoverDown = down;
 
     auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});

@@ -58,8 +58,8 @@ void ScreenManager::UsePopups(UIPop* popups) {
     Popup_manager = popups;
     countdown_.Reset();
     if (!popups) return;
-    popups->screen_manager = this;
     eng::Ref<ScreenManager> self(this);
+    popups->inGame = [self] { return !self || self->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY; };
     countdown_ = popups->countdownRanOut.Subscribe([self] {
         if (self) self->NoContinuePop();
     });

@@ -8,7 +8,6 @@
 #include "engine/ui/UI.h"
 #include "game/progress/Entity.h"
 #include "game/board/GameController.h"
-#include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -43,8 +42,7 @@ void UIPop::Follow(GameController* board) {
 
 void UIPop::Update() {
     if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
-    auto* sm = screen_manager.get();
-    if (!sm || sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) OpenPopup(Popup::Hello);  // a game's help only
+    if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
 }
 
 // The cover, a transition and the popups that ask the player something own the screen: the
@@ -54,8 +52,7 @@ void UIPop::TellBoard() {
     if (!b) return;
     bool covered = false;
     for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
-    auto* sm = screen_manager.get();
-    if (sm && sm->CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) covered = true;
+    if (inGame && !inGame()) covered = true;
     b->SetInputBlocked(covered);
 }
 

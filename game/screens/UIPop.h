@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 
 class GameController;
-class ScreenManager;
 
 // The popups by number; the scenario language and recordings use the numbers.
 enum class Popup : int {
@@ -25,7 +25,8 @@ enum class Popup : int {
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:
-    eng::Ref<ScreenManager> screen_manager;
+    // Whether a game runs (the screen flow answers; it also hears the countdown run out).
+    std::function<bool()> inGame;
     std::vector<eng::Ref<eng::GameObject>> PopupObjs;
     std::vector<eng::Ref<eng::GameObject>> ContinueNumbers;
     float OpenSpeed = 0.3f;
