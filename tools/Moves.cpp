@@ -34,7 +34,6 @@ bool PlayMove(GameDriver& d, const Move& m) {
     return d.RunUntilIdle();
 }
 
-namespace {
 bool ClickOperation(GameDriver& d, const std::string& op) {
     for (auto* b : eng::UISystem::VisibleButtons())
         if (b->operation == op) {
@@ -51,7 +50,6 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
         }
     return false;
 }
-}  // namespace
 
 bool AnswerScreens(GameDriver& d, bool takeContinue) {
     UIPop* pop = d.popups();

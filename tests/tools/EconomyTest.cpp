@@ -14,25 +14,12 @@
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
 #include "tools/GameDriver.h"
+#include "tools/Moves.h"
 
 namespace {
 
 // Clicks the visible button bound to `op`, as a player would; false when there is none.
-bool Click(tools::GameDriver& d, const std::string& op) {
-    for (auto* b : eng::UISystem::VisibleButtons())
-        if (b->operation == op) {
-            eng::UISystem::ScreenRect r;
-            eng::UISystem::Layout(b->gameObject(), r);
-            eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
-            d.PointerMove(c);
-            d.PointerDown(c);
-            d.Step();
-            d.PointerUp(c);
-            d.Step();
-            return d.RunUntilIdle();
-        }
-    return false;
-}
+bool Click(tools::GameDriver& d, const std::string& op) { return tools::ClickOperation(d, op) && d.RunUntilIdle(); }
 
 // The game through its title, waiting for the first move.
 void StartFromTitle(tools::GameDriver& d, int magnets = 0) {
