@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "framework/economy/SkinsManager.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
@@ -12,6 +13,7 @@
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -50,6 +52,44 @@ void SoundSlider(GameObject* inbox, float y) {
     sl->AddListener([](float v) {
         if (auto* s = SoundManager::instance()) s->SoundPower(v);
     });
+}
+
+// Names the active theme on its label, also after a switch.
+class ThemeNameLabel : public eng::Component, public Corvane::Skins::IThemeBehaviour {
+public:
+    eng::Ref<eng::UIText> label;
+    void OnEnable() override {
+        manager_ = Corvane::Skins::SkinsManager::Instance();
+        if (manager_) manager_->Register(this);
+        NotifyThemeChanged();
+    }
+    void OnDisable() override {
+        if (manager_ && manager_ == Corvane::Skins::SkinsManager::Instance()) manager_->Unregister(this);
+        manager_ = nullptr;
+    }
+    void OnDestroy() override { OnDisable(); }
+    void NotifyThemeChanged() override {
+        auto* m = Corvane::Skins::SkinsManager::Instance();
+        const Corvane::Skins::Theme* t = m ? m->ActiveTheme() : nullptr;
+        if (auto* l = label.get()) l->text = "THEME: " + themes::DisplayName(t ? t->name : "default");
+    }
+    const char* TypeName() const override { return "ThemeNameLabel"; }
+
+private:
+    Corvane::Skins::SkinsManager* manager_ = nullptr;
+};
+
+// Switches to the next theme the player has open; the label says which one is on.
+void ThemeButton(GameObject* inbox, Vec2 at) {
+    auto* b = Small("BtnTheme", inbox, at, "THEME", "OnThemeNext", [] {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        if (skins && skins->Enabled()) skins->SetActiveTheme(skins->NextUnlockedThemeIndex());
+    }, Color::Rgb(0x7A5AB0));
+    GameObject* l = b->gameObject()->Find("Label");
+    auto* text = l ? l->GetComponent<eng::UIText>() : nullptr;
+    if (!text) return;
+    text->fontSize = 40;
+    b->gameObject()->AddComponent<ThemeNameLabel>()->label = text;
 }
 
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
@@ -127,7 +167,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                   kBlue);
             if (auto* l = p->Find("Inbox/BtnHowTo/Label"))
                 if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
-            Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
+            ThemeButton(inbox, left);
+            Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::Quit:
             Body(inbox, "Leave Marrowfen now?", 90, 160);
