@@ -106,6 +106,7 @@ void BuildCover(const PlayParts& parts) {
                             [popRef] { if (popRef) popRef->OpenPopup(Popup::Settings); }, Color::Rgb(0x5A4A7A));
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
+    Themed<Corvane::Skins::ThemeColorBehaviour>(gear->gameObject(), themes::kHudButton);
     ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
               eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
     ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));

@@ -119,11 +119,13 @@ void BuildHud(const PlayParts& parts) {
     // left end sits under the level plate, and what shows is a bar growing from the plate.
     auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});
     ui::Image(ui::Node("Back", barRoot, {110, 0}, {610, 44}), eng::Shapes::RoundedRect("barback", 305, 22, 11, Color::Rgb(0x1C1630)));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(barRoot->Find("Back"), themes::kHudPanel);
     auto* fill = ui::Node("Fill", barRoot, {-140, 0}, {100, 36});
     ui::Image(fill, eng::Shapes::RoundedRect("barfill", 64, 18, 9, Color::Rgb(0x6EE07A)));
     levelBar->progressBarImage_2 = fill->GetComponent<eng::RectTransform>();
     auto* plate = ui::Node("LevelPlate", barRoot, {-330, 0}, {290, 76});
     ui::Image(plate, eng::Shapes::RoundedRect("plate", 145, 38, 19, Color::Rgb(0x2B2540), Color::Rgb(0x6EE07A), 3));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(plate, themes::kHudPanel);
     ui::Text(ui::Node("Caption", plate, {-50, 0}, {150, 60}), "LEVEL", 34, Color::Rgb(0xB9A8E0));
     levelBar->textLevel_1 = ui::Text(ui::Node("Level1", plate, {80, 0}, {100, 70}), "1", 50, Color::Rgb(0x6EE07A));
     levelBar->textLevel_2 = ui::Text(ui::Node("Level2", barRoot, {470, 0}, {90, 70}), "2", 50, Color::Rgb(0xB9A8E0));
@@ -180,6 +182,7 @@ void BuildHud(const PlayParts& parts) {
                                               o.transform().setLocalScale({s, s, 1});
                                           }});
     gc->UI_Magnetic_Item_Btn = magnetBtn->gameObject();
+    Themed<Corvane::Skins::ThemeColorBehaviour>(magnetBtn->gameObject(), themes::kHudButton);
     auto* explain = ui::Node("UI_Magnetic_Explain", hud, {760, 230}, {520, 90}, {0, 0});
     ui::Image(explain, art::Label("NO MAGNET YET", 5, Color::Rgb(0xFFE9A8)), {1, 1, 1, 0});
     gc->UI_Magnetic_Explain = explain;

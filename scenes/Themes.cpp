@@ -19,6 +19,7 @@ namespace {
 
 struct Palette {
     Color window, backTop, backBottom, frame, frameBorder, cellDark, cellLight, staging, coverDark, coverLight, ink, cream;
+    Color button, panel;  // tints over the pictures' own colours
     const char* decor;
 };
 
@@ -64,6 +65,8 @@ Theme Make(const std::string& name, const Palette& p) {
         image(eng::Shapes::VerticalGradient("cover_down_" + name, 4, 64, p.coverLight, p.coverDark)),
         color(p.ink),
         color(p.cream),
+        color(p.button),
+        color(p.panel),
         ThemeItem{{1, 1, 1, 1}, nullptr, p.decor},
     };
     t.listItemImage = t.themeItems[1].image;
@@ -78,7 +81,8 @@ const std::vector<ItemId>& Ids() {
     static const std::vector<ItemId> ids = {
         {kWindow, Type::Color},   {kBackdrop, Type::Image}, {kBoardFrame, Type::Image},
         {kStaging, Type::Image},  {kCoverUp, Type::Image},  {kCoverDown, Type::Image},
-        {kHudInk, Type::Color},   {kHudCream, Type::Color}, {kDecor, Type::Template},
+        {kHudInk, Type::Color},   {kHudCream, Type::Color}, {kHudButton, Type::Color},
+        {kHudPanel, Type::Color}, {kDecor, Type::Template},
     };
     return ids;
 }
@@ -89,12 +93,13 @@ const std::vector<Theme>& Themes() {
         // The game's own violet dusk.
         t.push_back(Make("default", {Color::Rgb(0x1B1729), Color::Rgb(0x30294A), Color::Rgb(0x272039), Color::Rgb(0x46385E),
                                      Color::Rgb(0x1C1630), Color::Rgb(0x3A2F52), Color::Rgb(0x40345A), Color::Rgb(0x231D36),
-                                     Color::Rgb(0x171228), Color::Rgb(0x2E2548), Color::Rgb(0xB9A8E0), Color::Rgb(0xFFE9A8), ""}));
+                                     Color::Rgb(0x171228), Color::Rgb(0x2E2548), Color::Rgb(0xB9A8E0), Color::Rgb(0xFFE9A8),
+                                     {1, 1, 1, 1}, {1, 1, 1, 1}, ""}));
         // Near black and cool greys, with a few faint stars over the backdrop.
         t.push_back(Make("dark", {Color::Rgb(0x060609), Color::Rgb(0x17171D), Color::Rgb(0x0E0E12), Color::Rgb(0x2A2A33),
                                   Color::Rgb(0x050507), Color::Rgb(0x1D1D24), Color::Rgb(0x22222A), Color::Rgb(0x121217),
                                   Color::Rgb(0x08080B), Color::Rgb(0x1B1B22), Color::Rgb(0x9C9CAE), Color::Rgb(0xE4E4EE),
-                                  kStarsPath}));
+                                  {0.62f, 0.62f, 0.68f, 1}, {0.7f, 0.7f, 0.76f, 1}, kStarsPath}));
         return t;
     }();
     return themes;

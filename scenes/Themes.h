@@ -16,7 +16,9 @@ inline constexpr const char* kCoverUp = "cover_up";       // the title cover's h
 inline constexpr const char* kCoverDown = "cover_down";
 inline constexpr const char* kHudInk = "hud_ink";      // HUD captions
 inline constexpr const char* kHudCream = "hud_cream";  // HUD figures
-inline constexpr const char* kDecor = "decor";         // spawned over the backdrop
+inline constexpr const char* kHudButton = "hud_button";  // tint of the HUD's and the cover's small buttons
+inline constexpr const char* kHudPanel = "hud_panel";    // tint of the level bar's track and plate
+inline constexpr const char* kDecor = "decor";           // spawned over the backdrop
 
 const std::vector<Corvane::Skins::ItemId>& Ids();
 const std::vector<Corvane::Skins::Theme>& Themes();
