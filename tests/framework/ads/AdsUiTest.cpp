@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
+#include "framework/ads/AdsManager.h"
 #include "framework/ads/AdsShifter.h"
 #include "framework/ads/AdsSpinner.h"
 #include "framework/ads/BannerAdPlacer.h"
@@ -240,6 +241,55 @@ TEST_F(AdsUiTest, ShifterFollowsBannerChangesAndWaitsForALateAdsService) {
     ads.offsets.reset();
     ads.RectChanged.Invoke();
     EXPECT_NEAR(rect->anchorMin.y, 0, 1e-4f);
+}
+
+// The same components on the real ads manager, driven by its adapter's answers.
+class ScriptedPlatform : public IAdsPlatform {
+public:
+    bool rewarded = false;
+    std::vector<std::string> shown;
+    void Init(bool) override {}
+    bool IsInterstitialReady() override { return false; }
+    void ShowInterstitial(const std::string&) override {}
+    bool IsRewardedReady() override { return rewarded; }
+    void ShowRewarded(const std::string& p) override { shown.push_back("rewarded " + p); }
+    bool IsBannerReady() override { return true; }
+    void ShowBanner(BANNER_TYPE, BANNER_POS, const std::string& p) override { shown.push_back("banner " + p); }
+    void HideBanners() override { shown.push_back("hide"); }
+    std::optional<BannerOffsets> GetBannerOffset() override { return std::nullopt; }
+};
+
+TEST_F(AdsUiTest, OnTheAdsManagerTheButtonAndSpinnerFollowARewardedAd) {
+    Corvane::ServiceLocator::Clear();
+    auto platform = std::make_shared<ScriptedPlatform>();
+    eng::GameObject* go = eng::GameObject::Create("Ads");
+    go->SetActive(false);
+    auto* manager = go->AddComponent<AdsManager>();
+    manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "3", 0, true}};
+    manager->AdsPlatformObject = platform;
+    go->AddComponent<Corvane::ServiceInterfaceBinder<IAdsManager>>(manager);
+    go->SetActive(true);
+    Frames(1);
+
+    RewardAdButton* button = Button();
+    auto* spinner = eng::GameObject::Create("Spinner")->AddComponent<AdsSpinner>();
+    auto* block = eng::GameObject::Create("Block");
+    spinner->SpinnerHideObject = block;
+    Frames(1);
+    EXPECT_FALSE(button->gameObject()->activeSelf());
+    platform->rewarded = true;
+    platform->RewardReady.Invoke();
+    ASSERT_TRUE(button->gameObject()->activeSelf());
+    EXPECT_EQ(button->RewardText->text, "+3");
+
+    button->ButtonComponent()->Click();
+    EXPECT_EQ(platform->shown, std::vector<std::string>{"rewarded OnLevelUp"});
+    platform->RewardStarted.Invoke();
+    EXPECT_TRUE(block->activeSelf());
+    platform->rewarded = false;
+    platform->RewardCompleted.Invoke();
+    EXPECT_FALSE(block->activeSelf());
+    EXPECT_FALSE(button->gameObject()->activeSelf());
 }
 
 }  // namespace
