@@ -4,7 +4,10 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
+#include "framework/economy/ThemeUnlock.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
@@ -92,6 +95,63 @@ void ThemeButton(GameObject* inbox, Vec2 at) {
     b->gameObject()->AddComponent<ThemeNameLabel>()->label = text;
 }
 
+// Buys the first locked theme with coins and puts it on. It names the theme and its price,
+// is dimmed while the coins do not reach it, and goes once every theme is open.
+class ThemeUnlockButton : public eng::Component {
+public:
+    eng::Ref<eng::Button> button;
+    eng::Ref<eng::UIText> label, price;
+
+    static int FirstLocked(const Corvane::Skins::SkinsManager& skins) {
+        for (int i = 0; i < int(skins.themes.size()); ++i)
+            if (skins.IsThemeLocked(i)) return i;
+        return -1;
+    }
+    static Corvane::Currency::CurrencyManager* Wallet() {
+        return Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>(true);
+    }
+    static void Buy() {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        int index = skins && skins->Enabled() ? FirstLocked(*skins) : -1;
+        if (index < 0) return;
+        if (Corvane::Skins::UnlockThemeWithCoins(*skins, index, Wallet()) == Corvane::Skins::UnlockResult::Unlocked)
+            skins->SetActiveTheme(index);
+    }
+    void Update() override {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        auto* b = button.get();
+        if (!b) return;
+        int index = skins && skins->Enabled() ? FirstLocked(*skins) : -1;
+        if (index < 0) {
+            b->gameObject()->SetActive(false);
+            return;
+        }
+        const Corvane::Skins::Theme& theme = skins->themes[size_t(index)];
+        auto* wallet = Wallet();
+        b->interactable = wallet && wallet->GetCurrency(CoinsController::kCurrency) >= theme.coinsToUnlock;
+        if (auto* l = label.get()) l->text = "UNLOCK " + themes::DisplayName(theme.name);
+        if (auto* p = price.get()) p->text = std::to_string(theme.coinsToUnlock);
+    }
+    const char* TypeName() const override { return "ThemeUnlockButton"; }
+};
+
+void UnlockButton(GameObject* inbox, Vec2 at) {
+    auto* b = Small("BtnThemeUnlock", inbox, at, "UNLOCK", "OnThemeUnlock", [] { ThemeUnlockButton::Buy(); },
+                    Color::Rgb(0xE0A020));
+    auto* badge = ui::Node("Price", b->gameObject(), {140, 58}, {120, 54});
+    ui::Image(badge, eng::Shapes::RoundedRect("price_badge", 60, 27, 12, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 2));
+    static const eng::SpritePtr coin = eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4);
+    ui::Image(ui::Node("Coin", badge, {-32, 0}, {40, 40}), coin);
+    auto* unlock = b->gameObject()->AddComponent<ThemeUnlockButton>();
+    unlock->button = b;
+    unlock->price = ui::Text(ui::Node("Text", badge, {18, 0}, {70, 50}), "", 32, kBrown);
+    if (GameObject* l = b->gameObject()->Find("Label")) {
+        unlock->label = l->GetComponent<eng::UIText>();
+        if (auto* t = unlock->label.get()) t->fontSize = 40;
+    }
+    unlock->Update();
+}
+
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
                       GameController* gc) {
     auto* p = ui::Stretch("Popup" + std::to_string(number), canvas);
@@ -153,10 +213,14 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnTutorial", inbox, left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
             break;
-        case Popup::Settings:
-            SoundSlider(inbox, 110);
-            Small("BtnTutorial", inbox, upLeft, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
-            Small("BtnHowTo", inbox, upRight, "HOW TO PLAY", "OpenHowToPlay",
+        case Popup::Settings: {
+            // A row taller than the others: sound, play help, looks, and the way out.
+            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {860, 920};
+            inbox->Find("Title")->transform().setLocalPosition({0, 370, 0});
+            const Vec2 row1Left{-200, 10}, row1Right{200, 10}, row2Left{-200, -150}, row2Right{200, -150};
+            SoundSlider(inbox, 190);
+            Small("BtnTutorial", inbox, row1Left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
+            Small("BtnHowTo", inbox, row1Right, "HOW TO PLAY", "OpenHowToPlay",
                   [popRef] {
                       // One popup at a time on the title: the panel replaces the settings.
                       if (auto* u = popRef.get()) {
@@ -167,9 +231,11 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                   kBlue);
             if (auto* l = p->Find("Inbox/BtnHowTo/Label"))
                 if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
-            ThemeButton(inbox, left);
-            Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
+            ThemeButton(inbox, row2Left);
+            UnlockButton(inbox, row2Right);
+            Small("BtnClose", inbox, {0, -310}, "CLOSE", "ClosePopup", close, kGrey);
             break;
+        }
         case Popup::Quit:
             Body(inbox, "Leave Marrowfen now?", 90, 160);
             Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);

@@ -100,6 +100,14 @@ const std::vector<Theme>& Themes() {
                                   Color::Rgb(0x050507), Color::Rgb(0x1D1D24), Color::Rgb(0x22222A), Color::Rgb(0x121217),
                                   Color::Rgb(0x08080B), Color::Rgb(0x1B1B22), Color::Rgb(0x9C9CAE), Color::Rgb(0xE4E4EE),
                                   {0.62f, 0.62f, 0.68f, 1}, {0.7f, 0.7f, 0.76f, 1}, kStarsPath}));
+        // Deep greens, bought with coins in the settings.
+        Theme moss = Make("moss", {Color::Rgb(0x0E1A12), Color::Rgb(0x23382A), Color::Rgb(0x1A2B20), Color::Rgb(0x35503C),
+                                   Color::Rgb(0x0F1A12), Color::Rgb(0x2A4131), Color::Rgb(0x2F4836), Color::Rgb(0x182A1E),
+                                   Color::Rgb(0x0F1C13), Color::Rgb(0x223A29), Color::Rgb(0xA8D8B0), Color::Rgb(0xF0E8B8),
+                                   {0.7f, 0.95f, 0.75f, 1}, {0.75f, 1, 0.8f, 1}, ""});
+        moss.isLocked = true;
+        moss.coinsToUnlock = 20;
+        t.push_back(std::move(moss));
         return t;
     }();
     return themes;
