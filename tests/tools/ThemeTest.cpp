@@ -10,6 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
@@ -110,6 +112,31 @@ TEST(Themes, TheSettingsSwitchChangesTheBackdropAndSurvivesARestart) {
         ASSERT_TRUE(d.RunUntilIdle());
         EXPECT_EQ(Backdrop(d), dark) << "the next start draws the chosen theme";
     }
+}
+
+TEST(Themes, UnlockIsDimmedUntilTheCoinsReachThePriceAndGoesOnceEveryThemeIsOpen) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    eng::Prefs::SetInt("CurrentCoins", 19);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    d.popups()->OpenPopup(Popup::Settings);
+    ASSERT_TRUE(d.RunUntilIdle());
+    eng::GameObject* unlock = d.popups()->PopupObjs[5]->Find("Inbox/BtnThemeUnlock");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_FALSE(unlock->GetComponent<eng::Button>()->interactable) << "19 coins, a price of 20";
+    EXPECT_EQ(VisibleButton("OnThemeUnlock"), nullptr);
+
+    auto* coins = Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>();
+    ASSERT_NE(coins, nullptr);
+    coins->AddCurrency("coins", 1);
+    d.Step();
+    eng::Button* buy = VisibleButton("OnThemeUnlock");
+    ASSERT_NE(buy, nullptr);
+    buy->Click();
+    d.Step();
+    EXPECT_EQ(ActiveTheme(), "moss");
+    EXPECT_EQ(coins->GetCurrency("coins"), 0);
+    EXPECT_FALSE(unlock->activeSelf()) << "nothing left to buy";
 }
 
 }  // namespace
