@@ -1,6 +1,8 @@
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
+#include "framework/economy/ThemeBehaviour.h"
 #include "scenes/PlayParts.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -19,6 +21,7 @@ void BuildGameButtons(const PlayParts& parts) {
         b->gameObject()->transform().setLocalPosition({x, y, 0});
         if (auto* l = b->gameObject()->Find("Label"))
             if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 34;
+        Themed<Corvane::Skins::ThemeColorBehaviour>(b->gameObject(), themes::kHudButton);
     };
     place(ui::Button("BtnBack", canvas, {0, 0}, {120, 90}, "BACK", "BtnBack",
                      [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),

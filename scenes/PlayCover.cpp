@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "framework/economy/ThemeBehaviour.h"
 #include "game/board/GameController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
@@ -11,6 +12,7 @@
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -97,12 +99,14 @@ void BuildCover(const PlayParts& parts) {
     // and everything near it in place.
     auto* down = ui::Node("CoverDown", cover, {0, kOverlap}, {1080, 1000});
     down->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
-    ui::Image(down, eng::Shapes::VerticalGradient("cover_down", 4, 64, Color::Rgb(0x2E2548), Color::Rgb(0x171228)), {1, 1, 1, 1}, true);
+    ui::Image(down, themes::Default(themes::kCoverDown).image, {1, 1, 1, 1}, true);
+    Themed<Corvane::Skins::ThemeImageBehaviour>(down, themes::kCoverDown);
     ui::Image(AtSeam("Edge", down, false, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
     auto* gear = ui::Button("BtnSettings", down, {-400, -350}, {130, 130}, "", "OpenSettings",
                             [popRef] { if (popRef) popRef->OpenPopup(Popup::Settings); }, Color::Rgb(0x5A4A7A));
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
+    Themed<Corvane::Skins::ThemeColorBehaviour>(gear->gameObject(), themes::kHudButton);
     ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
               eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
     ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
@@ -112,7 +116,8 @@ void BuildCover(const PlayParts& parts) {
 
     auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});
     up->GetComponent<eng::RectTransform>()->pivot = {0.5f, 0};
-    ui::Image(up, eng::Shapes::VerticalGradient("cover_up", 4, 64, Color::Rgb(0x171228), Color::Rgb(0x2E2548)), {1, 1, 1, 1}, true);
+    ui::Image(up, themes::Default(themes::kCoverUp).image, {1, 1, 1, 1}, true);
+    Themed<Corvane::Skins::ThemeImageBehaviour>(up, themes::kCoverUp);
     ui::Image(AtSeam("Edge", up, true, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
     ui::Image(AtSeam("Shadow", up, true, -40, 0, {8000, 80}),
               eng::Shapes::VerticalGradient("cover_shadow", 4, 32, {0, 0, 0, 0.55f}, {0, 0, 0, 0}));

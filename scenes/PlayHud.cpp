@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "framework/economy/ThemeBehaviour.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
@@ -14,6 +15,7 @@
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -83,6 +85,8 @@ void BuildHud(const PlayParts& parts) {
 
     ui::Text(ui::Node("BestLabel", hud, {230, 1870}, {220, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
     gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {230, 1815}, {220, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(hud->Find("BestLabel"), themes::kHudInk);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(gc->UI_BestScore->gameObject(), themes::kHudCream);
     gc->UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
     auto* trophy = ui::Node("UI_BestTrophy", hud, {370, 1840}, {70, 70}, {0, 0});
     auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
@@ -104,6 +108,7 @@ void BuildHud(const PlayParts& parts) {
               eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));
     coins->coinsText = ui::Text(ui::Node("CoinsText", coinBox, {50, 0}, {150, 70}), "0", 54, Color::Rgb(0xFFE9A8),
                                 eng::TextAlign::Left);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(coins->coinsText->gameObject(), themes::kHudCream);
     auto* flyCanvas = ui::Canvas("CoinFlight", 20);  // over the popups
     eng::Ref<GameObject> flyRef(flyCanvas);
     flyCanvas->AddComponent<CoinFlight>()->paid = coins->paid.Subscribe([flyRef](int amount) { FlyCoin(flyRef.get(), amount); });
@@ -114,14 +119,18 @@ void BuildHud(const PlayParts& parts) {
     // left end sits under the level plate, and what shows is a bar growing from the plate.
     auto* barRoot = ui::Node("LevelBar", hud, {520, 1690}, {900, 60}, {0, 0});
     ui::Image(ui::Node("Back", barRoot, {110, 0}, {610, 44}), eng::Shapes::RoundedRect("barback", 305, 22, 11, Color::Rgb(0x1C1630)));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(barRoot->Find("Back"), themes::kHudPanel);
     auto* fill = ui::Node("Fill", barRoot, {-140, 0}, {100, 36});
     ui::Image(fill, eng::Shapes::RoundedRect("barfill", 64, 18, 9, Color::Rgb(0x6EE07A)));
     levelBar->progressBarImage_2 = fill->GetComponent<eng::RectTransform>();
     auto* plate = ui::Node("LevelPlate", barRoot, {-330, 0}, {290, 76});
     ui::Image(plate, eng::Shapes::RoundedRect("plate", 145, 38, 19, Color::Rgb(0x2B2540), Color::Rgb(0x6EE07A), 3));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(plate, themes::kHudPanel);
     ui::Text(ui::Node("Caption", plate, {-50, 0}, {150, 60}), "LEVEL", 34, Color::Rgb(0xB9A8E0));
     levelBar->textLevel_1 = ui::Text(ui::Node("Level1", plate, {80, 0}, {100, 70}), "1", 50, Color::Rgb(0x6EE07A));
     levelBar->textLevel_2 = ui::Text(ui::Node("Level2", barRoot, {470, 0}, {90, 70}), "2", 50, Color::Rgb(0xB9A8E0));
+    Themed<Corvane::Skins::ThemeColorBehaviour>(plate->Find("Caption"), themes::kHudInk);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(barRoot->Find("Level2"), themes::kHudInk);
 
     auto* combo = ui::Node("UI_ComboBox", hud, {540, 1150}, {700, 160}, {0, 0});
     combo->AddComponent<eng::AlphaGroup>()->alpha = 0;
@@ -173,6 +182,7 @@ void BuildHud(const PlayParts& parts) {
                                               o.transform().setLocalScale({s, s, 1});
                                           }});
     gc->UI_Magnetic_Item_Btn = magnetBtn->gameObject();
+    Themed<Corvane::Skins::ThemeColorBehaviour>(magnetBtn->gameObject(), themes::kHudButton);
     auto* explain = ui::Node("UI_Magnetic_Explain", hud, {760, 230}, {520, 90}, {0, 0});
     ui::Image(explain, art::Label("NO MAGNET YET", 5, Color::Rgb(0xFFE9A8)), {1, 1, 1, 0});
     gc->UI_Magnetic_Explain = explain;

@@ -13,6 +13,12 @@ class UIPop;
 // The pieces the "Play" scene is built from, one file each.
 namespace scenes::play {
 
+// A theme component for what the object already draws; it applies the active theme at once.
+template <class T>
+T* Themed(eng::GameObject* o, const char* id) {
+    return o->AddComponent<T>(std::string(id));
+}
+
 // The bars' pictures, drawn once per process.
 struct BarArt {
     std::vector<eng::SpritePtr> wood[4], stone[4], cracked[4], bomb[4];

@@ -4,6 +4,10 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/economy/CurrencyManager.h"
+#include "framework/economy/SkinsManager.h"
+#include "framework/economy/ThemeUnlock.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
@@ -12,6 +16,7 @@
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -50,6 +55,101 @@ void SoundSlider(GameObject* inbox, float y) {
     sl->AddListener([](float v) {
         if (auto* s = SoundManager::instance()) s->SoundPower(v);
     });
+}
+
+// Names the active theme on its label, also after a switch.
+class ThemeNameLabel : public eng::Component, public Corvane::Skins::IThemeBehaviour {
+public:
+    eng::Ref<eng::UIText> label;
+    void OnEnable() override {
+        manager_ = Corvane::Skins::SkinsManager::Instance();
+        if (manager_) manager_->Register(this);
+        NotifyThemeChanged();
+    }
+    void OnDisable() override {
+        if (manager_ && manager_ == Corvane::Skins::SkinsManager::Instance()) manager_->Unregister(this);
+        manager_ = nullptr;
+    }
+    void OnDestroy() override { OnDisable(); }
+    void NotifyThemeChanged() override {
+        auto* m = Corvane::Skins::SkinsManager::Instance();
+        const Corvane::Skins::Theme* t = m ? m->ActiveTheme() : nullptr;
+        if (auto* l = label.get()) l->text = "THEME: " + themes::DisplayName(t ? t->name : "default");
+    }
+    const char* TypeName() const override { return "ThemeNameLabel"; }
+
+private:
+    Corvane::Skins::SkinsManager* manager_ = nullptr;
+};
+
+// Switches to the next theme the player has open; the label says which one is on.
+void ThemeButton(GameObject* inbox, Vec2 at) {
+    auto* b = Small("BtnTheme", inbox, at, "THEME", "OnThemeNext", [] {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        if (skins && skins->Enabled()) skins->SetActiveTheme(skins->NextUnlockedThemeIndex());
+    }, Color::Rgb(0x7A5AB0));
+    GameObject* l = b->gameObject()->Find("Label");
+    auto* text = l ? l->GetComponent<eng::UIText>() : nullptr;
+    if (!text) return;
+    text->fontSize = 40;
+    b->gameObject()->AddComponent<ThemeNameLabel>()->label = text;
+}
+
+// Buys the first locked theme with coins and puts it on. It names the theme and its price,
+// is dimmed while the coins do not reach it, and goes once every theme is open.
+class ThemeUnlockButton : public eng::Component {
+public:
+    eng::Ref<eng::Button> button;
+    eng::Ref<eng::UIText> label, price;
+
+    static int FirstLocked(const Corvane::Skins::SkinsManager& skins) {
+        for (int i = 0; i < int(skins.themes.size()); ++i)
+            if (skins.IsThemeLocked(i)) return i;
+        return -1;
+    }
+    static Corvane::Currency::CurrencyManager* Wallet() {
+        return Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>(true);
+    }
+    static void Buy() {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        int index = skins && skins->Enabled() ? FirstLocked(*skins) : -1;
+        if (index < 0) return;
+        if (Corvane::Skins::UnlockThemeWithCoins(*skins, index, Wallet()) == Corvane::Skins::UnlockResult::Unlocked)
+            skins->SetActiveTheme(index);
+    }
+    void Update() override {
+        auto* skins = Corvane::Skins::SkinsManager::Instance();
+        auto* b = button.get();
+        if (!b) return;
+        int index = skins && skins->Enabled() ? FirstLocked(*skins) : -1;
+        if (index < 0) {
+            b->gameObject()->SetActive(false);
+            return;
+        }
+        const Corvane::Skins::Theme& theme = skins->themes[size_t(index)];
+        auto* wallet = Wallet();
+        b->interactable = wallet && wallet->GetCurrency(CoinsController::kCurrency) >= theme.coinsToUnlock;
+        if (auto* l = label.get()) l->text = "UNLOCK " + themes::DisplayName(theme.name);
+        if (auto* p = price.get()) p->text = std::to_string(theme.coinsToUnlock);
+    }
+    const char* TypeName() const override { return "ThemeUnlockButton"; }
+};
+
+void UnlockButton(GameObject* inbox, Vec2 at) {
+    auto* b = Small("BtnThemeUnlock", inbox, at, "UNLOCK", "OnThemeUnlock", [] { ThemeUnlockButton::Buy(); },
+                    Color::Rgb(0xE0A020));
+    auto* badge = ui::Node("Price", b->gameObject(), {140, 58}, {120, 54});
+    ui::Image(badge, eng::Shapes::RoundedRect("price_badge", 60, 27, 12, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 2));
+    static const eng::SpritePtr coin = eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4);
+    ui::Image(ui::Node("Coin", badge, {-32, 0}, {40, 40}), coin);
+    auto* unlock = b->gameObject()->AddComponent<ThemeUnlockButton>();
+    unlock->button = b;
+    unlock->price = ui::Text(ui::Node("Text", badge, {18, 0}, {70, 50}), "", 32, kBrown);
+    if (GameObject* l = b->gameObject()->Find("Label")) {
+        unlock->label = l->GetComponent<eng::UIText>();
+        if (auto* t = unlock->label.get()) t->fontSize = 40;
+    }
+    unlock->Update();
 }
 
 GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, UIPop* pop, ScreenManager* sm,
@@ -113,10 +213,14 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnTutorial", inbox, left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
             break;
-        case Popup::Settings:
-            SoundSlider(inbox, 110);
-            Small("BtnTutorial", inbox, upLeft, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
-            Small("BtnHowTo", inbox, upRight, "HOW TO PLAY", "OpenHowToPlay",
+        case Popup::Settings: {
+            // A row taller than the others: sound, play help, looks, and the way out.
+            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {860, 920};
+            inbox->Find("Title")->transform().setLocalPosition({0, 370, 0});
+            const Vec2 row1Left{-200, 10}, row1Right{200, 10}, row2Left{-200, -150}, row2Right{200, -150};
+            SoundSlider(inbox, 190);
+            Small("BtnTutorial", inbox, row1Left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
+            Small("BtnHowTo", inbox, row1Right, "HOW TO PLAY", "OpenHowToPlay",
                   [popRef] {
                       // One popup at a time on the title: the panel replaces the settings.
                       if (auto* u = popRef.get()) {
@@ -127,8 +231,11 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                   kBlue);
             if (auto* l = p->Find("Inbox/BtnHowTo/Label"))
                 if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
-            Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
+            ThemeButton(inbox, row2Left);
+            UnlockButton(inbox, row2Right);
+            Small("BtnClose", inbox, {0, -310}, "CLOSE", "ClosePopup", close, kGrey);
             break;
+        }
         case Popup::Quit:
             Body(inbox, "Leave Marrowfen now?", 90, 160);
             Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "framework/economy/ThemeBehaviour.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -19,6 +20,7 @@
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
 #include "scenes/Scenes.h"
+#include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
 using eng::Color;
@@ -57,8 +59,9 @@ void BuildPlay() {
     camObj->transform().setPosition(kCameraAt);
     auto* cam = camObj->AddComponent<eng::Camera>();
     cam->designSize = kPlayArea;
-    cam->background = Color::Rgb(0x1B1729);
+    cam->background = themes::Default(themes::kWindow).color;
     camObj->AddComponent<CameraActive>();
+    Themed<Corvane::Skins::ThemeColorBehaviour>(camObj, themes::kWindow);
     auto* shake = camObj->AddComponent<eng::Animator>();
     shake->AddState("CameraShake", {0.35f, false, [](GameObject& o, float k) {
                                         float a = (1 - k) * 0.18f;
@@ -67,45 +70,23 @@ void BuildPlay() {
 
     auto* area = GameObject::Create("PlayArea");
     area->transform().setPosition({kCameraAt.x, kCameraAt.y, 0});
-    Sprite(area, eng::Shapes::VerticalGradient("playarea", 4, 64, Color::Rgb(0x30294A), Color::Rgb(0x272039)),
-           {kPlayArea.x / 100, kPlayArea.y / 100}, -100);
+    Sprite(area, themes::Default(themes::kBackdrop).image, {kPlayArea.x / 100, kPlayArea.y / 100}, -100);
     area->AddComponent<PlayAreaBackdrop>()->camera = cam;
+    Themed<Corvane::Skins::ThemeImageBehaviour>(area, themes::kBackdrop);
+    Themed<Corvane::Skins::ThemeTemplateBehaviour>(area, themes::kDecor);
 
     // Board backdrop: a frame, the cells, and the staging strip below.
     auto* backdrop = GameObject::Create("Board");
-    // One picture for the frame and its 96 cells: the backdrop never changes, and one sprite
-    // is far cheaper to sort and draw every frame than a hundred.
-    static const eng::SpritePtr boardPicture = [] {
-        constexpr int W = BoardRules::kWidth, H = BoardRules::kHeight;
-        const int cell = 32, pad = 6, w = W * cell + 2 * pad, h = H * cell + 2 * pad;
-        auto frame = eng::Shapes::RoundedRect("board", w, h, 14, Color::Rgb(0x46385E), Color::Rgb(0x1C1630), 4);
-        auto dark = eng::Shapes::RoundedRect("cell", cell, cell, 6, Color::Rgb(0x3A2F52));
-        auto light = eng::Shapes::RoundedRect("cell2", cell, cell, 6, Color::Rgb(0x40345A));
-        auto& px = frame->texture->pixels();
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const auto& c = ((x + y) % 2 ? light : dark)->texture->pixels();
-                for (int j = 1; j < cell - 1; ++j)
-                    for (int i = 1; i < cell - 1; ++i) {
-                        size_t k = (size_t(j) * cell + i) * 4;
-                        float a = c[k + 3] / 255.0f;
-                        if (a <= 0) continue;
-                        int tx = pad + x * cell + i, ty = pad + (H - 1 - y) * cell + j;
-                        size_t t = (size_t(ty) * w + tx) * 4;
-                        frame->texture->SetPixel(tx, ty, {eng::Lerp(px[t] / 255.0f, c[k] / 255.0f, a),
-                                                          eng::Lerp(px[t + 1] / 255.0f, c[k + 1] / 255.0f, a),
-                                                          eng::Lerp(px[t + 2] / 255.0f, c[k + 2] / 255.0f, a), 1});
-                    }
-            }
-        return frame;
-    }();
     constexpr float kW = BoardRules::kWidth, kH = BoardRules::kHeight;
-    Sprite(GameObject::Create("Frame", backdrop), boardPicture, {kW + 12 / 32.0f, kH + 12 / 32.0f}, -10)
+    auto* frame = GameObject::Create("Frame", backdrop);
+    Sprite(frame, themes::Default(themes::kBoardFrame).image, {kW + 12 / 32.0f, kH + 12 / 32.0f}, -10)
         ->transform().setPosition({(kW - 1) / 2, (kH - 1) / 2, 0});
+    Themed<Corvane::Skins::ThemeImageBehaviour>(frame, themes::kBoardFrame);
     auto* endLine = GameObject::Create("EndRow", backdrop);
     Sprite(endLine, eng::Shapes::Solid("end", Color::Rgb(0xFF5A5A)), {8.2f, 0.05f}, -8, {1, 1, 1, 0.6f})->transform().setPosition({(kW - 1) / 2, BoardRules::kEndRow - 0.5f, 0});
-    Sprite(GameObject::Create("Staging", backdrop), eng::Shapes::RoundedRect("staging", 200, 56, 12, Color::Rgb(0x231D36)), {8.4f, 2.2f}, -10)
-        ->transform().setPosition({3.5f, -2.0f, 0});
+    auto* staging = GameObject::Create("Staging", backdrop);
+    Sprite(staging, themes::Default(themes::kStaging).image, {8.4f, 2.2f}, -10)->transform().setPosition({3.5f, -2.0f, 0});
+    Themed<Corvane::Skins::ThemeImageBehaviour>(staging, themes::kStaging);
 
     // Move guide: a strip over the columns the held bar covers.
     auto* guide = GameObject::Create("MoveGuide");
@@ -162,6 +143,7 @@ void BuildPlay() {
 
 void RegisterPlayScene() {
     RegisterTemplates();
+    themes::RegisterTemplates();
     eng::SceneManager::Register("Play", BuildPlay);
 }
 

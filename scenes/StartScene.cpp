@@ -20,10 +20,12 @@
 #include "framework/core/ServiceLoaderProgressBar.h"
 #include "framework/core/ServiceLoadingStep.h"
 #include "framework/economy/CurrencyManager.h"
+#include "framework/economy/SkinsManager.h"
 #include "framework/presentation/DontDestroy.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
+#include "scenes/Themes.h"
 
 namespace scenes {
 
@@ -76,6 +78,15 @@ Corvane::LoadingTemplate CurrencyStep() {
         auto* currencies = go->AddComponent<Corvane::Currency::CurrencyManager>();
         currencies->currencyTypes = {{"coins", 0}, {"noads", 0}};
         go->AddComponent<Corvane::ServiceClassBinder<Corvane::Currency::CurrencyManager>>(currencies);
+    });
+}
+
+// The game's looks; the one a player chose comes back from the save.
+Corvane::LoadingTemplate SkinsStep() {
+    return Step("SkinsManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* skins = go->AddComponent<Corvane::Skins::SkinsManager>();
+        skins->ids = themes::Ids();
+        skins->themes = themes::Themes();
     });
 }
 
@@ -186,7 +197,7 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), AdsStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), SkinsStep(), AdsStep(), SceneLoadingStep()};
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
         if (Loading* l = ref.get()) l->setEnabled(true);
     });

@@ -18,6 +18,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
+#include "framework/economy/SkinsManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "game/screens/CoinsController.h"
 #include "game/progress/Entity.h"
@@ -280,12 +281,16 @@ nlohmann::ordered_json GameDriver::State() {
     j["prefs"] = prefs;
     j["services"] = Corvane::ServiceLocator::RegisteredNames();
     j["scene"] = eng::SceneManager::ActiveScene().name;
+    const Corvane::Skins::SkinsManager* skins = Corvane::Skins::SkinsManager::Instance();
+    const Corvane::Skins::Theme* theme = skins ? skins->ActiveTheme() : nullptr;
+    j["theme"] = theme ? nlohmann::ordered_json(theme->name) : nlohmann::ordered_json(nullptr);
     return j;
 }
 
 std::string GameDriver::Hash() {
     auto state = State();
     state.erase("sounds");
+    state.erase("theme");  // the look, not the game
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
     return buf;

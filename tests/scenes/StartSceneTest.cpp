@@ -64,7 +64,9 @@ TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
     RunStartScene();
     ServiceLocator::Get<CurrencyManager>()->AddCurrency("coins", 3, "level");
     Frames(1);
-    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""), "{\"Currencies\":{\"currency_values\":[3,0]}}");
+    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""),
+              "{\"Currencies\":{\"currency_values\":[3,0]},"
+              "\"theme_manager\":{\"active_theme_index\":0,\"unlocked_themes\":[]}}");
 
     // The next run registers its scenes again, as the app does at start.
     eng::Engine::Reset();

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/economy/CurrencyManager.h"
+#include "framework/economy/SkinsManager.h"
+#include "game/board/GameController.h"
+#include "game/progress/Entity.h"
+#include "game/screens/ScreenManager.h"
+#include "game/screens/UIPop.h"
+#include "tests/engine/storage/TempDataFolder.h"
+#include "tools/GameDriver.h"
+
+// A theme chosen in the title's settings changes what the Play scene draws, and comes back
+// after a restart of the program.
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// The colour of one screen pixel of the last frame, composited from its draw list as a
+// renderer would: textured, tinted quads over black.
+Rgb PixelAt(const platform::HeadlessRenderer& r, float x, float y) {
+    float c[3] = {0, 0, 0};
+    for (const eng::DrawItem& it : r.lastFrame()) {
+        if (it.kind != eng::DrawItem::Kind::Quad || it.rotation != 0) continue;
+        float u = (x - it.dst.x) / it.dst.w, v = (y - it.dst.y) / it.dst.h;
+        if (u < 0 || u >= 1 || v < 0 || v >= 1 || u >= it.fill) continue;
+        float px[4] = {1, 1, 1, 1};
+        if (const eng::Texture* t = it.texture) {
+            int tx = std::min(t->width() - 1, int(u * t->width())), ty = std::min(t->height() - 1, int(v * t->height()));
+            for (int k = 0; k < 4; ++k) px[k] = t->pixels()[(size_t(ty) * t->width() + tx) * 4 + k] / 255.0f;
+        }
+        float tint[3] = {it.color.r, it.color.g, it.color.b};
+        float a = px[3] * it.color.a;
+        for (int k = 0; k < 3; ++k) c[k] = c[k] * (1 - a) + px[k] * tint[k] * a;
+    }
+    return {int(std::lround(c[0] * 255)), int(std::lround(c[1] * 255)), int(std::lround(c[2] * 255))};
+}
+
+// A point of the play area's backdrop beside the board, during a game.
+Rgb Backdrop(tools::GameDriver& d) {
+    d.renderer().setKeepItems(true);
+    eng::Engine::Render(d.renderer());
+    eng::Vec2 boardLeft = d.CellToScreen(-0.5f, 5.5f);
+    return PixelAt(d.renderer(), boardLeft.x / 2, boardLeft.y);
+}
+
+eng::Button* VisibleButton(const std::string& operation) {
+    for (eng::Button* b : eng::UISystem::VisibleButtons())
+        if (b->operation == operation) return b;
+    return nullptr;
+}
+
+std::string ActiveTheme() {
+    auto* skins = Corvane::Skins::SkinsManager::Instance();
+    return skins && skins->ActiveTheme() ? skins->ActiveTheme()->name : "<none>";
+}
+
+TEST(Themes, TheSettingsSwitchChangesTheBackdropAndSurvivesARestart) {
+    enginetest::TempDataFolder folder;
+    const std::string dir = folder.root();
+    Rgb dusk{}, dark{};
+    {
+        tools::GameDriver d({.dataDir = dir});
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        eng::Prefs::SetInt("IsTutorial", 100);
+        Entity::Load();
+        EXPECT_EQ(ActiveTheme(), "default");
+        d.screens()->OnBtnStart();
+        ASSERT_TRUE(d.RunUntilIdle());
+        ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
+        dusk = Backdrop(d);
+
+        // Back to the title, where the settings are; the game waits under the cover.
+        d.screens()->BtnBack();
+        ASSERT_TRUE(d.RunUntilIdle());
+        d.screens()->BtnBackYes();
+        ASSERT_TRUE(d.RunUntilIdle());
+        d.popups()->OpenPopup(Popup::Settings);
+        ASSERT_TRUE(d.RunUntilIdle());
+        eng::Button* theme = VisibleButton("OnThemeNext");
+        ASSERT_NE(theme, nullptr) << "the settings popup offers the theme switch";
+        const eng::UIText* label = theme->gameObject()->Find("Label")->GetComponent<eng::UIText>();
+        EXPECT_EQ(label->text, "THEME: DUSK");
+        theme->Click();
+        EXPECT_EQ(ActiveTheme(), "dark");
+        EXPECT_EQ(label->text, "THEME: DARK");
+        d.popups()->ClosePopup(Popup::Settings);
+        ASSERT_TRUE(d.RunUntilIdle());
+        d.screens()->OnBtnStart();
+        ASSERT_TRUE(d.RunUntilIdle());
+        dark = Backdrop(d);
+        EXPECT_NE(dark, dusk) << "the backdrop is drawn in the dark theme";
+        EXPECT_LT(dark[0] + dark[1] + dark[2], dusk[0] + dusk[1] + dusk[2]);
+        d.Step();  // the choice is written at the frame's end
+    }
+    {
+        tools::GameDriver d({.dataDir = dir});
+        ASSERT_TRUE(d.LoadGame(nullptr));
+        EXPECT_EQ(ActiveTheme(), "dark");
+        EXPECT_EQ(tools::GameDriver::State()["theme"], "dark");
+        d.screens()->OnBtnStart();
+        ASSERT_TRUE(d.RunUntilIdle());
+        EXPECT_EQ(Backdrop(d), dark) << "the next start draws the chosen theme";
+    }
+}
+
+TEST(Themes, UnlockIsDimmedUntilTheCoinsReachThePriceAndGoesOnceEveryThemeIsOpen) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    eng::Prefs::SetInt("CurrentCoins", 19);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    d.popups()->OpenPopup(Popup::Settings);
+    ASSERT_TRUE(d.RunUntilIdle());
+    eng::GameObject* unlock = d.popups()->PopupObjs[5]->Find("Inbox/BtnThemeUnlock");
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_FALSE(unlock->GetComponent<eng::Button>()->interactable) << "19 coins, a price of 20";
+    EXPECT_EQ(VisibleButton("OnThemeUnlock"), nullptr);
+
+    auto* coins = Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>();
+    ASSERT_NE(coins, nullptr);
+    coins->AddCurrency("coins", 1);
+    d.Step();
+    eng::Button* buy = VisibleButton("OnThemeUnlock");
+    ASSERT_NE(buy, nullptr);
+    buy->Click();
+    d.Step();
+    EXPECT_EQ(ActiveTheme(), "moss");
+    EXPECT_EQ(coins->GetCurrency("coins"), 0);
+    EXPECT_FALSE(unlock->activeSelf()) << "nothing left to buy";
+}
+
+}  // namespace
