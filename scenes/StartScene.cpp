@@ -11,7 +11,10 @@
 #include "framework/ads/NetworkAdsPlatform.h"
 #include "framework/ads/PlaceholderAd.h"
 #include "framework/analytics/AnalyticsManager.h"
-#include "framework/analytics/LocalAnalyticsSystem.h"
+#include "framework/analytics/AnalyticsTrackers.h"
+#include "framework/analytics/AppsFlyerAnalyticSystem.h"
+#include "framework/analytics/FacebookAnalyticSystem.h"
+#include "framework/analytics/FirebaseAnalyticSystem.h"
 #include "framework/core/SaveManager.h"
 #include "framework/core/SceneLoadingHandler.h"
 #include "framework/core/ServiceClassBinder.h"
@@ -52,6 +55,14 @@ Corvane::LoadingTemplate Step(std::string name, bool autoComplete,
             }};
 }
 
+void AnalyticsTrackersStep(GameObject* go) {
+    using namespace Corvane::Analytics;
+    go->AddComponent<SessionNumberTracker>();
+    go->AddComponent<PlatformTracker>();
+    go->AddComponent<AnalyticsTimerTracker>();
+    go->AddComponent<SceneTracker>();
+}
+
 Corvane::LoadingTemplate SaveManagerStep() {
     return Step("SaveManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* save = go->AddComponent<Corvane::Saves::SaveManager>();
@@ -59,17 +70,22 @@ Corvane::LoadingTemplate SaveManagerStep() {
     });
 }
 
+// The three analytics services on every platform, and the trackers that report the session
+// by themselves (they live on with the services).
 Corvane::LoadingTemplate AnalyticsStep() {
     using namespace Corvane::Analytics;
     return Step("AnalyticsManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
-        auto* recorder = go->AddComponent<LocalAnalyticsSystem>();
+        std::vector<eng::Ref<AnalyticsSystem>> backends = {go->AddComponent<FirebaseAnalyticSystem>(),
+                                                           go->AddComponent<FacebookAnalyticSystem>(),
+                                                           go->AddComponent<AppsFlyerAnalyticSystem>()};
         auto* manager = go->AddComponent<AnalyticsManager>();
-        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {recorder}});
+        manager->PlatformConfigs.push_back({eng::Platform::device().platform, backends});
         // Start-up goes on once every backend has been asked to start.
         manager->OnInitActions.push_back([ref = eng::Ref<Corvane::ServiceLoadingStep>(step)] {
             if (auto* s = ref.get()) s->CompleteStep("AnalyticsReady");
         });
         go->AddComponent<Corvane::ServiceInterfaceBinder<IAnalyticsManager>>(manager);
+        AnalyticsTrackersStep(go);
     });
 }
 

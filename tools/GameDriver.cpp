@@ -291,6 +291,10 @@ std::string GameDriver::Hash() {
     auto state = State();
     state.erase("sounds");
     state.erase("theme");  // the look, not the game
+    // The analytics bookkeeping (play time, sessions, the install event) is not the game's state:
+    // a hash pins the game, not how long the run took to load.
+    for (const char* key : {"trackedMinutes", "secondsFromFirstLaunch", "sessionsCount", "fb_mobile_first_app_launch"})
+        state["prefs"].erase(key);
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
     return buf;

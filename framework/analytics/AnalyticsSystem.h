@@ -48,6 +48,18 @@ public:
     virtual void SetUserIntProperty(const std::string& id, int value) = 0;
     virtual void SetUserStringProperty(const std::string& id, const std::string& value) = 0;
 
+    // Ready: from now on the manager delivers the queue.
+    void InitComplete() {
+        IsInited = true;
+        InitCompletedEvent.Invoke(this);
+    }
+    // The services refuse ':', ' ' and '.' in event names; each becomes '_'.
+    static std::string PrepareEventName(std::string eventKey) {
+        for (char& c : eventKey)
+            if (c == ':' || c == ' ' || c == '.') c = '_';
+        return eventKey;
+    }
+
     const char* TypeName() const override { return "AnalyticsSystem"; }
 };
 

@@ -12,6 +12,7 @@
 #include "game/board/TutorialScript.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
+#include "game/services/GameReports.h"
 #include "game/services/SoundManager.h"
 
 // The turn sequence. Every step asks the rules what happens to the model, then shows it: the
@@ -225,6 +226,7 @@ eng::Routine GameController::TutorialTargetFlash() {
 // The tutorial's last move: a moment of praise before the board is cleared for the first
 // real game, so the cleared board and the score back at 0 read as a new start.
 eng::Routine GameController::TutorialWellDone() {
+    GameReports::TutorialCompleted();
     tutorialGlow_ = -1;
     for (auto& [id, bar] : view_.bars()) BoardView::ShowChild(bar.get(), "Tuto_light", false);
     HideTutorialTarget();
@@ -385,6 +387,7 @@ eng::Routine GameController::MoveAllRowsUp(std::vector<int> pushedOut, std::vect
 }
 
 eng::Routine GameController::StartHurdleUpdate() {
+    GameReports::GameStarted(model_.stage);
     for (int i = 0; i < 4; ++i) co_await StartRoutine("HurdleUpdate", HurdleUpdate());
     co_await StartRoutine("DeleteRowAgain", DeleteRowAgain());
     co_await StartRoutine("AllClearAgain", AllClearAgain());
@@ -394,6 +397,7 @@ eng::Routine GameController::StartHurdleUpdate() {
 eng::Routine GameController::StartToturialHurdleUpdate() {
     if (auto* l = Level.get()) l->MakeTutorialBlock();
     Tutorial_Flag = true;
+    GameReports::TutorialStarted();
     for (int i = 0; i < TutorialScript::kOpeningRows; ++i)
         co_await StartRoutine("TutorialHurdleUpdate", TutorialHurdleUpdate());
     co_await StartRoutine("DeleteRowAgain", DeleteRowAgain());
@@ -475,12 +479,14 @@ eng::Routine GameController::GameFinalActive() {
     Entity::EnsureLoaded();
     int score = model_.score;
     bool newBest = false;
-    if (score > Entity::BestScore) {
+    bool bestRaised = score > Entity::BestScore;
+    if (bestRaised) {
         newBest = Entity::BestScore != 0;
         Entity::BestScore = score;
         Entity::StoreInt("BestScore", score);
     }
     Entity::CurrentScore = score;
     Entity::StoreInt("CurrentScore", score);
+    if (!Tutorial_Flag) GameReports::GameEnded(score, bestRaised);
     events.gameEnded(score, newBest);
 }

@@ -4,6 +4,7 @@
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/services/Global.h"
+#include "game/services/GameReports.h"
 #include "game/services/SoundManager.h"
 
 // Progress: the score and its count-up, the best, experience and stages, the achievements,
@@ -51,6 +52,7 @@ void GameController::NextLevel() {
     Entity::currentXP = 0;
     AnnounceProgress();
     AwardMagnets(1);  // every level-up brings a magnet
+    GameReports::StageReached(model_.stage);
     events.levelledUp(model_.stage);
 }
 

@@ -52,11 +52,15 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
     EXPECT_EQ(eng::World::Find("ServiceLoader"), nullptr);
     EXPECT_NE(eng::World::Find("Board"), nullptr);
 
-    Frames(10);  // the recorder delivers one call per frame
-    auto text = eng::DataFolder::Read("sdk/analytics.jsonl").value_or("");
-    EXPECT_NE(text.find("\"event\":\"pl_loading_start\""), std::string::npos);
-    EXPECT_NE(text.find("\"pr_step\":\"SceneLoadingHandler\""), std::string::npos);
-    EXPECT_NE(text.find("\"event\":\"pl_loading_end\""), std::string::npos);
+    Frames(30);  // each backend delivers one call per frame
+    auto firebase = eng::DataFolder::Read("sdk/firebase_analytics.jsonl").value_or("");
+    EXPECT_NE(firebase.find("\"name\":\"pl_loading_start\""), std::string::npos);
+    EXPECT_NE(firebase.find("\"pr_step\":\"SceneLoadingHandler\""), std::string::npos);
+    EXPECT_NE(firebase.find("\"name\":\"pl_loading_end\""), std::string::npos);
+    EXPECT_NE(eng::DataFolder::Read("sdk/facebook.jsonl").value_or("").find("\"name\":\"pl_loading_end\""),
+              std::string::npos);
+    EXPECT_NE(eng::DataFolder::Read("sdk/appsflyer.jsonl").value_or("").find("\"name\":\"pl_loading_end\""),
+              std::string::npos);
 }
 
 TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
