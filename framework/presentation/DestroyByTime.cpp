@@ -6,6 +6,14 @@
 
 namespace Corvane::Components {
 
+std::unique_ptr<eng::Component> DestroyByTime::Clone() const {
+    auto copy = std::make_unique<DestroyByTime>();
+    copy->lifetime = lifetime;
+    copy->isRecycle = isRecycle;
+    copy->destroyEffect = destroyEffect;
+    return copy;
+}
+
 void DestroyByTime::Update() {
     if (timer <= 0) return;
     timer -= eng::Time::deltaTime();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -24,6 +25,8 @@ public:
     float timer = 0;
 
     void Init() { timer = lifetime; }
+    // Copies take the settings; their listeners are their own.
+    std::unique_ptr<eng::Component> Clone() const override;
     void OnEnable() override { Init(); }
     void Start() override { Init(); }
     void Update() override;
