@@ -50,4 +50,9 @@ void DebugMemoryCounter::Update() {
     if (eng::UIText* t = TextUI.get()) t->text = "MB " + std::to_string(ReservedBytes() / 1000000);
 }
 
+void ToggleByKey::Update() {
+    eng::GameObject* t = target.get();
+    if (t && eng::Input::GetKeyDown(key)) t->SetActive(!t->activeSelf());
+}
+
 }  // namespace Corvane::Debuging

@@ -4,7 +4,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include "engine/input/Input.h"
+
 namespace eng {
+class GameObject;
 class UIText;
 }
 
@@ -34,6 +37,16 @@ public:
     void Start() override;
     void Update() override;
     const char* TypeName() const override { return "DebugMemoryCounter"; }
+};
+
+// Shows or hides `target` each time `key` is pressed (the read-outs, in development builds).
+class ToggleByKey : public eng::Component {
+public:
+    eng::Key key = eng::Key::F2;
+    eng::Ref<eng::GameObject> target;
+
+    void Update() override;
+    const char* TypeName() const override { return "ToggleByKey"; }
 };
 
 }  // namespace Corvane::Debuging
