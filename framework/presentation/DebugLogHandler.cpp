@@ -1,6 +1,8 @@
 #include "framework/presentation/DebugLogHandler.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -8,12 +10,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "framework/core/SaveManager.h"
+#include "framework/core/ServiceLocator.h"
 
 namespace Corvane::Debuging {
 
 struct DebugLogHandler::State {
     std::mutex mutex;
     std::string log;
+    std::thread::id mainThread = std::this_thread::get_id();
 };
 
 namespace {
@@ -47,7 +52,13 @@ void DebugLogHandler::Start() {
     sink_ = eng::Log::AddSink([weak](const eng::LogLine& line) {
         auto s = weak.lock();
         if (!s) return;
-        std::string entry = "\n " + eng::Clock::Format(eng::Clock::LocalNow()) + " " + LevelName(line.level) + " \n " +
+        // The game's clock belongs to the main thread; a worker's line is stamped by the system.
+        int64_t now = std::this_thread::get_id() == s->mainThread
+                          ? eng::Clock::LocalNow()
+                          : int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+        std::string entry = "\n " + eng::Clock::Format(now) + " " + LevelName(line.level) + " \n " +
                             eng::Log::Redact(line.text) + "\n \n";
         std::lock_guard lock(s->mutex);
         s->log += entry;
@@ -89,7 +100,11 @@ bool ClearSavedKeys::clear() {
     }
     eng::Prefs::DeleteAll();
     eng::Prefs::Flush();
-    eng::DataFolder::Delete("save.json");
+    // Through the save manager when it runs, so it does not write its records back at quit.
+    if (auto* saves = ServiceLocator::Get<Saves::SaveManager>(true))
+        saves->DeleteSaveData();
+    else if (eng::DataFolder::Exists(Saves::SaveManager::kFileName))
+        eng::DataFolder::Delete(Saves::SaveManager::kFileName);
     eng::Log::Info("ClearSavedKeys: every stored key is gone; the next start is a first launch");
     return true;
 }

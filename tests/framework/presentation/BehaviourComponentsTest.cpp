@@ -5,7 +5,9 @@
 #include "framework/presentation/ActiveByPlatform.h"
 #include "framework/presentation/DestroyByTime.h"
 #include "framework/presentation/InvokeByTime.h"
+#include "framework/presentation/Motion.h"
 #include "framework/presentation/ObjectPool.h"
+#include "engine/render/Camera.h"
 #include "tests/framework/FrameworkTest.h"
 
 namespace {
@@ -140,6 +142,54 @@ TEST_F(BehaviourComponentsTest, ActiveByPlatformTable) {
         EXPECT_EQ(go->activeSelf(), c.shown) << c.onThese << " " << c.platforms.size();
         eng::GameObject::Destroy(go);
     }
+}
+
+
+TEST_F(BehaviourComponentsTest, FollowTargetTable) {
+    struct Case {
+        float lerpTime;
+        bool followY;
+        eng::Vec3 after;  // one frame at 1/60 s from (0,0,0) towards (6,6,0)
+    } cases[] = {
+        {0, false, {6, 6, 0}},     // no lerp time: exactly onto the target, whatever the flags
+        {0.1f, false, {1, 0, 0}},  // a sixth of the way, x only
+        {0.01f, true, {6, 6, 0}},  // the fraction stops at 1
+    };
+    eng::GameObject* target = eng::GameObject::Create("Target");
+    target->transform().setPosition({6, 6, 0});
+    for (const Case& c : cases) {
+        eng::GameObject* go = eng::GameObject::Create("Follower");
+        auto* f = go->AddComponent<FollowTarget>();
+        f->target = target;
+        f->lerpTime = c.lerpTime;
+        f->FollowY = c.followY;
+        Frames(1);
+        eng::Vec3 p = go->transform().position();
+        EXPECT_NEAR(p.x, c.after.x, 1e-4) << c.lerpTime;
+        EXPECT_NEAR(p.y, c.after.y, 1e-4) << c.lerpTime;
+        eng::GameObject::Destroy(go);
+    }
+}
+
+TEST_F(BehaviourComponentsTest, FarFromTheCameraAfterTheGracePeriodOnlyAndFreshAfterRecycling) {
+    eng::GameObject* cam = eng::GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->AddComponent<eng::Camera>();
+    eng::GameObject* rock = Template("Rock");
+    auto* far = rock->AddComponent<DestroyByCameraDistance>();
+    far->distance = 10;
+    far->checkInterval = 1;
+    far->isRecycle = true;
+    ObjectPool* pool = ObjectPool::Shared();
+    eng::GameObject* copy = pool->Take(rock, {50, 0, 0});
+    Frames(55);
+    EXPECT_TRUE(copy->activeSelf());  // within the first second
+    Frames(70);
+    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_EQ(pool->Waiting(rock), 1u);
+    EXPECT_EQ(pool->Take(rock, {50, 0, 0}), copy);
+    Frames(55);
+    EXPECT_TRUE(copy->activeSelf());
 }
 
 }  // namespace
