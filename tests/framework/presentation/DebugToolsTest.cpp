@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
@@ -74,6 +77,26 @@ TEST_F(DebugToolsTest, LastLaunchKeyAndFileLoggingInDevelopmentBuilds) {
     eng::Log::Info("not to the file");
     EXPECT_EQ(*eng::DataFolder::Read("log.txt"), "");
     EXPECT_EQ(eng::Prefs::GetFloat(DebugLogHandler::LAST_LAUNCH_KEY), 0);
+}
+
+// Worker threads log too: every entry reaches the collector whole.
+TEST_F(DebugToolsTest, LogHandlerTakesLinesFromWorkerThreads) {
+    SetDevelopmentBuild(true);
+    auto* h = eng::GameObject::Create("Log")->AddComponent<DebugLogHandler>();
+    Frames(1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) eng::Log::Info("worker" + std::to_string(t) + " entry");
+        });
+    for (auto& th : threads) th.join();
+    std::string log = h->CurrentLog();
+    for (int t = 0; t < 4; ++t) {
+        std::string needle = "worker" + std::to_string(t) + " entry\n";
+        size_t n = 0;
+        for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+        EXPECT_EQ(n, 50u) << t;
+    }
 }
 
 TEST_F(DebugToolsTest, FirstLaunchLeavesTheStoreEmpty) {
