@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
+#include "framework/core/SaveManager.h"
 #include "framework/presentation/DebugCounters.h"
 #include "framework/presentation/DebugLogHandler.h"
 #include "tests/framework/FrameworkTest.h"
@@ -38,6 +39,19 @@ TEST_F(DebugToolsTest, PrefsWipeOnlyInDevelopmentBuilds) {
         EXPECT_EQ(eng::Prefs::HasKey("BestScore"), !dev) << dev;
         EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), dev ? 0 : 1);
     }
+}
+
+// A pending save of the running save manager must not bring the file back at quit.
+TEST_F(DebugToolsTest, PrefsWipeDropsThePendingSave) {
+    SetDevelopmentBuild(true);
+    auto* saves = eng::GameObject::Create("Save")->AddComponent<Corvane::Saves::SaveManager>();
+    Corvane::ServiceLocator::Bind<Corvane::Saves::SaveManager>(saves);
+    ASSERT_TRUE(saves->Save());
+    saves->MarkDirty();
+    EXPECT_TRUE(eng::GameObject::Create("Wipe")->AddComponent<ClearSavedKeys>()->clear());
+    eng::Engine::Persist();
+    Frames(1);
+    EXPECT_FALSE(eng::DataFolder::Exists("save.json"));
 }
 
 TEST_F(DebugToolsTest, LogHandlerIsPassiveInReleaseBuilds) {
