@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <fstream>
 
 #include "engine/core/Time.h"
@@ -23,9 +25,10 @@ void DebugFPSCounter::Update() {
     accum += 1 / dt;
     frames += 1;
     if (timeleft > 0) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "FPS %.2f", double(accum / frames));
-    if (eng::UIText* t = TextUI.get()) t->text = text;
+    std::string shown(32, '\0');
+    int n = std::snprintf(shown.data(), shown.size(), "FPS %.2f", double(accum / frames));
+    shown.resize(n > 0 ? std::min(size_t(n), shown.size() - 1) : 0);
+    if (eng::UIText* label = TextUI.get()) label->text = std::move(shown);
     timeleft = updateInterval;
     accum = 0;
     frames = 0;
