@@ -148,7 +148,8 @@ const std::vector<eng::ClipPtr>& MusicLoops() {
     using eng::Synth::Note;
     using eng::Synth::rest;
     static const std::vector<eng::ClipPtr> loops = [] {
-        std::vector<Note> bass = {{-24, 2}, {-17, 2}, {-21, 2}, {-19, 2}, {-24, 2}, {-17, 2}, {-19, 2}, {-24, 2}};
+        // A, E, D, E, A, D, E, A under melodies in A major.
+        std::vector<Note> bass = {{-24, 2}, {-17, 2}, {-19, 2}, {-17, 2}, {-24, 2}, {-19, 2}, {-17, 2}, {-24, 2}};
         return std::vector<eng::ClipPtr>{
             eng::Synth::Loop("fen_theme",
                              {{0, 1}, {4, 1}, {7, 1}, {4, 1}, {5, 1}, {9, 1}, {7, 2}, {4, 1}, {2, 1}, {0, 1},
