@@ -29,6 +29,22 @@ void FollowTarget::Update() {
     transform().setPosition(eng::Lerp(at, _destinationPosition, std::min(1.0f, dt / lerpTime)));
 }
 
+float FollowRotationToTarget::ShortestAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+void FollowRotationToTarget::Update() {
+    if (eng::GameObject* p = targetPosition.get()) transform().setPosition(p->transform().position());
+    eng::GameObject* r = targetRotation.get();
+    if (!r) return;
+    float d = ShortestAngle(transform().localRotation(), r->transform().localRotation());
+    if (std::fabs(d) > angleSnap)
+        transform().setLocalRotation(transform().localRotation() + d * speed * eng::Time::deltaTime());
+}
+
 void ActiveTargetByTime::Start() {
     Invoke("ActivateTarget", activateOnTime, [this] {
         if (eng::GameObject* t = TargetObject.get()) t->SetActive(!deactivate);

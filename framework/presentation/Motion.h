@@ -34,6 +34,21 @@ public:
     const char* TypeName() const override { return "FollowTarget"; }
 };
 
+// Sits on `targetPosition` and turns after `targetRotation`, but only once it is more than
+// `angleSnap` degrees off, so it trails by up to that angle instead of jittering. Objects turn in
+// the screen plane, so that is the axis compared.
+class FollowRotationToTarget : public eng::Cloneable<FollowRotationToTarget> {
+public:
+    eng::Ref<eng::GameObject> targetPosition;
+    eng::Ref<eng::GameObject> targetRotation;
+    float angleSnap = 30;
+    float speed = 5;
+
+    static float ShortestAngle(float from, float to);  // -180..180 degrees
+    void Update() override;
+    const char* TypeName() const override { return "FollowRotationToTarget"; }
+};
+
 // Shows (or, with `deactivate`, hides) `TargetObject` after `activateOnTime` seconds of game time.
 class ActiveTargetByTime : public eng::Cloneable<ActiveTargetByTime> {
 public:

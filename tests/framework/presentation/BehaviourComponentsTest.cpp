@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "framework/presentation/ActiveByPlatform.h"
@@ -169,6 +171,26 @@ TEST_F(BehaviourComponentsTest, FollowTargetTable) {
         EXPECT_NEAR(p.y, c.after.y, 1e-4) << c.lerpTime;
         eng::GameObject::Destroy(go);
     }
+}
+
+TEST_F(BehaviourComponentsTest, RotationFollowsTheShortWayOnlyPastTheSnapAngle) {
+    struct Case {
+        float from, to, d;
+    } angles[] = {{0, 90, 90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {-170, 170, -20}};
+    for (const Case& c : angles) EXPECT_FLOAT_EQ(FollowRotationToTarget::ShortestAngle(c.from, c.to), c.d) << c.from;
+
+    eng::GameObject* target = eng::GameObject::Create("Target");
+    eng::GameObject* go = eng::GameObject::Create("Turret");
+    auto* f = go->AddComponent<FollowRotationToTarget>();
+    f->targetRotation = target;
+    target->transform().setLocalRotation(25);  // within the 30 degrees: stays
+    Frames(10);
+    EXPECT_FLOAT_EQ(go->transform().localRotation(), 0);
+    target->transform().setLocalRotation(-90);  // turns towards it, and stops within the snap
+    Frames(120);
+    float d = FollowRotationToTarget::ShortestAngle(go->transform().localRotation(), -90);
+    EXPECT_LE(std::fabs(d), 30.0f);
+    EXPECT_GT(std::fabs(d), 25.0f);
 }
 
 TEST_F(BehaviourComponentsTest, FarFromTheCameraAfterTheGracePeriodOnlyAndFreshAfterRecycling) {
