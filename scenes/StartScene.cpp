@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -24,7 +25,12 @@
 #include "framework/core/ServiceLoadingStep.h"
 #include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
+#include "framework/presentation/DebugCounters.h"
+#include "framework/presentation/DebugLogHandler.h"
 #include "framework/presentation/DontDestroy.h"
+#include "framework/presentation/MusicManager.h"
+#include "framework/presentation/ScreenUtility.h"
+#include "game/progress/Entity.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
@@ -163,6 +169,79 @@ Corvane::LoadingTemplate SceneLoadingStep() {
     });
 }
 
+// Three short loops, made once per process: a calm theme, a variation and a bridge, played
+// theme, variation, theme, bridge and round again.
+const std::vector<eng::ClipPtr>& MusicLoops() {
+    using eng::Synth::Note;
+    using eng::Synth::rest;
+    static const std::vector<eng::ClipPtr> loops = [] {
+        // A, E, D, E, A, D, E, A under melodies in A major.
+        std::vector<Note> bass = {{-24, 2}, {-17, 2}, {-19, 2}, {-17, 2}, {-24, 2}, {-19, 2}, {-17, 2}, {-24, 2}};
+        return std::vector<eng::ClipPtr>{
+            eng::Synth::Loop("fen_theme",
+                             {{0, 1}, {4, 1}, {7, 1}, {4, 1}, {5, 1}, {9, 1}, {7, 2}, {4, 1}, {2, 1}, {0, 1},
+                              {2, 1}, {4, 2}, {rest, 2}},
+                             bass, 96),
+            eng::Synth::Loop("fen_variation",
+                             {{7, 1}, {5, 1}, {4, 1}, {2, 1}, {4, 1}, {5, 1}, {7, 2}, {9, 1}, {7, 1}, {5, 1},
+                              {4, 1}, {2, 2}, {rest, 2}},
+                             bass, 96),
+            eng::Synth::Loop("fen_bridge", {{-3, 2}, {0, 2}, {4, 2}, {2, 2}, {0, 2}, {-1, 2}, {0, 4}},
+                             {{-27, 4}, {-22, 4}, {-24, 4}, {-24, 4}}, 96),
+        };
+    }();
+    return loops;
+}
+
+// Background music, quieter than the effects and following the player's sound slider (0 is
+// silence). A service of its own: it outlives the start scene like the others.
+Corvane::LoadingTemplate MusicStep() {
+    return Step("MusicManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<eng::AudioSource>();
+        auto* list = go->AddComponent<Corvane::Music::MusicPlaylist>();
+        list->tracks = MusicLoops();
+        list->playlist = {0, 1, 0, 2};
+        auto* music = go->AddComponent<Corvane::Music::MusicManager>();
+        music->playlists.push_back(list);
+        music->PlayOnAwakeID = 0;
+        music->volumeSetting = [] { return Entity::IsSoundSave; };
+        music->volumeScale = 0.4f;
+    });
+}
+
+// The log collector, the prefs wipe and the screen test; in development builds also the frame
+// rate and memory read-outs, hidden until F2 is pressed.
+Corvane::LoadingTemplate DebugToolsStep() {
+    using namespace Corvane::Debuging;
+    return Step("DebugTools", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<DebugLogHandler>();
+        go->AddComponent<ClearSavedKeys>();
+        go->AddComponent<Corvane::Utils::ScreenUtility>();
+        GameObject* dev = GameObject::Create("DevelopmentOnly", go);
+        dev->AddComponent<EnableInDebugBuild>();
+        GameObject* readouts = GameObject::Create("Readouts", dev);
+        readouts->AddComponent<eng::Canvas>()->sortingOrder = 300;
+        auto text = [readouts](const char* name, float y) {
+            GameObject* o = GameObject::Create(name, readouts);
+            auto* rt = o->AddComponent<eng::RectTransform>();
+            rt->anchorMin = rt->anchorMax = {0, 1};
+            rt->pivot = {0, 1};
+            rt->sizeDelta = {360, 44};
+            o->transform().setLocalPosition({16, y, 0});
+            auto* label = o->AddComponent<eng::UIText>();
+            label->fontSize = 32;
+            label->align = eng::TextAlign::Left;
+            label->singleLine = true;
+            return o;
+        };
+        text("FPS", -16)->AddComponent<DebugFPSCounter>();
+        text("Memory", -60)->AddComponent<DebugMemoryCounter>();
+        readouts->SetActive(false);
+        auto* toggle = dev->AddComponent<ToggleByKey>();
+        toggle->target = readouts;
+    });
+}
+
 GameObject* BuildLoadingScreen() {
     GameObject* screen = GameObject::Create("LoadingScreen");
     screen->AddComponent<eng::Canvas>();
@@ -214,6 +293,8 @@ void BuildStartScene() {
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
     loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), SkinsStep(), AdsStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps.push_back(MusicStep());
+    loader->syncLoadingSteps.push_back(DebugToolsStep());
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
         if (Loading* l = ref.get()) l->setEnabled(true);
     });

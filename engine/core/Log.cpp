@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <string>
 #include <map>
 #include <mutex>
 
@@ -13,13 +14,102 @@ struct LogState {
     bool toStderr = true;
     bool quiet = false;
     FILE* file = nullptr;
+    std::string path;
+    size_t written = 0;
+    size_t cap = Log::kFileCap;
 };
 LogState& State() {
     static LogState s;
     return s;
 }
 char Letter(LogLevel l) { return l == LogLevel::Info ? 'I' : (l == LogLevel::Warning ? 'W' : 'E'); }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool EndsValue(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\'' || c == ',' || c == ';' ||
+           c == '&' || c == '}' || c == ')';
+}
+
+// At `at`, one of the secret names as a word of its own ("token", "sdk_key") or the end of a
+// camel-case one ("appKey", "authToken"): the length matched, else 0.
+size_t SecretNameAt(std::string_view t, size_t at) {
+    static constexpr std::string_view names[] = {"password", "passwd", "secret", "token", "key"};
+    for (std::string_view n : names) {
+        if (at + n.size() > t.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i) same = Lower(t[at + i]) == n[i];
+        if (!same) continue;
+        if (at > 0 && IsLetter(t[at - 1]) && !IsUpper(t[at])) continue;  // "monkey", "broken"
+        return n.size();
+    }
+    return 0;
+}
+
+// Opens (or reopens) the file for appending and learns how much it holds.
+void OpenFile(LogState& s, const char* mode) {
+    if (s.file) std::fclose(s.file);
+    s.file = s.path.empty() ? nullptr : std::fopen(s.path.c_str(), mode);
+    s.written = 0;
+    if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) {
+        long at = std::ftell(s.file);
+        s.written = at > 0 ? size_t(at) : 0;
+    }
+}
+
+void WriteFileLine(LogState& s, LogLevel level, std::string_view text) {
+    std::string line = std::string(1, Letter(level)) + "|" + Log::Redact(text) + "\n";
+    if (s.written > 0 && s.written + line.size() > s.cap) {
+        std::fclose(s.file);
+        s.file = nullptr;
+        std::rename(s.path.c_str(), (s.path + ".1").c_str());
+        OpenFile(s, "w");
+        if (!s.file) return;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), s.file) == line.size()) s.written += line.size();
+    std::fflush(s.file);
+}
 }  // namespace
+
+std::string Log::Redact(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    size_t i = 0;
+    while (i < t.size()) {
+        size_t n = SecretNameAt(t, i);
+        bool bearer = false;
+        if (!n && t.size() - i > 7 && (i == 0 || !IsLetter(t[i - 1]))) {
+            static constexpr std::string_view b = "bearer ";
+            bearer = true;
+            for (size_t k = 0; k < b.size() && bearer; ++k) bearer = Lower(t[i + k]) == b[k];
+            if (bearer) n = b.size();
+        }
+        if (!n) {
+            out += t[i++];
+            continue;
+        }
+        size_t j = i + n;
+        if (!bearer) {
+            // Past the name: an optional closing quote, spaces, then ':' or '=' is required.
+            if (j < t.size() && (t[j] == '"' || t[j] == '\'')) ++j;
+            while (j < t.size() && t[j] == ' ') ++j;
+            if (j >= t.size() || (t[j] != ':' && t[j] != '=')) {
+                out.append(t.substr(i, n));
+                i += n;
+                continue;
+            }
+            ++j;
+            while (j < t.size() && (t[j] == ' ' || t[j] == '"' || t[j] == '\'')) ++j;
+        }
+        size_t end = j;
+        while (end < t.size() && !EndsValue(t[end])) ++end;
+        out.append(t.substr(i, j - i));
+        if (end > j) out += "***";
+        i = end;
+    }
+    return out;
+}
 
 void Log::Info(std::string_view t) { Write(LogLevel::Info, t); }
 void Log::Warning(std::string_view t) { Write(LogLevel::Warning, t); }
@@ -33,10 +123,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::lock_guard lock(s.mutex);
         if (s.toStderr && (!s.quiet || level != LogLevel::Info))
             std::fprintf(stderr, "%c|%.*s\n", Letter(level), static_cast<int>(text.size()), text.data());
-        if (s.file) {
-            std::fprintf(s.file, "%c|%.*s\n", Letter(level), static_cast<int>(text.size()), text.data());
-            std::fflush(s.file);
-        }
+        if (s.file) WriteFileLine(s, level, text);
         sinks = s.sinks;
     }
     for (auto& [id, sink] : sinks) sink(line);
@@ -62,8 +149,26 @@ void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.path = path;
+    OpenFile(s, "a");
+}
+
+bool Log::FileActive() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.file != nullptr;
+}
+
+void Log::TruncateFile() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) OpenFile(s, "w");
+}
+
+void Log::SetFileCap(size_t bytes) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.cap = bytes ? bytes : kFileCap;
 }
 
 LogCapture::LogCapture() {

@@ -27,8 +27,19 @@ public:
 
     static void SetStderr(bool enabled);
     static void SetQuiet(bool quiet);  // stderr keeps warnings and errors only
-    // Appends every line to this file (development builds); empty path stops it.
+    // Appends every line to this file (development builds); empty path stops it. Lines go to
+    // the file with anything that looks like a key, token or password masked (Redact). A file
+    // that reaches the cap is moved to PATH.1 (replacing the older one) and begun anew, so the
+    // log never holds more than about twice the cap on the device.
     static void SetFile(const std::string& path);
+    static bool FileActive();
+    static void TruncateFile();  // empties the file being written, if any
+    static constexpr size_t kFileCap = size_t(1) << 20;
+    static void SetFileCap(size_t bytes);  // tests; 0 restores kFileCap
+
+    // Masks the value after a secret-looking name ("token=...", "appKey: ...", "\"password\":
+    // \"...\"", "Bearer ...") with "***".
+    static std::string Redact(std::string_view text);
 };
 
 // Collects lines for a test while alive.

@@ -91,6 +91,12 @@ void SdlAudio::PlayMusic(const eng::ClipPtr& clip, float volume, bool loop) {
     std::lock_guard lock(mutex_);
     music_ = {clip, 0, volume};
     musicLoop_ = loop;
+    musicPaused_ = false;
+}
+
+void SdlAudio::PauseMusic(bool paused) {
+    std::lock_guard lock(mutex_);
+    musicPaused_ = paused;
 }
 
 void SdlAudio::SetMusicVolume(float volume) {
@@ -101,6 +107,7 @@ void SdlAudio::SetMusicVolume(float volume) {
 void SdlAudio::StopMusic() {
     std::lock_guard lock(mutex_);
     music_ = {};
+    musicPaused_ = false;
 }
 
 size_t SdlAudio::voices() {
@@ -135,7 +142,7 @@ void SdlAudio::Mix(float* out, int frames, int rate) {
         else
             voices_.erase(voices_.begin() + long(i));
     }
-    if (music_.clip && !music_.clip->samples.empty() && !Advance(music_, out, frames, rate, musicLoop_)) music_ = {};
+    if (music_.clip && !musicPaused_ && !music_.clip->samples.empty() && !Advance(music_, out, frames, rate, musicLoop_)) music_ = {};
     for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -27,6 +27,7 @@ public:
     void PlayMusic(const eng::ClipPtr& clip, float volume, bool loop) override;
     void SetMusicVolume(float volume) override;
     void StopMusic() override;
+    void PauseMusic(bool paused) override;
 
     // Adds the playing sounds into `out` (mono, at `rate`) and advances them; the audio
     // callback calls this, and so can tests without a device.
@@ -47,6 +48,7 @@ private:
     std::vector<Voice> voices_;
     Voice music_;
     bool musicLoop_ = false;
+    bool musicPaused_ = false;
     uint32_t device_ = 0;
     int rate_ = 44100;
     bool audioInit_ = false;
