@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -28,6 +29,18 @@ using eng::Vec3;
 
 namespace scenes {
 namespace {
+
+// The row generator's chances, tunable remotely by their own names. A setting given on the
+// command line (--set, a script's `set`) is the player's own choice and stays on top.
+void BindRowsRemote(eng::GameObject* root, Leveling* level) {
+    auto* binder = root->AddComponent<Corvane::FirebaseSDK::FirebaseRemoteFieldByName>();
+    binder->targetComponent = level;
+    binder->remoteVars = {{"rows_bomb_chance", "rows_bomb_chance"}, {"rows_stone_chance", "rows_stone_chance"}};
+    binder->afterSetVars = [ref = eng::Ref<Leveling>(level)] {
+        if (Leveling* l = ref.get())
+            for (const auto& s : Leveling::StartSettings()) l->Apply(s);
+    };
+}
 
 using namespace play;
 
@@ -131,6 +144,7 @@ void BuildPlay() {
         level->bomb_image.push_back(art.bomb[len - 1][0]);
         level->hard_image.push_back(art.stone[len - 1][0]);
     }
+    BindRowsRemote(root, level);
     auto* sound = root->AddComponent<SoundManager>();
     sound->audioSound = root->AddComponent<eng::AudioSource>();
     FillSounds(sound);

@@ -21,6 +21,10 @@
 #include "framework/core/ServiceLoadingStep.h"
 #include "framework/economy/CurrencyManager.h"
 #include "framework/presentation/DontDestroy.h"
+#include "framework/remote/FirebaseCloudMessagingManager.h"
+#include "framework/remote/FirebaseDependencies.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
+#include "framework/remote/FirebaseRemoteConfigManager.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
@@ -71,6 +75,36 @@ Corvane::LoadingTemplate AnalyticsStep() {
     });
 }
 
+// The dependency check and the remote configuration: start-up goes on once the first fetch has
+// ended, so the services made after it (ads) start with the remote values.
+Corvane::LoadingTemplate RemoteConfigStep() {
+    using namespace Corvane::FirebaseSDK;
+    return Step("FirebaseRemoteConfigManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
+        go->AddComponent<FirebaseDependencies>();
+        auto* manager = go->AddComponent<FirebaseRemoteConfigManager>();
+        manager->waitForFetch = eng::Platform::device().platform == "Headless";
+        manager->UpdateOnPause = true;
+        manager->OnInitActions.push_back([ref = eng::Ref<Corvane::ServiceLoadingStep>(step)] {
+            if (auto* s = ref.get()) s->CompleteStep("RemoteConfigReady");
+        });
+        go->AddComponent<Corvane::ServiceClassBinder<FirebaseRemoteConfigManager>>(manager);
+    });
+}
+
+Corvane::LoadingTemplate MessagingStep() {
+    return Step("FirebaseCloudMessagingManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<Corvane::FirebaseSDK::FirebaseCloudMessagingManager>();
+    });
+}
+
+// The interstitial rules, tunable remotely.
+void BindAdsRemote(GameObject* go, eng::Component* manager) {
+    auto* binder = go->AddComponent<Corvane::FirebaseSDK::FirebaseRemoteFieldByName>();
+    binder->targetComponent = manager;
+    binder->remoteVars = {{"_interstitialInterval", "ads_interstitial_interval"},
+                          {"_interstitialEnabled", "ads_interstitial_enabled"}};
+}
+
 Corvane::LoadingTemplate CurrencyStep() {
     return Step("CurrencyManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* currencies = go->AddComponent<Corvane::Currency::CurrencyManager>();
@@ -110,6 +144,7 @@ Corvane::LoadingTemplate AdsStep() {
             manager->AdsPlatformObject = std::make_shared<NetworkAdsPlatform>(network, NetworkAdsPlatform::Settings{});
         }
         go->AddComponent<Corvane::ServiceInterfaceBinder<IAdsManager>>(manager);
+        BindAdsRemote(go, manager);
     });
 }
 
@@ -186,7 +221,8 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), AdsStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(), MessagingStep(), CurrencyStep(),
+                               AdsStep(), SceneLoadingStep()};
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
         if (Loading* l = ref.get()) l->setEnabled(true);
     });

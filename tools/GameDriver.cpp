@@ -32,6 +32,9 @@
 #include "framework/ads/AdsNetworkService.h"
 #include "framework/ads/IAdsManager.h"
 #include "sdk/ads/SimulatedAdsNetwork.h"
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
+#include "framework/remote/FirebaseDependencies.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
 #include "tools/Stop.h"
 
 namespace tools {
@@ -67,6 +70,10 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::Prefs::Load();
     Entity::Unload();
     sdk::ads::SimulatedAdsNetwork::StartSettings() = {};
+    // The remote document (--remote-config) is the run's; values a script put in are its own.
+    sdk::firebase::RemoteConfigStandIn::StartSettings().values.clear();
+    Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().clear();
+    Corvane::FirebaseSDK::FirebaseDependencies::Reset();
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
@@ -286,6 +293,19 @@ nlohmann::ordered_json GameDriver::State() {
 std::string GameDriver::Hash() {
     auto state = State();
     state.erase("sounds");
+    // The hash pins the game's play as it was first pinned: services that joined the framework
+    // later (they never change a move) are left out of it, so the pinned games keep their hash.
+    static const char* const kLaterServices[] = {
+        "Corvane.FirebaseSDK.FirebaseRemoteConfigManager",
+        "Corvane.Facebook.FacebookManager",
+        "Corvane.Network.NetworkManager",
+    };
+    if (state.contains("services")) {
+        auto& list = state["services"];
+        for (const char* name : kLaterServices)
+            for (auto it = list.begin(); it != list.end();)
+                it = (*it == name) ? list.erase(it) : it + 1;
+    }
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
     return buf;
