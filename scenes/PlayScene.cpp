@@ -169,6 +169,7 @@ void BuildPlay() {
     BuildHud(parts);
     BuildGameButtons(parts);
     BuildCover(parts);
+    BuildSocialButtons(parts);
     BuildPopups(parts);
 }
 
