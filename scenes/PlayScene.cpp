@@ -37,8 +37,10 @@ void BindRowsRemote(eng::GameObject* root, Leveling* level) {
     binder->targetComponent = level;
     binder->remoteVars = {{"rows_bomb_chance", "rows_bomb_chance"}, {"rows_stone_chance", "rows_stone_chance"}};
     binder->afterSetVars = [ref = eng::Ref<Leveling>(level)] {
-        if (Leveling* l = ref.get())
-            for (const auto& s : Leveling::StartSettings()) l->Apply(s);
+        Leveling* l = ref.get();
+        if (!l) return;
+        for (const auto& s : Leveling::StartSettings())
+            if (l->Apply(s)) Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(s.key);  // not in effect
     };
 }
 

@@ -289,7 +289,9 @@ private:
         }
         if (auto* l = driver_->rows()) {
             for (auto& row : queued_) l->injected.push_back(row);
-            for (auto& s : settings_) l->Apply(s);
+            // A setting of the script's own stays on top of a remote value, which is then not in effect.
+            for (auto& s : settings_)
+                if (l->Apply(s)) Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(s.key);
         }
         queued_.clear();
         return true;
@@ -348,7 +350,8 @@ private:
         Leveling::ParseSetting(c.words[1], c.words[2], v, error);
         settings_.push_back({c.words[1], v});
         if (driver_ && driver_->loaded())
-            if (auto* l = driver_->rows()) l->Apply(settings_.back());
+            if (auto* l = driver_->rows(); l && l->Apply(settings_.back()))
+                Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(settings_.back().key);
         return true;
     }
 
