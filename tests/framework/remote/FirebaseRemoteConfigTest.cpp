@@ -264,3 +264,27 @@ TEST_F(RemoteConfigTest, FieldAllReadsEveryFieldByItsOwnName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteConfigTest, PushRegistrationNeverShowsTheTokenAndLogsOnlyTheSender) {
+    FirebaseDependencies::Status = DependencyStatus::Available;
+    ASSERT_TRUE(eng::DataFolder::Write("sdk/messaging_token.txt", "deviceTokenSecret9876\n"));
+    sdk::firebase::MessagingStandIn::Settings s;
+    s.messages = {R"({"from": "news", "body": "hello"})", R"({"from": "evil\n\u0007sender"})", "not json"};
+    eng::LogCapture log;
+    auto* push = eng::GameObject::Create("Push")->AddComponent<FirebaseCloudMessagingManager>();
+    push->service = std::make_shared<sdk::firebase::MessagingStandIn>(s);
+    Frames(1);
+    EXPECT_TRUE(push->subscribed());
+    EXPECT_TRUE(log.Contains("Received Registration Token: "));
+    EXPECT_TRUE(log.Contains("Received a new message from: news"));
+    EXPECT_TRUE(log.Contains("Received a new message from: evil??sender")) << "control bytes never reach the log";
+    EXPECT_EQ(log.Count("Received a new message from: "), 2) << "a message that is no JSON object is dropped";
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("TokenSecret"), std::string::npos) << line.text;
+    std::string record = eng::DataFolder::Read("sdk/messaging.jsonl").value_or("");
+    EXPECT_EQ(record.find("TokenSecret"), std::string::npos);
+    EXPECT_NE(record.find("*9876"), std::string::npos) << record;
+}
+
+}  // namespace
