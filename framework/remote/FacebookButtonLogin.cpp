@@ -17,12 +17,14 @@ void FacebookButtonLogin::Start() {
     if (FacebookManager* m = _facebookManager.get()) {
         onLogin_ = m->LoginEvent.Subscribe([this] { UpdateVisibility(); });
         onLogout_ = m->LogoutEvent.Subscribe([this] { UpdateVisibility(); });
+        onError_ = m->LoginErrorEvent.Subscribe([this] { UpdateVisibility(); });
     }
 }
 
 void FacebookButtonLogin::OnDestroy() {
     onLogin_.Reset();
     onLogout_.Reset();
+    onError_.Reset();
 }
 
 bool FacebookButtonLogin::Visible() const {

@@ -23,7 +23,7 @@ protected:
 
     ServiceRef<FacebookManager> _facebookManager;
     ServiceRef<Network::NetworkManager> _networkManager;
-    eng::Subscription onLogin_, onLogout_;
+    eng::Subscription onLogin_, onLogout_, onError_;
 };
 
 // Shown while the player is logged in (not in a browser build); a click checks the network,

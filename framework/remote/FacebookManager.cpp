@@ -66,6 +66,9 @@ void FacebookManager::OnLoginResult(const sdk::facebook::LoginResult& result) {
     requestInFlight_ = 0;
     if (!result.error.empty() || result.cancelled) {
         eng::Log::Info(result.cancelled ? "FacebookManager: login cancelled" : "FacebookManager: login error");
+        // No login is under way any more: the login button must offer it again, also after the
+        // title was left and entered again.
+        loginProcessed_ = false;
         LoginErrorEvent.Invoke();
     } else {
         eng::Log::Info("FacebookManager: login succeeded");

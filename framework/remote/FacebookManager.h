@@ -24,7 +24,7 @@ public:
     std::shared_ptr<sdk::facebook::LoginStandIn> service;
 
     bool LoginCompleted() const { return loginCompleted_; }
-    bool LoginProcessed() const { return loginProcessed_; }
+    bool LoginProcessed() const { return loginProcessed_; }  // a login started and not failed
 
     void Login();
     // Also clears the login flags, so that a new login in the same session goes through.

@@ -137,7 +137,8 @@ TEST_F(FacebookTest, AnExpiredSessionOpensTheLoginAtStartAndAFailureKeepsTheKey)
         auto sub = manager->LoginErrorEvent.Subscribe([&errors] { ++errors; });
         EXPECT_EQ(eng::Prefs::GetInt("FB_logined"), c.stored) << int(c.reply);
         EXPECT_EQ(manager->LoginCompleted(), c.completed) << int(c.reply);
-        EXPECT_TRUE(manager->LoginProcessed()) << int(c.reply);
+        EXPECT_EQ(manager->LoginProcessed(), c.completed) << int(c.reply) << ": a failed login can be tried again";
+        EXPECT_EQ(login->activeSelf(), !c.completed) << int(c.reply);
         EXPECT_EQ(ready, 1) << int(c.reply) << ": readiness comes with the login's result";
         EXPECT_EQ(Recorded().at(1), "login_request") << int(c.reply);
     }
