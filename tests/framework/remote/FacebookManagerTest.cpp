@@ -12,6 +12,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/remote/FacebookButtonLogin.h"
+#include "framework/remote/FacebookLoginPanel.h"
 #include "framework/remote/NetworkManager.h"
 #include "framework/remote/OpenLinkButton.h"
 #include "tests/framework/FrameworkTest.h"
@@ -167,6 +168,29 @@ TEST_F(FacebookTest, OnlyTheAnswerToTheRequestInFlightCounts) {
     manager->OnLoginResult(again);
     EXPECT_FALSE(manager->LoginCompleted());
     EXPECT_EQ(ready, 2);
+}
+
+TEST_F(FacebookTest, TheWindowsPanelAsksAndItsAnswerEndsTheLogin) {
+    LoginStandIn::Settings s;
+    s.awaitViewer = true;
+    s.user = "Robin";
+    Launch(s);
+    eng::GameObject* host = eng::GameObject::Create("PanelHost");
+    host->AddComponent<FacebookLoginPanel>()->service = service;
+    Frames(1);
+    eng::GameObject* panel = host->Find("FacebookLoginPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    Click(login);
+    Frames(1);
+    EXPECT_TRUE(panel->activeSelf());
+    eng::GameObject* question = panel->Find("Panel")->Find("Question");
+    EXPECT_EQ(question->GetComponent<eng::UIText>()->text, "Log in as Robin?");
+    EXPECT_FALSE(manager->LoginCompleted());
+    Click(panel->Find("Panel")->Find("FacebookLoginYes"));
+    Frames(1);
+    EXPECT_TRUE(manager->LoginCompleted());
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(FacebookTest, AlreadyLoggedInReportsReadyWithoutAskingAndNoNetworkMakesNoCall) {
