@@ -43,5 +43,6 @@ void BuildHud(const PlayParts& parts);     // scores, level bar, captions, tutor
 void BuildCover(const PlayParts& parts);   // the title cover and the result panels
 void BuildPopups(const PlayParts& parts);  // the numbered popups
 void BuildGameButtons(const PlayParts& parts);  // back and menu buttons of a running game
+void BuildSocialButtons(const PlayParts& parts);  // the title's social login and logout
 
 }  // namespace scenes::play

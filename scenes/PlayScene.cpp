@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/economy/ThemeBehaviour.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -30,6 +31,20 @@ using eng::Vec3;
 
 namespace scenes {
 namespace {
+
+// The row generator's chances, tunable remotely by their own names. A setting given on the
+// command line (--set, a script's `set`) is the player's own choice and stays on top.
+void BindRowsRemote(eng::GameObject* root, Leveling* level) {
+    auto* binder = root->AddComponent<Corvane::FirebaseSDK::FirebaseRemoteFieldByName>();
+    binder->targetComponent = level;
+    binder->remoteVars = {{"rows_bomb_chance", "rows_bomb_chance"}, {"rows_stone_chance", "rows_stone_chance"}};
+    binder->afterSetVars = [ref = eng::Ref<Leveling>(level)] {
+        Leveling* l = ref.get();
+        if (!l) return;
+        for (const auto& s : Leveling::StartSettings())
+            if (l->Apply(s)) Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(s.key);  // not in effect
+    };
+}
 
 using namespace play;
 
@@ -112,6 +127,7 @@ void BuildPlay() {
         level->bomb_image.push_back(art.bomb[len - 1][0]);
         level->hard_image.push_back(art.stone[len - 1][0]);
     }
+    BindRowsRemote(root, level);
     auto* sound = root->AddComponent<SoundManager>();
     sound->audioSound = root->AddComponent<eng::AudioSource>();
     FillSounds(sound);
@@ -136,6 +152,7 @@ void BuildPlay() {
     BuildHud(parts);
     BuildGameButtons(parts);
     BuildCover(parts);
+    BuildSocialButtons(parts);
     BuildPopups(parts);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UI.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/AdsNetworkService.h"
@@ -31,6 +32,13 @@
 #include "framework/presentation/MusicManager.h"
 #include "framework/presentation/ScreenUtility.h"
 #include "game/progress/Entity.h"
+#include "framework/remote/FacebookLoginPanel.h"
+#include "framework/remote/FacebookManager.h"
+#include "framework/remote/FirebaseCloudMessagingManager.h"
+#include "framework/remote/FirebaseDependencies.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
+#include "framework/remote/FirebaseRemoteConfigManager.h"
+#include "framework/remote/NetworkManager.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
@@ -95,6 +103,67 @@ Corvane::LoadingTemplate AnalyticsStep() {
     });
 }
 
+// The dependency check and the remote configuration: start-up goes on once the first fetch has
+// ended, so the services made after it (ads) start with the remote values.
+Corvane::LoadingTemplate RemoteConfigStep() {
+    using namespace Corvane::FirebaseSDK;
+    return Step("FirebaseRemoteConfigManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
+        go->AddComponent<FirebaseDependencies>();
+        auto* manager = go->AddComponent<FirebaseRemoteConfigManager>();
+        // Every run but the player's window is simulated: it must consume the fetch at a fixed frame.
+        manager->waitForFetch = !eng::Clock::system();
+        manager->UpdateOnPause = true;
+        manager->OnInitActions.push_back([ref = eng::Ref<Corvane::ServiceLoadingStep>(step)] {
+            if (auto* s = ref.get()) s->CompleteStep("RemoteConfigReady");
+        });
+        go->AddComponent<Corvane::ServiceClassBinder<FirebaseRemoteConfigManager>>(manager);
+    });
+}
+
+Corvane::LoadingTemplate MessagingStep() {
+    return Step("FirebaseCloudMessagingManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<Corvane::FirebaseSDK::FirebaseCloudMessagingManager>();
+    });
+}
+
+// The network check: the player's window probes the network on a worker; simulated runs (tools,
+// tests) say it is there.
+Corvane::LoadingTemplate NetworkStep() {
+    return Step("NetworkManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* network = go->AddComponent<Corvane::Network::NetworkManager>();
+        network->probe = eng::Clock::system();  // only the player's window goes on the network
+        network->NoNetworkOnCheck.push_back([] { eng::Log::Warning("No internet connection: try again once connected"); });
+        go->AddComponent<Corvane::ServiceClassBinder<Corvane::Network::NetworkManager>>(network);
+    });
+}
+
+// The social login; start-up goes on once it has reported ready. A window asks the player at a
+// small panel; simulated runs answer per the stand-in's settings.
+Corvane::LoadingTemplate FacebookStep() {
+    using namespace Corvane::Facebook;
+    return Step("FacebookManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
+        auto settings = sdk::facebook::LoginStandIn::StartSettings();
+        bool window = eng::Clock::system();
+        settings.awaitViewer = window;
+        auto service = std::make_shared<sdk::facebook::LoginStandIn>(settings);
+        auto* manager = go->AddComponent<FacebookManager>();
+        manager->service = service;
+        manager->InitCompletedActions.push_back([ref = eng::Ref<Corvane::ServiceLoadingStep>(step)] {
+            if (auto* s = ref.get(); s && !s->IsCompleted()) s->CompleteStep("FacebookReady");
+        });
+        if (window) go->AddComponent<FacebookLoginPanel>()->service = service;
+        go->AddComponent<Corvane::ServiceClassBinder<FacebookManager>>(manager);
+    });
+}
+
+// The interstitial rules, tunable remotely.
+void BindAdsRemote(GameObject* go, eng::Component* manager) {
+    auto* binder = go->AddComponent<Corvane::FirebaseSDK::FirebaseRemoteFieldByName>();
+    binder->targetComponent = manager;
+    binder->remoteVars = {{"_interstitialInterval", "ads_interstitial_interval"},
+                          {"_interstitialEnabled", "ads_interstitial_enabled"}};
+}
+
 Corvane::LoadingTemplate CurrencyStep() {
     return Step("CurrencyManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* currencies = go->AddComponent<Corvane::Currency::CurrencyManager>();
@@ -143,6 +212,7 @@ Corvane::LoadingTemplate AdsStep() {
             manager->AdsPlatformObject = std::make_shared<NetworkAdsPlatform>(network, NetworkAdsPlatform::Settings{});
         }
         go->AddComponent<Corvane::ServiceInterfaceBinder<IAdsManager>>(manager);
+        BindAdsRemote(go, manager);
     });
 }
 
@@ -292,7 +362,8 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), SkinsStep(), AdsStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(), MessagingStep(),
+                               NetworkStep(), FacebookStep(), CurrencyStep(), SkinsStep(), AdsStep(), SceneLoadingStep()};
     loader->syncLoadingSteps.push_back(MusicStep());
     loader->syncLoadingSteps.push_back(DebugToolsStep());
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {

@@ -8,6 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "sdk/firebase/FirebaseMessagingStandIn.h"
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
 
 namespace tools {
 
@@ -16,7 +18,13 @@ AppOptions& CommonOptions() {
     return o;
 }
 
-void ApplySettings(const AppOptions& o) { Leveling::StartSettings() = o.settings; }
+void ApplySettings(const AppOptions& o) {
+    Leveling::StartSettings() = o.settings;
+    auto& remote = sdk::firebase::RemoteConfigStandIn::StartSettings();
+    remote.path = o.remoteConfig;
+    remote.required = !o.remoteConfig.empty();
+    sdk::firebase::MessagingStandIn::StartSettings().messages = o.pushMessages;
+}
 
 bool SetUp(const AppOptions& o) {
     eng::Log::SetQuiet(o.quiet);

@@ -18,9 +18,12 @@ struct AppOptions {
     std::optional<int64_t> clock;  // where a headless run's wall clock starts (seconds, UTC)
     std::map<std::string, std::string> systemSettings;  // answers of eng::Platform::ReadSystemSetting
     std::vector<Leveling::Setting> settings;            // --set KEY=VALUE, checked, in order
+    std::string remoteConfig;               // --remote-config FILE: the remote values, instead of remote_config.json
+    std::vector<std::string> pushMessages;  // --push-message JSON, checked: delivered once messaging starts
 };
 
-// Hands the --set values to the game: every row maker created from now on takes them.
+// Hands the --set values to the game (every row maker created from now on takes them), and the
+// remote document and push messages to the service stand-ins.
 void ApplySettings(const AppOptions& options);
 
 // The one set the game's run started with (tools::ParseCommandLine reads the command line).

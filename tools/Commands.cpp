@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
 #include "game/rows/Leveling.h"
+#include "sdk/firebase/FirebaseMessagingStandIn.h"
 #include "tools/CommandLine.h"
 #include "tools/InputFile.h"
 #include "tools/Replay.h"
@@ -46,6 +47,9 @@ constexpr Refusal kRefusals[] = {
     {"monkey", "--window-size", "it plays at 450x800"},
     {"perf", "--window-size", "it times the default 450x800"},
     {"replay", "--window-size", "a recording carries its own window size"},
+    {"replay", "--remote-config", "a recording replays the default rows"},
+    {"record", "--remote-config", "a recording replays the default rows"},
+    {"replay", "--push-message", "a recording carries its own run"},
 };
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
@@ -128,6 +132,16 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
                           ->type_name("KEY=VALUE")
                           ->expected(1)
                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    auto* remoteConfigOption =
+        cli.add_option("--remote-config", c.common.remoteConfig,
+                       "Remote configuration: a JSON object of key -> value (default: remote_config.json in the data folder)")
+            ->type_name("FILE");
+    std::vector<std::string> pushMessages;
+    auto* pushOption = cli.add_option("--push-message", pushMessages,
+                                      "Deliver a push message once messaging starts (repeatable), e.g. '{\"from\":\"news\"}'")
+                           ->type_name("JSON")
+                           ->expected(1)
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     auto* headlessOption = cli.add_flag("--headless", c.headless, "Run without a window, at fixed 1/60 s steps");
     auto* framesOption =
         cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
@@ -212,6 +226,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--clock", clockOption->count() > 0},
         {"--set", setOption->count() > 0},
         {"--window-size", windowSizeOption->count() > 0},
+        {"--remote-config", remoteConfigOption->count() > 0},
+        {"--push-message", pushOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -248,6 +264,13 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         if (!Leveling::ParseSetting(key, text, value, why))
             return refuse("--set: " + QuoteInput(key) + " = " + QuoteInput(text) + ": " + why);
         c.common.settings.push_back({key, value});
+    }
+    if (remoteConfigOption->count() > 0 && c.common.remoteConfig.empty()) return refuse("--remote-config: the name is empty");
+    for (const std::string& message : pushMessages) {
+        std::string why;
+        if (!sdk::firebase::MessagingStandIn::CheckMessage(message, why))
+            return refuse("--push-message: " + QuoteInput(message) + ": " + why);
+        c.common.pushMessages.push_back(message);
     }
     c.common.dataDir = dataDir;
     std::string error;

@@ -33,6 +33,9 @@
 #include "framework/ads/AdsNetworkService.h"
 #include "framework/ads/IAdsManager.h"
 #include "sdk/ads/SimulatedAdsNetwork.h"
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
+#include "framework/remote/FirebaseDependencies.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
 #include "tools/Stop.h"
 
 namespace tools {
@@ -68,6 +71,10 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     eng::Prefs::Load();
     Entity::Unload();
     sdk::ads::SimulatedAdsNetwork::StartSettings() = {};
+    // The remote document (--remote-config) is the run's; values a script put in are its own.
+    sdk::firebase::RemoteConfigStandIn::StartSettings().values.clear();
+    Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().clear();
+    Corvane::FirebaseSDK::FirebaseDependencies::Reset();
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
@@ -288,13 +295,19 @@ nlohmann::ordered_json GameDriver::State() {
 }
 
 std::string GameDriver::Hash() {
+    // The hash pins the game: the board, the game's fields and its own stored keys. The framework
+    // around it (its services, the look, sounds, ads and analytics bookkeeping) may grow without
+    // moving it.
     auto state = State();
-    state.erase("sounds");
-    state.erase("theme");  // the look, not the game
-    // The analytics bookkeeping (play time, sessions, the install event) is not the game's state:
-    // a hash pins the game, not how long the run took to load.
-    for (const char* key : {"trackedMinutes", "secondsFromFirstLaunch", "sessionsCount", "fb_mobile_first_app_launch"})
-        state["prefs"].erase(key);
+    for (const char* key : {"sounds", "services", "theme", "remote"}) state.erase(key);
+    static const char* const kFrameworkKeys[] = {
+        "trackedMinutes", "secondsFromFirstLaunch", "sessionsCount", "fb_mobile_first_app_launch",
+        "FB_logined",     "DEBUG_LAST_LAUNCH",      "rateuslastversion", "iosappwasrated",
+    };
+    auto& prefs = state["prefs"];
+    for (const char* key : kFrameworkKeys) prefs.erase(key);
+    for (auto it = prefs.begin(); it != prefs.end();)
+        it = it.key().rfind("ADS_REWARD_DATE_KEY", 0) == 0 ? prefs.erase(it) : std::next(it);
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
     return buf;

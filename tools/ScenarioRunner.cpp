@@ -1,6 +1,7 @@
 #include "tools/ScenarioRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -19,12 +20,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
+#include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
 
 namespace tools {
 namespace {
@@ -120,6 +123,12 @@ bool CheckSet(const Words& w, std::string& err) {
     if (Leveling::ParseSetting(w[1], w[2], v, err)) return true;
     err = "set " + Echo(w[1]) + ": " + err;
     return false;
+}
+bool CheckRemote(const Words& w, std::string& err) {
+    bool ok = !w[1].empty() && w[1].size() <= 128;
+    for (unsigned char ch : w[1]) ok = ok && (std::isalnum(ch) || ch == '_' || ch == '.' || ch == '-');
+    if (!ok) err = "remote takes a key of letters, digits, '_', '.' or '-' (at most 128) and a value";
+    return ok;
 }
 bool CheckAds(const Words& w, std::string& err) {
     bool ok = (w[1] == "rewarded" && (w[2] == "complete" || w[2] == "skip" || w[2] == "fail")) ||
@@ -261,6 +270,7 @@ private:
         for (auto& [k, v] : prefs_) v();
         if (clock_) eng::Clock::Set(*clock_);
         for (auto& apply : ads_) apply();
+        for (auto& [key, value] : remote_) sdk::firebase::RemoteConfigStandIn::StartSettings().values[key] = value;
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
             return Fail(ScriptStatus::CannotRun, error);
@@ -279,7 +289,9 @@ private:
         }
         if (auto* l = driver_->rows()) {
             for (auto& row : queued_) l->injected.push_back(row);
-            for (auto& s : settings_) l->Apply(s);
+            // A setting of the script's own stays on top of a remote value, which is then not in effect.
+            for (auto& s : settings_)
+                if (l->Apply(s)) Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(s.key);
         }
         queued_.clear();
         return true;
@@ -338,7 +350,17 @@ private:
         Leveling::ParseSetting(c.words[1], c.words[2], v, error);
         settings_.push_back({c.words[1], v});
         if (driver_ && driver_->loaded())
-            if (auto* l = driver_->rows()) l->Apply(settings_.back());
+            if (auto* l = driver_->rows(); l && l->Apply(settings_.back()))
+                Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().erase(settings_.back().key);
+        return true;
+    }
+
+    // Values the remote-config service will hand out; they are fetched as the game starts.
+    bool CmdRemote(GameController*, const ScriptCommand& c) {
+        if (driver_ && driver_->loaded())
+            return Fail(ScriptStatus::BadCommand, "remote after the game has loaded: put it before the first command that plays");
+        remote_.emplace_back(c.words[1], c.words[2]);
+        if (driver_) sdk::firebase::RemoteConfigStandIn::StartSettings().values[c.words[1]] = c.words[2];
         return true;
     }
 
@@ -500,6 +522,10 @@ private:
         auto s = driver_->State();
         s["sounds"] = lastSounds_;
         s["ads"] = GameDriver::AdsState();
+        nlohmann::ordered_json remote = nlohmann::ordered_json::object();
+        for (auto& [key, value] : Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied())
+            std::visit([&remote, &key](const auto& v) { remote[key] = v; }, value);
+        s["remote"] = remote;
         // Kept out of the game's hash: what the player is shown on top of the board.
         auto* gc = driver_->game();
         auto cell = [gc](int bar) -> nlohmann::ordered_json {
@@ -666,6 +692,7 @@ private:
     std::vector<std::pair<std::string, std::function<void()>>> prefs_;
     std::vector<std::vector<BoardRules::RowBar>> queued_;
     std::vector<Leveling::Setting> settings_;
+    std::vector<std::pair<std::string, std::string>> remote_;
     std::vector<std::string> lastSounds_;
 };
 
@@ -680,6 +707,7 @@ std::span<const CommandEntry> Runner::Table() {
         {{"next", 1, 1, CheckPicture}, false, Never, &R::CmdNext},
         {{"set", 2, 2, CheckSet}, false, Never, &R::CmdSet},
         {{"ads", 2, 2, CheckAds}, false, Never, &R::CmdAds},
+        {{"remote", 2, 2, CheckRemote}, false, Never, &R::CmdRemote},
         {{"clock", 1, 1, CheckClock}, false, Never, &R::CmdClock},
         {{"advance", 1, 1, CheckAdvance}, false, Never, &R::CmdAdvance},
         {{"start", 0, 0, nullptr}, true, Never, &R::CmdStart},

@@ -11,10 +11,49 @@ void FieldList::Add(std::string name, int* p) { fields_.push_back({std::move(nam
 void FieldList::Add(std::string name, float* p) { fields_.push_back({std::move(name), p}); }
 void FieldList::Add(std::string name, bool* p) { fields_.push_back({std::move(name), p}); }
 void FieldList::Add(std::string name, std::string* p) { fields_.push_back({std::move(name), p}); }
+void FieldList::Add(std::string name, int* p, int min, int max) { fields_.push_back({std::move(name), p, double(min), double(max)}); }
+void FieldList::Add(std::string name, float* p, float min, float max) {
+    fields_.push_back({std::move(name), p, double(min), double(max)});
+}
+
+bool FieldList::Has(const std::string& name) const {
+    for (auto& f : fields_)
+        if (f.name == name) return true;
+    return false;
+}
+
+std::string FieldList::Check(const std::string& name, const FieldValue& v) const {
+    for (auto& f : fields_) {
+        if (f.name != name) continue;
+        std::optional<double> number;
+        if (auto* i = std::get_if<int64_t>(&v)) number = double(*i);
+        if (auto* d = std::get_if<double>(&v)) number = *d;
+        bool numeric = std::holds_alternative<int*>(f.ptr) || std::holds_alternative<float*>(f.ptr);
+        if (numeric && number && (*number < f.min || *number > f.max)) return "out of range";
+        int probeInt = 0;
+        float probeFloat = 0;
+        bool probeBool = false;
+        std::string probeText;
+        // The same conversion rules as Set, tried on a scratch copy.
+        FieldList probe;
+        if (std::holds_alternative<int*>(f.ptr)) probe.Add(name, &probeInt);
+        else if (std::holds_alternative<float*>(f.ptr)) probe.Add(name, &probeFloat);
+        else if (std::holds_alternative<bool*>(f.ptr)) probe.Add(name, &probeBool);
+        else probe.Add(name, &probeText);
+        return probe.Set(name, v) ? "" : "wrong type";
+    }
+    return "no such field";
+}
 
 bool FieldList::Set(const std::string& name, const FieldValue& v) const {
     for (auto& f : fields_) {
         if (f.name != name) continue;
+        if (std::holds_alternative<int*>(f.ptr) || std::holds_alternative<float*>(f.ptr)) {
+            double n = std::holds_alternative<int64_t>(v)  ? double(std::get<int64_t>(v))
+                       : std::holds_alternative<double>(v) ? std::get<double>(v)
+                                                           : 0;
+            if (n < f.min || n > f.max) return false;
+        }
         if (auto* ip = std::get_if<int*>(&f.ptr)) {
             if (auto* i = std::get_if<int64_t>(&v)) {
                 if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,9 +21,15 @@ public:
     void Add(std::string name, float* p);
     void Add(std::string name, bool* p);
     void Add(std::string name, std::string* p);
+    // With the range of values the field accepts, both ends included.
+    void Add(std::string name, int* p, int min, int max);
+    void Add(std::string name, float* p, float min, float max);
 
     // False when there is no such field or the value does not fit its type.
     bool Set(const std::string& name, const FieldValue& v) const;
+    // Why Set would refuse this value, or empty when it would write it. Writes nothing.
+    std::string Check(const std::string& name, const FieldValue& v) const;
+    bool Has(const std::string& name) const;
     std::optional<FieldValue> Get(const std::string& name) const;
     std::vector<std::string> Names() const;
 
@@ -30,6 +37,8 @@ private:
     struct Field {
         std::string name;
         std::variant<int*, float*, bool*, std::string*> ptr;
+        double min = -std::numeric_limits<double>::infinity();
+        double max = std::numeric_limits<double>::infinity();
     };
     std::vector<Field> fields_;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/fields/Fields.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Prefs.h"
 #include "framework/analytics/IAnalyticsManager.h"
@@ -42,6 +43,11 @@ void AdsManager::Start() {
     if (auto* cm = _currencyManager.get()) {
         if (cm->IsCurrencyTypeConfigured(_currencyDisabledAds) && cm->GetCurrency(_currencyDisabledAds) > 0) DisableAd();
     }
+}
+
+void AdsManager::DeclareFields(eng::FieldList& f) {
+    f.Add("_interstitialEnabled", &_interstitialEnabled);
+    f.Add("_interstitialInterval", &_interstitialInterval, 0, 86400);  // at most one a day
 }
 
 void AdsManager::Update() {

@@ -82,6 +82,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // The interstitial rules a remote configuration may tune.
+    void DeclareFields(eng::FieldList& f) override;
     const char* TypeName() const override { return "AdsManager"; }
 
 private:

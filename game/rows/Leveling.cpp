@@ -99,8 +99,8 @@ void Leveling::ResetTutorial() { TutorialHurdleList.clear(); }
 
 void Leveling::DeclareFields(eng::FieldList& f) {
     f.Add("gridWidth", &gridWidth);
-    f.Add("rows_bomb_chance", &rows_bomb_chance);
-    f.Add("rows_stone_chance", &rows_stone_chance);
+    f.Add("rows_bomb_chance", &rows_bomb_chance, 0.0f, 1.0f);
+    f.Add("rows_stone_chance", &rows_stone_chance, 0.0f, 1.0f);
 }
 
 namespace {

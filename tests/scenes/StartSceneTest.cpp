@@ -43,7 +43,9 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
     EXPECT_EQ(ServiceLocator::RegisteredNames(),
               (std::vector<std::string>{"Corvane.Ads.AdsNetworkService", "Corvane.Ads.IAdsManager",
                                         "Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
-                                        "Corvane.ISceneLoadingHandler", "Corvane.Saves.SaveManager"}));
+                                        "Corvane.Facebook.FacebookManager", "Corvane.FirebaseSDK.FirebaseRemoteConfigManager",
+                                        "Corvane.ISceneLoadingHandler", "Corvane.Network.NetworkManager",
+                                        "Corvane.Saves.SaveManager"}));
     auto* currencies = ServiceLocator::Get<CurrencyManager>();
     ASSERT_NE(currencies, nullptr);
     EXPECT_EQ(currencies->GetCurrency("coins"), 0);

@@ -80,6 +80,8 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
         v << std::get<double>(c.common.settings.front().value);
         return c.common.settings.front().key + "=" + v.str();
     }
+    if (option == "--remote-config" && !c.common.remoteConfig.empty()) return c.common.remoteConfig;
+    if (option == "--push-message" && !c.common.pushMessages.empty()) return c.common.pushMessages.front();
     if (option == "--system-setting" && !c.common.systemSettings.empty())
         return c.common.systemSettings.begin()->first + "=" + c.common.systemSettings.begin()->second;
     return std::nullopt;
@@ -97,6 +99,8 @@ const OptionCase kOptions[] = {
     {"--system-setting", "firebase.test.lab=true", false},
     {"--set", "rows_bomb_chance=0.5", false},
     {"--window-size", "600x900", false},
+    {"--remote-config", "rc.json", false},
+    {"--push-message", "{\"from\":\"news\"}", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -106,14 +110,14 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames clock setting set size
-    {{}, "UUUUUUURUUU"},  // the window reads the system clock
-    {{"script", "s.txt"}, "URAUUARUUUU"},
-    {{"bot"}, "UUAURARUUUR"},
-    {{"monkey"}, "UUAURAUUUUR"},
-    {{"perf"}, "RUAURAUUUUR"},
-    {{"replay", "r.jsonl"}, "RRAURARRURR"},  // a recording replays the default rows
-    {{"record", "r.jsonl"}, "UUUUURURURU"},
+    //                          dir seed mute quiet shot headless frames clock setting set size remote push
+    {{}, "UUUUUUURUUUUU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAUUARUUUUUU"},
+    {{"bot"}, "UUAURARUUURUU"},
+    {{"monkey"}, "UUAURAUUUURUU"},
+    {{"perf"}, "RUAURAUUUURUU"},
+    {{"replay", "r.jsonl"}, "RRAURARRURRRR"},  // a recording replays the default rows
+    {{"record", "r.jsonl"}, "UUUUURURURURU"},
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -207,6 +211,10 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"script", "s.txt", "--window-size", "450x3841"}, "from 600 to 3840"},
         {{"--window-size", "-450x800"}, "from 360 to 3840"},
         {{"--window-size", garbage}, "--window-size"},
+        {{"--remote-config", ""}, "--remote-config: the name is empty"},
+        {{"--push-message", "[1]"}, "not a JSON object"},
+        {{"--push-message", "{\"from\": 3}"}, "\"from\" is not text"},
+        {{"bot", "--push-message", "{\"a\":\"" + std::string(5000, 'x') + "\"}"}, "longer than 4096 bytes"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);

@@ -80,4 +80,39 @@ TEST(Fields, UnknownNamesAndListing) {
     EXPECT_EQ(Fields::Names(t), (std::vector<std::string>{"Speed", "Delay", "Muted", "Label"}));
 }
 
+struct Ranged : Component {
+    int count = 3;
+    float chance = 0.5f;
+    void DeclareFields(FieldList& f) override {
+        f.Add("Count", &count, 0, 10);
+        f.Add("Chance", &chance, 0.0f, 1.0f);
+    }
+};
+
+TEST(Fields, RangesBoundWritesAndCheckWritesNothing) {
+    struct Case {
+        const char* field;
+        FieldValue value;
+        const char* why;  // what Check says; "" when Set writes it
+    };
+    const Case cases[] = {
+        {"Count", int64_t(10), ""},           {"Count", int64_t(0), ""},
+        {"Count", int64_t(11), "out of range"}, {"Count", -1.0, "out of range"},
+        {"Count", 2.5, "wrong type"},         {"Chance", 1.0, ""},
+        {"Chance", 1.0001, "out of range"},   {"Chance", int64_t(-1), "out of range"},
+        {"Chance", kNaN, "wrong type"},       {"Chance", std::string("0.3"), "wrong type"},
+        {"Nope", int64_t(1), "no such field"},
+    };
+    for (const auto& c : cases) {
+        Ranged r;
+        FieldList l;
+        r.DeclareFields(l);
+        std::string what = std::string(c.field) + " = " + Show(c.value);
+        EXPECT_EQ(l.Check(c.field, c.value), c.why) << what;
+        EXPECT_EQ(r.count, 3) << what << ": Check wrote";
+        EXPECT_EQ(r.chance, 0.5f) << what << ": Check wrote";
+        EXPECT_EQ(l.Set(c.field, c.value), std::string(c.why).empty()) << what;
+    }
+}
+
 }  // namespace

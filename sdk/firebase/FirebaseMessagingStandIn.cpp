@@ -1,0 +1,78 @@
+#include "sdk/firebase/FirebaseMessagingStandIn.h"
+
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/DataFolder.h"
+
+namespace sdk::firebase {
+namespace {
+
+constexpr const char* kTokenFile = "sdk/messaging_token.txt";
+constexpr const char* kRecord = "sdk/messaging.jsonl";
+
+void Record(nlohmann::json line) { eng::DataFolder::Append(kRecord, line.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)); }
+
+// A token of plain letters and digits; anything else in the file is not one.
+bool PlainToken(const std::string& t) {
+    if (t.empty() || t.size() > 256) return false;
+    for (unsigned char c : t)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != ':') return false;
+    return true;
+}
+
+}  // namespace
+
+MessagingStandIn::Settings& MessagingStandIn::StartSettings() {
+    static Settings s;
+    return s;
+}
+
+bool MessagingStandIn::CheckMessage(const std::string& json, std::string& why) {
+    if (json.size() > kMaxMessageBytes) {
+        why = "longer than " + std::to_string(kMaxMessageBytes) + " bytes";
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
+    if (doc.contains("from") && !doc["from"].is_string()) {
+        why = "\"from\" is not text";
+        return false;
+    }
+    return true;
+}
+
+std::string MessagingStandIn::Masked(const std::string& secret) {
+    if (secret.size() <= 4) return std::string(secret.size(), '*');
+    return std::string(secret.size() - 4, '*') + secret.substr(secret.size() - 4);
+}
+
+void MessagingStandIn::Subscribe(std::function<void(const std::string&)> onToken, std::function<void(const Message&)> onMessage) {
+    std::string token;
+    eng::StoredRead read = eng::DataFolder::ReadStored(kTokenFile, 1024);
+    if (read.status == eng::StoredRead::Status::Ok) {
+        token = read.text;
+        while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
+    }
+    if (!PlainToken(token)) {
+        // A fixed first token keeps every simulated run the same.
+        token = "standin-device-token-0001";
+        eng::DataFolder::Write(kTokenFile, token + "\n");
+    }
+    Record({{"event", "register"}, {"token", Masked(token)}});
+    if (onToken) onToken(token);
+    for (const std::string& text : settings_.messages) {
+        std::string why;
+        if (!CheckMessage(text, why)) continue;
+        nlohmann::json doc = nlohmann::json::parse(text);
+        Message m{doc.value("from", std::string()), text};
+        Record({{"event", "message"}, {"from", m.from}});
+        if (onMessage) onMessage(m);
+    }
+}
+
+}  // namespace sdk::firebase

@@ -1,0 +1,101 @@
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/DataFolder.h"
+
+namespace sdk::firebase {
+
+RemoteConfigStandIn::Settings& RemoteConfigStandIn::StartSettings() {
+    static Settings s;
+    return s;
+}
+
+RemoteConfigStandIn::RemoteConfigStandIn(Settings settings) : settings_(std::move(settings)) {}
+
+RemoteConfigStandIn::~RemoteConfigStandIn() { WaitIdle(); }
+
+void RemoteConfigStandIn::WaitIdle() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool RemoteConfigStandIn::ParseDocument(const std::string& text, std::map<std::string, std::string>& out,
+                                        std::string& problem) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        problem = "the document is not a JSON object";
+        return false;
+    }
+    for (auto& [key, value] : doc.items()) {
+        if (value.is_null()) continue;
+        // Numbers keep their written form in the C locale; objects and arrays stay JSON text.
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    return true;
+}
+
+void RemoteConfigStandIn::Fetch(std::function<void(bool ok)> done) {
+    WaitIdle();
+    worker_ = std::thread([this, done = std::move(done)] {
+        std::map<std::string, std::string> values;
+        std::string problem;
+        bool ok = true;
+        if (!settings_.path.empty()) {
+            eng::FileRead read = eng::ReadRegularFile(settings_.path, kMaxDocumentBytes);
+            switch (read.status) {
+                case eng::FileRead::Status::Ok: ok = ParseDocument(read.text, values, problem); break;
+                case eng::FileRead::Status::Missing:  // nothing configured remotely, unless it was asked for
+                    if (settings_.required) {
+                        problem = "the document does not exist";
+                        ok = false;
+                    }
+                    break;
+                case eng::FileRead::Status::TooLarge:
+                    problem = "the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+                    ok = false;
+                    break;
+                case eng::FileRead::Status::NotAFile:
+                    problem = std::string("the document is ") + read.kind + ", not a file";
+                    ok = false;
+                    break;
+                case eng::FileRead::Status::Failed:
+                    problem = "the document cannot be read";
+                    ok = false;
+                    break;
+            }
+        }
+        // A bad document brings nothing new: the values active now stay as they are.
+        if (ok)
+            for (auto& [k, v] : settings_.values) values[k] = v;
+        {
+            std::lock_guard lock(mutex_);
+            if (ok) {
+                fetched_ = std::move(values);
+                haveFetched_ = true;
+            }
+            if (!problem.empty()) problems_ = problem;
+        }
+        if (done) done(ok);
+    });
+}
+
+bool RemoteConfigStandIn::Activate() {
+    std::lock_guard lock(mutex_);
+    if (!haveFetched_) return false;
+    active_ = fetched_;
+    haveFetched_ = false;
+    return true;
+}
+
+std::string RemoteConfigStandIn::GetValue(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = active_.find(key);
+    return it == active_.end() ? std::string() : it->second;
+}
+
+std::string RemoteConfigStandIn::TakeProblems() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(problems_, {});
+}
+
+}  // namespace sdk::firebase
