@@ -5,15 +5,16 @@
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "framework/popups/PopupOverlay.h"
 
 namespace Corvane::Popups {
 
-namespace {
-uint64_t backKeyFrame = UINT64_MAX;
+bool Popup::BackKeyTaken() {
+    auto* manager = ServiceLocator::Get<PopupManager>(true);
+    return manager && manager->backKeyFrame_ == eng::Time::frameCount();
 }
-
-bool Popup::BackKeyTaken() { return backKeyFrame == eng::Time::frameCount(); }
 
 void Popup::Awake() {
     overlayClick_ = PopupOverlay::OnClick.Subscribe([this] { OnBackgroundClick(); });
@@ -34,7 +35,7 @@ void Popup::DeclareFields(eng::FieldList& f) {
 void Popup::Update() {
     // Hidden popups are inactive and never get here.
     if (_isShowing && CloseByBackButton && eng::Input::GetKeyUp(eng::Key::Escape) && !BackKeyTaken()) {
-        backKeyFrame = eng::Time::frameCount();
+        if (auto* manager = ServiceLocator::Get<PopupManager>(true)) manager->backKeyFrame_ = eng::Time::frameCount();
         Close();
     }
 }

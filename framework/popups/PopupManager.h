@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ public:
     const char* TypeName() const override { return "PopupManager"; }
 
 private:
+    friend class Popup;  // marks the frame in which a popup took the back key
     struct Entry {
         eng::Ref<Popup> popup;
         eng::Subscription opened, closed;
@@ -75,6 +77,7 @@ private:
     std::vector<std::string> _showedPopups;
     std::vector<BuiltTemplate> templates_;
     eng::Subscription freezeOpened_, freezeClosed_;
+    uint64_t backKeyFrame_ = UINT64_MAX;
     bool frozen_ = false;
     float savedTimeScale_ = 1;
 };
