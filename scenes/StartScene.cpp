@@ -20,9 +20,12 @@
 #include "framework/core/ServiceLoaderProgressBar.h"
 #include "framework/core/ServiceLoadingStep.h"
 #include "framework/economy/CurrencyManager.h"
+#include "framework/popups/PopupManager.h"
+#include "framework/popups/PromoManager.h"
 #include "framework/presentation/DontDestroy.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
+#include "scenes/FrameworkPopups.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -113,6 +116,28 @@ Corvane::LoadingTemplate AdsStep() {
     });
 }
 
+// The framework's popups, drawn over the game's own, and the promotions that open them.
+Corvane::LoadingTemplate PopupsStep() {
+    using Corvane::Popups::PopupManager;
+    return Step("PopupManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<eng::Canvas>()->sortingOrder = framework_popups::kSortingOrder;
+        auto* manager = go->AddComponent<PopupManager>();
+        manager->ControlTimeScale = true;
+        manager->basePopups = framework_popups::Templates();
+        framework_popups::AddOverlay(go);
+        go->AddComponent<Corvane::ServiceClassBinder<PopupManager>>(manager);
+    });
+}
+
+Corvane::LoadingTemplate PromosStep() {
+    using Corvane::Promo::PromoManager;
+    return Step("PromoManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* promos = go->AddComponent<PromoManager>();
+        promos->PromoConfigs = framework_popups::Promotions();
+        go->AddComponent<Corvane::ServiceClassBinder<PromoManager>>(promos);
+    });
+}
+
 Corvane::LoadingTemplate SceneLoadingStep() {
     return Step("SceneLoadingHandler", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* handler = go->AddComponent<Corvane::SceneLoadingHandler>();
@@ -186,7 +211,9 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), AdsStep(), SceneLoadingStep()};
+    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), CurrencyStep(), AdsStep(),
+                                PopupsStep(), PromosStep(),
+                                SceneLoadingStep()};
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {
         if (Loading* l = ref.get()) l->setEnabled(true);
     });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -286,6 +287,13 @@ nlohmann::ordered_json GameDriver::State() {
 std::string GameDriver::Hash() {
     auto state = State();
     state.erase("sounds");
+    // Services that only sit around the game (popups over it, promotions) leave the game's hash
+    // as it was: a new one of them changes nothing a player of the board could see.
+    static const std::set<std::string> kAroundTheGame = {"Corvane.Popups.PopupManager", "Corvane.Promo.PromoManager"};
+    nlohmann::ordered_json services = nlohmann::ordered_json::array();
+    for (auto& name : state["services"])
+        if (!kAroundTheGame.count(name.get<std::string>())) services.push_back(name);
+    state["services"] = services;
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(BoardPicture() + state.dump())));
     return buf;

@@ -43,7 +43,8 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
     EXPECT_EQ(ServiceLocator::RegisteredNames(),
               (std::vector<std::string>{"Corvane.Ads.AdsNetworkService", "Corvane.Ads.IAdsManager",
                                         "Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
-                                        "Corvane.ISceneLoadingHandler", "Corvane.Saves.SaveManager"}));
+                                        "Corvane.ISceneLoadingHandler", "Corvane.Popups.PopupManager",
+                                        "Corvane.Promo.PromoManager", "Corvane.Saves.SaveManager"}));
     auto* currencies = ServiceLocator::Get<CurrencyManager>();
     ASSERT_NE(currencies, nullptr);
     EXPECT_EQ(currencies->GetCurrency("coins"), 0);
@@ -64,7 +65,11 @@ TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
     RunStartScene();
     ServiceLocator::Get<CurrencyManager>()->AddCurrency("coins", 3, "level");
     Frames(1);
-    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""), "{\"Currencies\":{\"currency_values\":[3,0]}}");
+    // The promotions' record follows, with the first start of this install.
+    EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""),
+              "{\"Currencies\":{\"currency_values\":[3,0]},\"promo\":{\"PromoManagerData\":\"%7b%22InstallDate%22%3a%22"
+              "2026-01-01T12%3a00%3a00%22%2c%22CompleteCounters%22%3a%5b%5d%2c%22StartDates%22%3a%5b%5d%2c%22"
+              "CompleteDates%22%3a%5b%5d%7d\"}}");
 
     // The next run registers its scenes again, as the app does at start.
     eng::Engine::Reset();
