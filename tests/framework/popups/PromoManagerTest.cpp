@@ -5,11 +5,13 @@
 #include "engine/core/Clock.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/ui/UI.h"
 #include "framework/core/SaveManager.h"
 #include "framework/core/ServiceClassBinder.h"
 #include "framework/core/UrlEscape.h"
 #include "framework/popups/PopupManager.h"
 #include "framework/popups/PromoDates.h"
+#include "framework/popups/PromoTimerText.h"
 #include "tests/framework/FrameworkTest.h"
 #include "tests/framework/popups/FakeAnalytics.h"
 
@@ -260,6 +262,41 @@ TEST_F(PromoManagerTest, CompletionCounterResetsAfterItsDays) {
         EXPECT_EQ(promos->CompleteCount("p"), c.count) << c.daysAgo;
         TearDown();
     }
+}
+
+TEST(PromoTimerText, RemainingTime) {
+    using Corvane::Promo::PromoTimerText;
+    EXPECT_EQ(PromoTimerText::Format("Ends in: ", 26 * 3600 + 5 * 60 + 9), "Ends in: 26:05:09");
+    EXPECT_EQ(PromoTimerText::Format("Ends in: ", 59), "Ends in: 0:00:59");
+    EXPECT_EQ(PromoTimerText::Format("Ends in: ", 0), "");
+    EXPECT_EQ(PromoTimerText::Format("Ends in: ", -5), "");
+}
+
+TEST_F(PromoManagerTest, SaleTimerCountsDownTheActivePeriod) {
+    eng::Clock::Set(At("2026-03-10T10:00:00"));
+    PromoConfig sale = Always("sale");
+    sale.PopupID = "Sale";
+    sale.ActivePeriod = 90;
+    Start({sale});
+    popups->basePopups.push_back({"Sale", [](eng::GameObject* parent) {
+                                      auto* root = eng::GameObject::Create("Sale", parent);
+                                      auto* popup = root->AddComponent<Corvane::Promo::SalePopup>();
+                                      auto* t = eng::GameObject::Create("Timer", root);
+                                      t->AddComponent<eng::UIText>();
+                                      popup->SaleTimer = t->AddComponent<Corvane::Promo::PromoTimerText>();
+                                      return popup;
+                                  }});
+    promos->ShowPromo(sale);
+    Frames(1);
+    eng::Clock::Set(At("2026-03-10T10:30:00"));
+    Frames(60);  // the timer writes once a second
+    auto* label = popups->GetCurrentPopup()->gameObject()->Find("Timer")->GetComponent<eng::UIText>();
+    EXPECT_EQ(label->text, "Ends in: 1:00:00");
+    Frames(60);
+    EXPECT_EQ(label->text, "Ends in: 0:59:59");
+    eng::Clock::Set(At("2026-03-10T11:30:00"));
+    Frames(60);
+    EXPECT_EQ(label->text, "");
 }
 
 TEST(PromoDates, CalendarFacts) {
