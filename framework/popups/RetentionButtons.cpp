@@ -38,6 +38,7 @@ void RateUsButton::OnButtonClick() {
     }
     std::string url = StoreUrl(platform, iosAppID, androidPackageID);
     if (!url.empty()) {
+        eng::Log::Info("RateUsButton: store page " + url);
         if (!eng::Platform::OpenURL(url)) eng::Log::Warning("RateUsButton: the store page could not be opened");
     } else if (otherPlatform) {
         otherPlatform();
