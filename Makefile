@@ -44,7 +44,7 @@ soak: build
 # once fixed, the input goes to tests/fuzz/<name>/ as a regression fixture.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR := build/fuzz
-FUZZERS := ScriptParser PrefsParser ReplayReader SaveReader UrlUnescape
+FUZZERS := ScriptParser PrefsParser ReplayReader SaveReader UrlUnescape PromoRecord
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROWFEN_FUZZ=ON

@@ -13,6 +13,7 @@
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
 #include "game/services/Global.h"
+#include "scenes/FrameworkPopups.h"
 #include "game/screens/CameraActive.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
@@ -134,6 +135,7 @@ void BuildPlay() {
     root->AddComponent<Global>();
     auto* pop = root->AddComponent<UIPop>();
     auto* sm = root->AddComponent<ScreenManager>();
+    framework_popups::AddTitlePlacement(root, sm);
     auto* gc = root->AddComponent<GameController>();
     gc->camera_animator = shake;
     gc->Level = level;

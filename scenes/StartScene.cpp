@@ -28,6 +28,8 @@
 #include "framework/economy/SkinsManager.h"
 #include "framework/presentation/DebugCounters.h"
 #include "framework/presentation/DebugLogHandler.h"
+#include "framework/popups/PopupManager.h"
+#include "framework/popups/PromoManager.h"
 #include "framework/presentation/DontDestroy.h"
 #include "framework/presentation/MusicManager.h"
 #include "framework/presentation/ScreenUtility.h"
@@ -41,6 +43,7 @@
 #include "framework/remote/NetworkManager.h"
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
+#include "scenes/FrameworkPopups.h"
 #include "scenes/Scenes.h"
 #include "scenes/Themes.h"
 
@@ -216,6 +219,28 @@ Corvane::LoadingTemplate AdsStep() {
     });
 }
 
+// The framework's popups, drawn over the game's own, and the promotions that open them.
+Corvane::LoadingTemplate PopupsStep() {
+    using Corvane::Popups::PopupManager;
+    return Step("PopupManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<eng::Canvas>()->sortingOrder = framework_popups::kSortingOrder;
+        auto* manager = go->AddComponent<PopupManager>();
+        manager->ControlTimeScale = true;
+        manager->basePopups = framework_popups::Templates();
+        framework_popups::AddOverlay(go);
+        go->AddComponent<Corvane::ServiceClassBinder<PopupManager>>(manager);
+    });
+}
+
+Corvane::LoadingTemplate PromosStep() {
+    using Corvane::Promo::PromoManager;
+    return Step("PromoManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        auto* promos = go->AddComponent<PromoManager>();
+        promos->PromoConfigs = framework_popups::Promotions();
+        go->AddComponent<Corvane::ServiceClassBinder<PromoManager>>(promos);
+    });
+}
+
 Corvane::LoadingTemplate SceneLoadingStep() {
     return Step("SceneLoadingHandler", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* handler = go->AddComponent<Corvane::SceneLoadingHandler>();
@@ -363,7 +388,8 @@ void BuildStartScene() {
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
     loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(), MessagingStep(),
-                               NetworkStep(), FacebookStep(), CurrencyStep(), SkinsStep(), AdsStep(), SceneLoadingStep()};
+                               NetworkStep(),     FacebookStep(),  CurrencyStep(),     SkinsStep(),
+                               AdsStep(),         PopupsStep(),    PromosStep(),       SceneLoadingStep()};
     loader->syncLoadingSteps.push_back(MusicStep());
     loader->syncLoadingSteps.push_back(DebugToolsStep());
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {

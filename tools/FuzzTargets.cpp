@@ -10,6 +10,7 @@
 #include "framework/core/JsonWriter.h"
 #include "framework/core/SaveManager.h"
 #include "framework/core/UrlEscape.h"
+#include "framework/popups/PromoManager.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -62,6 +63,16 @@ void FuzzUrlUnescape(const uint8_t* data, size_t size) {
     // then on escaping is undone exactly.
     std::string once = Corvane::Saves::UrlUnescape(Corvane::Saves::UrlEscape(text));
     if (Corvane::Saves::UrlUnescape(Corvane::Saves::UrlEscape(once)) != once) __builtin_trap();
+}
+
+void FuzzPromoRecord(const uint8_t* data, size_t size) {
+    using Corvane::Promo::PromoManager;
+    Corvane::Promo::PromoSaveVO record;
+    if (!PromoManager::FromJson(std::string_view(reinterpret_cast<const char*>(data), size), record)) return;
+    // A record that was read writes back to text that reads to the same record.
+    std::string text = PromoManager::ToJson(record);
+    Corvane::Promo::PromoSaveVO again;
+    if (!PromoManager::FromJson(text, again) || PromoManager::ToJson(again) != text) __builtin_trap();
 }
 
 }  // namespace tools

@@ -13,5 +13,6 @@ void FuzzPrefsParser(const uint8_t* data, size_t size);
 void FuzzReplayReader(const uint8_t* data, size_t size);
 void FuzzSaveReader(const uint8_t* data, size_t size);
 void FuzzUrlUnescape(const uint8_t* data, size_t size);
+void FuzzPromoRecord(const uint8_t* data, size_t size);
 
 }  // namespace tools

@@ -21,6 +21,9 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/remote/FirebaseRemoteComponent.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
+#include "framework/popups/PromoManager.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/rows/Leveling.h"
@@ -541,6 +544,10 @@ private:
         s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
         s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
         s["taken"] = gc && gc->drag().keyHeld();
+        auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+        s["framework_popups"] = popups ? popups->StackIDs() : std::vector<std::string>{};
+        auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true);
+        s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
         return s;
     }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "framework/ads/IAdsManager.h"
 #include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
 #include "game/progress/Entity.h"
 #include "game/screens/LevelProgressBar.h"
@@ -68,6 +69,7 @@ void ScreenManager::UsePopups(UIPop* popups) {
 void ScreenManager::SetScreen(SCREEN_EVENT_TYPE s) {
     CURRENT_SCREEN = s;
     if (auto* p = Popup_manager.get()) p->TellBoard();
+    ScreenChanged.Invoke(s);
 }
 
 void ScreenManager::Start() {
@@ -78,6 +80,13 @@ void ScreenManager::Start() {
 }
 
 void ScreenManager::Update() {
+    // A framework popup over the screens takes the back key and the pointer, also in the frame
+    // in which the back key closed it.
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    if ((framework && framework->IsPopupShowing()) || Corvane::Popups::Popup::BackKeyTaken()) {
+        UpdateWatchButton();
+        return;
+    }
     // Escape that puts back a bar taken with the keyboard is not the back key.
     auto* board = game_manager.get();
     if (eng::Input::GetKeyUp(eng::Key::Escape) && !(board && board->TakesBackKey())) BackKey();

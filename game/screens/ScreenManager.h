@@ -18,6 +18,7 @@ const char* ToString(SCREEN_EVENT_TYPE s);
 class ScreenManager : public SingletonComponent<ScreenManager> {
 public:
     SCREEN_EVENT_TYPE CURRENT_SCREEN = SCREEN_EVENT_TYPE::PLAY;
+    eng::Event<SCREEN_EVENT_TYPE> ScreenChanged;  // after every SetScreen, with the new screen
     eng::Ref<GameController> game_manager;
     eng::Ref<UIPop> Popup_manager;
     std::vector<eng::Ref<eng::GameObject>> ResultObjs;  // 0 title, 1 game over, 2 new record

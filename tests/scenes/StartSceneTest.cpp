@@ -45,6 +45,7 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
                                         "Corvane.Analytics.IAnalyticsManager", "Corvane.Currency.CurrencyManager",
                                         "Corvane.Facebook.FacebookManager", "Corvane.FirebaseSDK.FirebaseRemoteConfigManager",
                                         "Corvane.ISceneLoadingHandler", "Corvane.Network.NetworkManager",
+                                        "Corvane.Popups.PopupManager", "Corvane.Promo.PromoManager",
                                         "Corvane.Saves.SaveManager"}));
     auto* currencies = ServiceLocator::Get<CurrencyManager>();
     ASSERT_NE(currencies, nullptr);
@@ -70,9 +71,13 @@ TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
     RunStartScene();
     ServiceLocator::Get<CurrencyManager>()->AddCurrency("coins", 3, "level");
     Frames(1);
+    // The themes' record follows, then the promotions', with the first start of this install.
     EXPECT_EQ(eng::DataFolder::Read("save.json").value_or(""),
               "{\"Currencies\":{\"currency_values\":[3,0]},"
-              "\"theme_manager\":{\"active_theme_index\":0,\"unlocked_themes\":[]}}");
+              "\"theme_manager\":{\"active_theme_index\":0,\"unlocked_themes\":[]},"
+              "\"promo\":{\"PromoManagerData\":\"%7b%22InstallDate%22%3a%22"
+              "2026-01-01T12%3a00%3a00%22%2c%22CompleteCounters%22%3a%5b%5d%2c%22StartDates%22%3a%5b%5d%2c%22"
+              "CompleteDates%22%3a%5b%5d%7d\"}}");
 
     // The next run registers its scenes again, as the app does at start.
     eng::Engine::Reset();

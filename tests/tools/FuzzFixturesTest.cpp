@@ -21,6 +21,7 @@ TEST(FuzzFixtures, EveryFixtureRunsCleanly) {
         {"ReplayReader", tools::FuzzReplayReader},
         {"SaveReader", tools::FuzzSaveReader},
         {"UrlUnescape", tools::FuzzUrlUnescape},
+        {"PromoRecord", tools::FuzzPromoRecord},
     };
     int files = 0;
     for (auto& h : harnesses) {

@@ -1,0 +1,177 @@
+#include "scenes/FrameworkPopups.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupOverlay.h"
+#include "framework/popups/PromoManager.h"
+#include "framework/popups/RateUsPopup.h"
+#include "framework/popups/RetentionButtons.h"
+#include "game/screens/ScreenManager.h"
+#include "game/services/Global.h"
+#include "scenes/Ui.h"
+
+using eng::Color;
+using eng::GameObject;
+using eng::Vec2;
+
+namespace scenes::framework_popups {
+
+namespace {
+
+const Color kBrown = Color::Rgb(0x6B3E16), kGrey = Color::Rgb(0xB0B0B0), kGreen = Color::Rgb(0x4CAF50),
+            kBlue = Color::Rgb(0x3FA7D6);
+
+// The support address and the store entries are settings of their buttons.
+constexpr const char* kSupportEmail = "support@corvane.example";
+
+GameObject* Panel(GameObject* root, const std::string& title, float height) {
+    auto* inbox = ui::Node("Inbox", root, {0, 60}, {880, height});
+    static const eng::SpritePtr panel =
+        eng::Shapes::RoundedRect("fw_panel", 440, 480, 40, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 6);
+    ui::Image(inbox, panel, {1, 1, 1, 1}, true);  // taps on the panel are not taps on the dim
+    ui::Text(ui::Node("Title", inbox, {0, height / 2 - 90}, {800, 110}), title, 64, kBrown);
+    return inbox;
+}
+
+void Body(GameObject* parent, const std::string& text, float y) {
+    ui::Text(ui::Node("Body", parent, {0, y}, {780, 200}), text, 40, kBrown);
+}
+
+eng::Button* Small(const std::string& name, GameObject* parent, Vec2 pos, const std::string& label,
+                   std::function<void()> fn, Color color = kGreen) {
+    auto* b = ui::Button(name, parent, pos, {360, 120}, label, name, std::move(fn), color);
+    if (auto* l = b->gameObject()->Find("Label"))
+        if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 44;
+    return b;
+}
+
+Corvane::Popups::Popup* BuildRateUs(GameObject* parent) {
+    using Corvane::Popups::RateUsPopup;
+    auto* root = ui::Stretch("RateUsPopup", parent);
+    root->SetActive(false);
+    auto* popup = root->AddComponent<RateUsPopup>();
+    eng::Ref<RateUsPopup> self(popup);
+    auto call = [self](void (RateUsPopup::*op)()) {
+        return [self, op] { if (auto* p = self.get()) (p->*op)(); };
+    };
+    auto* inbox = Panel(root, "ENJOYING MARROWFEN?", 980);
+
+    // Stars stay on every page: they show the rating chosen.
+    static const eng::SpritePtr disc = eng::Shapes::Circle("fw_star", 128, {1, 1, 1, 1});
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "Star" + std::to_string(i + 1);
+        auto* star = ui::Node(name, inbox, {-320.0f + 160 * i, 190}, {140, 140});
+        popup->Stars.push_back(ui::Image(star, disc, popup->NotChoisedStarColor, true));
+        auto* b = star->AddComponent<eng::Button>();
+        b->operation = name;
+        b->AddListener([self, i] { if (auto* p = self.get()) p->StarChoised(i + 1); });
+        ui::Text(ui::Stretch("Label", star), "\u2605", 90, {1, 1, 1, 1});
+    }
+
+    auto page = [&](int n) {
+        auto* p = ui::Stretch("Step" + std::to_string(n), inbox);
+        popup->Steps.push_back(p);
+        return p;
+    };
+    const Vec2 left{-200, -360}, right{200, -360}, middle{0, -360};
+    auto* choose = page(0);
+    Body(choose, "How many stars would you give it?", -60);
+    Small("RateUsLater", choose, middle, "LATER", call(&RateUsPopup::Close), kGrey);
+
+    auto* confirm = page(1);
+    auto* review = ui::Node("Review", confirm, {0, -60}, {780, 200});
+    popup->ReviewText = ui::Text(review, "", 40, kBrown);
+    popup->ReviewTexts = {"Oh no. What went wrong?", "Not great, then.", "It is all right.", "Glad you like it!",
+                          "Wonderful, thank you!"};
+    Small("RateUsConfirm", confirm, left, "SEND", call(&RateUsPopup::FinalStep));
+    Small("RateUsLater", confirm, right, "LATER", call(&RateUsPopup::Close), kGrey);
+
+    auto* good = page(2);
+    Body(good, "Thank you! A rating in the store helps Marrowfen a lot.", -60);
+    auto* store = Small("RateUsStore", good, left, "RATE", [self] {
+        if (auto* p = self.get()) {
+            p->Rated();
+            p->Close();
+        }
+    });
+    auto* rate = store->gameObject()->AddComponent<Corvane::Popups::RateUsButton>();
+    rate->androidPackageID = "com.corvane.marrowfen";
+    rate->otherPlatform = [] {
+        if (Global* g = Global::instance()) g->go_market();
+    };
+    Small("RateUsLater", good, right, "LATER", call(&RateUsPopup::Close), kGrey);
+
+    auto* poor = page(3);
+    Body(poor, "Sorry to hear that. Tell us what to make better?", -60);
+    auto* mail = Small("RateUsSupport", poor, left, "WRITE", [self] {
+        if (auto* p = self.get()) {
+            p->Rated();
+            p->Close();
+        }
+    }, kBlue);
+    mail->gameObject()->AddComponent<Corvane::Popups::SupportEmailButton>()->SupportEmail = kSupportEmail;
+    Small("RateUsClose", poor, right, "CLOSE", call(&RateUsPopup::Close), kGrey);
+
+    popup->ShowStep(0);
+    return popup;
+}
+
+// Checks the title's placement each time the screens come back to the title.
+class TitlePlacement : public eng::Component {
+public:
+    eng::Ref<ScreenManager> screens;
+
+    void Start() override {
+        ScreenManager* sm = screens.get();
+        if (!sm) return;
+        changed_ = sm->ScreenChanged.Subscribe([this](SCREEN_EVENT_TYPE s) { Seen(s); });
+        Seen(sm->CURRENT_SCREEN);
+    }
+    const char* TypeName() const override { return "TitlePlacement"; }
+
+private:
+    void Seen(SCREEN_EVENT_TYPE s) {
+        bool onTitle = s == SCREEN_EVENT_TYPE::MAIN;
+        if (onTitle && !onTitle_)
+            if (auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true))
+                promos->CheckPromoPlacement("Main", eng::Prefs::GetInt("CurrentStage", 1));
+        onTitle_ = onTitle;
+    }
+    bool onTitle_ = false;
+    eng::Subscription changed_;
+};
+
+}  // namespace
+
+void AddOverlay(GameObject* manager) {
+    auto* dim = ui::WindowFill("PopupOverlay", manager);
+    ui::Image(dim, eng::Shapes::Solid("fw_dim", {0, 0, 0, 1}), {0, 0, 0, 0.7f}, true);
+    dim->AddComponent<eng::Button>()->operation = "PopupOverlay";
+    dim->AddComponent<Corvane::Popups::PopupOverlay>();
+}
+
+std::vector<Corvane::Popups::PopupTemplate> Templates() { return {{"RateUs", BuildRateUs}}; }
+
+std::vector<Corvane::Promo::PromoConfig> Promotions() {
+    Corvane::Promo::PromoConfig rate;
+    rate.PromoID = "rateus";
+    rate.PopupID = "RateUs";
+    rate.Placements = {"Main"};
+    rate.OneTimeForSession = true;
+    // A player who has stayed a while and reached the third stage; once rated, asked again
+    // only after an update.
+    rate.MinLevel = 3;
+    rate.MinDaysAfterInstall = 2;
+    rate.MaxCompleteCount = 1;
+    rate.StartDate = "01/01";
+    rate.EndDate = "31/12";
+    return {rate};
+}
+
+void AddTitlePlacement(GameObject* playRoot, ScreenManager* screens) {
+    playRoot->AddComponent<TitlePlacement>()->screens = screens;
+}
+
+}  // namespace scenes::framework_popups

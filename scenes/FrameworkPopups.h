@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "framework/popups/PopupManager.h"
+#include "framework/popups/PromoConfig.h"
+
+namespace eng {
+class GameObject;
+}
+class ScreenManager;
+
+// The framework's popups as this game draws them, and its promotions.
+namespace scenes::framework_popups {
+
+constexpr int kSortingOrder = 30;  // over the game's popups and the coin flight, under the loader
+
+// The dim behind the popups, as a child of the popup manager's object.
+void AddOverlay(eng::GameObject* manager);
+std::vector<Corvane::Popups::PopupTemplate> Templates();
+std::vector<Corvane::Promo::PromoConfig> Promotions();
+// Checks the "Main" placement each time the title cover comes up, with the player's stage.
+void AddTitlePlacement(eng::GameObject* playRoot, ScreenManager* screens);
+
+}  // namespace scenes::framework_popups
