@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     tools::ApplySettings(common);
     if (cl.command == "script" && !cl.screenshot.empty())
         cl.script.saveScreenshot = [path = cl.screenshot] { return app::SaveScreenshot(path); };
+    if (cl.command == "replay" && cl.watch.window)
+        return eng::DataFolder::ExitCode(app::WatchReplay(cl.file, cl.watch.speed, common.mute));
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));
