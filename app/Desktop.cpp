@@ -17,9 +17,11 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tools/AppSetup.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 #include "tools/Replay.h"
+#include "tools/Stop.h"
 
 namespace app {
 namespace {
@@ -134,21 +136,24 @@ int WatchReplay(const std::string& path, int speed, bool mute) {
         else if (k == eng::Key::Space) pace.TogglePause();
         else if (k == eng::Key::Right) pace.StepTurn();
     };
-    eng::Log::Info("Watching " + path + " at " + std::to_string(pace.speed()) +
+    eng::Log::Info("Watching " + tools::QuoteInput(path) + " at " + std::to_string(pace.speed()) +
                    "x: Space pauses, Right steps one turn, Escape ends");
 
     auto now = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     double last = now(), deadline = last;
-    bool wasPaused = false, told = false;
+    std::string shown = "Playing";
+    bool told = false;
     while (input.Pump() && !quit) {
+        tools::CheckStop();  // Ctrl-C ends a paused replay too, and still removes its folder
         double t = now();
         player->Play(pace, t - last);
         last = t;
-        if (pace.paused() != wasPaused) {
-            wasPaused = pace.paused();
-            eng::Log::Info(std::string(wasPaused ? "Paused" : "Playing") + " at frame " + std::to_string(player->frame()));
+        const char* mode = pace.paused() ? "Paused" : pace.stepping() ? "Stepping a turn" : "Playing";
+        if (mode != shown) {
+            shown = mode;
+            eng::Log::Info(std::string(mode) + " at frame " + std::to_string(player->frame()));
         }
         if (player->done() && !told) {
             told = true;
@@ -164,8 +169,7 @@ int WatchReplay(const std::string& path, int speed, bool mute) {
     if (!player->done()) {
         // Only the end's hash is the recording's; a stopped replay says where it stopped.
         eng::Log::Info("Replay stopped at frame " + std::to_string(player->frame()) + " of " + std::to_string(r.endFrame) +
-                       "; hash there " + tools::GameDriver::Hash() + " (marrowfen replay " + path +
-                       " prints the final one)");
+                       "; hash there " + tools::GameDriver::Hash() + " (the headless replay prints the final one)");
         return 0;
     }
     std::cout << tools::GameDriver::Hash() << "\n";

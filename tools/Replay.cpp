@@ -10,6 +10,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "game/board/GameController.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputFile.h"
@@ -164,6 +165,11 @@ bool ReplayPlayer::Start(std::string& error) {
 }
 
 uint64_t ReplayPlayer::frame() const { return eng::Time::frameCount(); }
+bool ReplayPlayer::turning() const {
+    auto* gc = GameDriver::game();
+    return gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING;
+}
+
 bool ReplayPlayer::done() const { return frame() >= r_.endFrame; }
 
 void ReplayPlayer::Step() {
@@ -176,7 +182,7 @@ int ReplayPlayer::Play(ReplayPace& pace, double realSeconds) {
     int steps = pace.Steps(realSeconds), run = 0;
     for (; run < steps && !done(); ++run) {
         Step();
-        pace.Stepped(idle());
+        pace.Stepped(idle(), turning());
         if (pace.paused()) return run + 1;  // a stepped turn ends on the frame the board waits
     }
     return run;
@@ -201,7 +207,7 @@ void ReplayPace::TogglePause() {
 void ReplayPace::StepTurn() {
     if (stepping_) return;  // one turn at a time: a second press while it plays changes nothing
     stepping_ = true;
-    sawBusy_ = false;
+    sawMove_ = false;
 }
 
 int ReplayPace::Steps(double realSeconds) {
@@ -217,10 +223,10 @@ int ReplayPace::Steps(double realSeconds) {
     return n;
 }
 
-void ReplayPace::Stepped(bool idle) {
+void ReplayPace::Stepped(bool idle, bool turning) {
     if (!stepping_) return;
-    if (!idle) sawBusy_ = true;
-    else if (sawBusy_) {
+    if (turning) sawMove_ = true;
+    else if (idle && sawMove_) {
         stepping_ = false;
         paused_ = true;
         owed_ = 0;

@@ -45,6 +45,8 @@ public:
     // One step with the recording's input for that frame.
     void Step();
     bool idle() const { return driver_.Idle(); }
+    // A move is being played out on the board (from the drop to the rows settling).
+    bool turning() const;
     // One drawn frame `realSeconds` after the previous: the steps `pace` asks for, fewer when
     // the recording ends or a stepped turn does. Returns the steps run.
     int Play(ReplayPace& pace, double realSeconds);
@@ -66,17 +68,19 @@ public:
     bool stepping() const { return stepping_; }
     // Space: pauses, or plays on (a turn being stepped is dropped).
     void TogglePause();
-    // Right: plays on until the board next waits for the player, then pauses.
+    // Right: plays on until the next move has been played out and the board waits for the
+    // player again, then pauses.
     void StepTurn();
     // The steps to run for a frame drawn `realSeconds` after the previous one.
     int Steps(double realSeconds);
-    // After every step: whether the game waits for the player now. A turn being stepped ends
-    // at the first wait after the game was busy; the caller then stops stepping this frame.
-    void Stepped(bool idle);
+    // After every step: whether the game waits for the player now, and whether a move is
+    // being played out. A turn being stepped ends at the first wait after a move; the caller
+    // then stops stepping this frame.
+    void Stepped(bool idle, bool turning);
 
 private:
     int speed_;
-    bool paused_ = false, stepping_ = false, sawBusy_ = false;
+    bool paused_ = false, stepping_ = false, sawMove_ = false;
     double owed_ = 0;  // steps due but not yet run
 };
 

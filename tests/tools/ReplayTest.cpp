@@ -147,19 +147,25 @@ TEST(ReplayPace, StepsFollowTheSpeedAndTheRealTime) {
     EXPECT_EQ(pace.Steps(kStep / 4), 1);
 }
 
-// Right while paused: the game runs (at the speed) until it waits for the player again, after
-// having been busy; Space drops a turn being stepped.
+// Right while paused: the game runs (at the speed) until a move has been played out and it
+// waits for the player again; busy moments without a move (a popup opening, a bar being
+// chosen) and waits before the move play on. Space drops a turn being stepped.
 TEST(ReplayPace, AStepRunsOneTurnThenPauses) {
     constexpr double kStep = 1.0 / 60;
+    struct Frame {
+        bool idle, turning;
+    };
     tools::ReplayPace pace(4);
     pace.TogglePause();
     pace.StepTurn();
     EXPECT_TRUE(pace.stepping());
     EXPECT_EQ(pace.Steps(kStep), 4);
-    for (bool idle : {true, true, false, false, true}) {  // waiting before the move still plays on
+    const Frame frames[] = {{true, false}, {false, false}, {true, false}, {false, true}, {false, true}, {false, false}};
+    for (const Frame& f : frames) {
+        pace.Stepped(f.idle, f.turning);
         EXPECT_FALSE(pace.paused());
-        pace.Stepped(idle);
     }
+    pace.Stepped(true, false);
     EXPECT_TRUE(pace.paused());
     EXPECT_FALSE(pace.stepping());
     EXPECT_EQ(pace.Steps(kStep), 0);
@@ -167,20 +173,20 @@ TEST(ReplayPace, AStepRunsOneTurnThenPauses) {
     // While playing, Right ends the turn under way and pauses there.
     tools::ReplayPace playing(1);
     playing.StepTurn();
-    playing.Stepped(false);
+    playing.Stepped(false, true);
     EXPECT_FALSE(playing.paused());
-    playing.Stepped(true);
+    playing.Stepped(true, false);
     EXPECT_TRUE(playing.paused());
 
     tools::ReplayPace dropped(1);
     dropped.TogglePause();
     dropped.StepTurn();
-    dropped.Stepped(false);
+    dropped.Stepped(false, true);
     dropped.TogglePause();  // Space while a turn plays: paused, and the turn forgotten
     EXPECT_TRUE(dropped.paused());
     dropped.TogglePause();
-    dropped.Stepped(false);
-    dropped.Stepped(true);
+    dropped.Stepped(false, true);
+    dropped.Stepped(true, false);
     EXPECT_FALSE(dropped.paused());
 }
 
@@ -190,7 +196,8 @@ TEST(Replay, AWatchedReplayReachesTheHeadlessHash) {
     TempDir dir;
     std::string rec = dir.path + "/run.jsonl";
     std::ostringstream out, err;
-    ASSERT_EQ(tools::RunScriptText(kPlayed, {.recordPath = rec}, out, err), 0) << err.str();
+    const char* kMoves = "seed 9\nprefs IsTutorial 100\nclick OnBtnStart\ndrag 0 0 3\ndrag 1 0 2\nframes 30\ndrag 0 0 1\nwait 0.5\n";
+    ASSERT_EQ(tools::RunScriptText(kMoves, {.recordPath = rec}, out, err), 0) << err.str();
     tools::Replay r;
     std::string error, headless;
     ASSERT_TRUE(tools::ParseReplay(Read(rec), r, error)) << error;
@@ -207,26 +214,25 @@ TEST(Replay, AWatchedReplayReachesTheHeadlessHash) {
         eng::Engine::Render(renderer);
         return steps;
     };
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(frame(), 8);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), 8);  // still before the first move
     pace.TogglePause();
     uint64_t at = player.frame();
     for (int i = 0; i < 30; ++i) EXPECT_EQ(frame(), 0);
     EXPECT_EQ(player.frame(), at);
-    int turns = 0;
-    std::string before = tools::GameDriver::BoardPicture();
-    bool boardMoved = false;
-    for (; turns < 4 && !player.done(); ++turns) {
+    // The recording's first two drags are moves: each step plays one out, to the wait after it
+    // (the busy frames of the loading and the title, no move, are stepped through).
+    for (int turn = 0; turn < 2; ++turn) {
+        std::string before = tools::GameDriver::BoardPicture();
         pace.StepTurn();
-        for (int guard = 0; !pace.paused() && !player.done(); ++guard) {
+        for (int guard = 0; !pace.paused(); ++guard) {
             ASSERT_LT(guard, 100000);
+            ASSERT_FALSE(player.done()) << "turn " << turn;
             frame();
         }
-        if (player.done()) break;
-        EXPECT_TRUE(player.idle()) << "turn " << turns;
-        boardMoved = boardMoved || tools::GameDriver::BoardPicture() != before;
+        EXPECT_TRUE(player.idle()) << "turn " << turn;
+        EXPECT_FALSE(player.turning()) << "turn " << turn;
+        EXPECT_NE(tools::GameDriver::BoardPicture(), before) << "turn " << turn;
     }
-    EXPECT_GE(turns, 3);
-    EXPECT_TRUE(boardMoved);
     pace.TogglePause();
     for (int guard = 0; !player.done(); ++guard) {
         ASSERT_LT(guard, 100000);
