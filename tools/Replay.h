@@ -37,7 +37,7 @@ bool Resimulate(const Replay& r, std::string& hash, std::string& error);
 class ReplayPace;
 class ReplayPlayer {
 public:
-    explicit ReplayPlayer(const Replay& r);
+    explicit ReplayPlayer(const Replay& r);  // `r` is read as the steps go: it must outlive the player
     // Sets the recording's prefs and screen and asks for the first scene; false with the reason.
     bool Start(std::string& error);
     bool done() const;
