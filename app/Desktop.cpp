@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/Frame.h"
 #include "app/Run.h"
+#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,8 +17,11 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tools/AppSetup.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
+#include "tools/Replay.h"
+#include "tools/Stop.h"
 
 namespace app {
 namespace {
@@ -92,6 +98,81 @@ int RunDesktop(const RunOptions& o) {
                        " (marrowfen replay " + o.record + " prints the same)");
     }
     if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 1;
+    return 0;
+}
+
+int WatchReplay(const std::string& path, int speed, bool mute) {
+    tools::Replay r;
+    if (!tools::LoadReplay(path, r, std::cerr)) return 2;
+    platform::SdlWindow window;
+    std::string error;
+    if (!window.Open("Marrowfen replay", r.width, r.height, &error)) {
+        eng::Log::Error(error + " (marrowfen replay FILE without --window prints the hash headless)");
+        return 1;
+    }
+    // The recording drives the game on the screen it was made on; a window manager that sizes
+    // the window otherwise only crops or pads the picture.
+    window.SetResizable(false);
+    platform::SdlFont font;
+    if (!font.Open(platform::SdlFont::kRegularPath, platform::SdlFont::kBoldPath, &error)) {
+        eng::Log::Error(error);
+        return 1;
+    }
+    // Set up after the window, so the game sees the recording's screen and not the window's.
+    auto player = std::make_unique<tools::ReplayPlayer>(r);
+    if (!player->Start(error)) {
+        eng::Log::Error("replay: " + error);
+        return 1;
+    }
+    platform::SdlRenderer renderer(window.renderer(), &font);
+    platform::SdlAudio audio;
+    AudioBinding binding(!mute && audio.Open() ? &audio : nullptr);
+    platform::SdlInput input(&window);
+    tools::ReplayPace pace(speed);
+    bool quit = false;
+    input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
+    input.onWatchKey = [&](eng::Key k) {
+        if (k == eng::Key::Escape) quit = true;
+        else if (k == eng::Key::Space) pace.TogglePause();
+        else if (k == eng::Key::Right) pace.StepTurn();
+    };
+    eng::Log::Info("Watching " + tools::QuoteInput(path) + " at " + std::to_string(pace.speed()) +
+                   "x: Space pauses, Right steps one turn, Escape ends");
+
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    double last = now(), deadline = last;
+    std::string shown = "Playing";
+    bool told = false;
+    while (input.Pump() && !quit) {
+        tools::CheckStop();  // Ctrl-C ends a paused replay too, and still removes its folder
+        double t = now();
+        player->Play(pace, t - last);
+        last = t;
+        const char* mode = pace.paused() ? "Paused" : pace.stepping() ? "Stepping a turn" : "Playing";
+        if (mode != shown) {
+            shown = mode;
+            eng::Log::Info(std::string(mode) + " at frame " + std::to_string(player->frame()));
+        }
+        if (player->done() && !told) {
+            told = true;
+            eng::Log::Info("Replay finished at frame " + std::to_string(player->frame()) + "; final hash " +
+                           tools::GameDriver::Hash() + " (Escape closes the window)");
+        }
+        eng::Engine::Render(renderer);
+        deadline += 1.0 / kMaxFps;
+        double ahead = deadline - now();
+        if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+        else if (ahead < -1.0 / kMaxFps) deadline = now();
+    }
+    if (!player->done()) {
+        // Only the end's hash is the recording's; a stopped replay says where it stopped.
+        eng::Log::Info("Replay stopped at frame " + std::to_string(player->frame()) + " of " + std::to_string(r.endFrame) +
+                       "; hash there " + tools::GameDriver::Hash() + " (the headless replay prints the final one)");
+        return 0;
+    }
+    std::cout << tools::GameDriver::Hash() << "\n";
     return 0;
 }
 

@@ -24,6 +24,11 @@ int RunDesktop(const RunOptions& options);
 // No window, fixed 1/60 s steps. Returns the exit code.
 int RunHeadless(const RunOptions& options);
 
+// `replay FILE --window`: plays a recording in a window at `speed` times its pace, the
+// window's keys only pacing it. Prints the final hash as the headless replay does. Returns the
+// exit code (2 for a file it cannot use).
+int WatchReplay(const std::string& path, int speed, bool mute);
+
 // Draws the current frame off screen and saves it; false after logging why.
 bool SaveScreenshot(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "engine/storage/DataFolder.h"
 #include "tools/AppSetup.h"
 #include "tools/Commands.h"
+#include "tools/Stop.h"
 
 int main(int argc, char** argv) {
     tools::CommandLine cl = tools::ParseCommandLine(argc, argv, std::cout, std::cerr);
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     tools::ApplySettings(common);
     if (cl.command == "script" && !cl.screenshot.empty())
         cl.script.saveScreenshot = [path = cl.screenshot] { return app::SaveScreenshot(path); };
+    if (cl.command == "replay" && cl.watch.window)
+        return eng::DataFolder::ExitCode(
+            tools::RunStoppable([&] { return app::WatchReplay(cl.file, cl.watch.speed, common.mute); }, std::cerr));
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));

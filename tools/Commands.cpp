@@ -175,6 +175,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
 
     auto* r = cli.add_subcommand("replay", "Re-simulate a recording headless and print the final hash");
     auto* replayFileOption = r->add_option("FILE", c.file, "the recording")->required();
+    std::string speed;
+    auto* windowOption = r->add_flag("--window", c.watch.window,
+                                     "Watch it in a window: Space pauses, Right steps one turn, Escape ends");
+    auto* speedOption = r->add_option("--speed", speed, "with --window: 1 to 8 times the recorded pace (default 1)")
+                            ->type_name("X");
 
     auto* rec = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
     auto* recFileOption = rec->add_option("FILE", c.file, "the recording to write")->required();
@@ -233,6 +238,13 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         for (auto& [name, was] : given)
             if (was && c.command == no.command && name == std::string_view(no.option))
                 return refuse(c.command + " does not take " + name + ": " + no.why);
+
+    if (speedOption->count() > 0) {
+        if (windowOption->count() == 0) return refuse("--speed needs --window: the headless replay runs as fast as it can");
+        std::string why;
+        if (!ParseSpeed(speed, c.watch.speed, why)) return refuse(why);
+    }
+    if (c.watch.window && c.headless) return refuse("replay --window does not take --headless: it opens a window");
 
     if (dataDirOption->count() > 0 && dataDir.empty())
         return refuse("--data-dir: the folder name is empty (leave the option out for the default folder)");

@@ -8,6 +8,7 @@
 #include "tools/Bot.h"
 #include "tools/Monkey.h"
 #include "tools/Perf.h"
+#include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
 namespace tools {
@@ -29,6 +30,7 @@ struct CommandLine {
     BotOptions bot;
     MonkeyOptions monkey;
     PerfOptions perf;
+    WatchOptions watch;  // replay --window: the app opens the window, not RunCommand
 };
 
 // Help and the version go to `out`; a refusal is one line on `err` and exit code 2.

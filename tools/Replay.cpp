@@ -1,5 +1,6 @@
 #include "tools/Replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "game/board/GameController.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputFile.h"
@@ -149,39 +151,117 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     return true;
 }
 
-bool Resimulate(const Replay& r, std::string& hash, std::string& error) {
-    GameDriver d({.seed = r.seed});
-    if (!d.ok()) return error = d.error(), false;
-    for (auto& [k, v] : r.prefs) {
+ReplayPlayer::ReplayPlayer(const Replay& r) : r_(r), driver_({.seed = r.seed}) {}
+
+bool ReplayPlayer::Start(std::string& error) {
+    if (!driver_.ok()) return error = driver_.error(), false;
+    for (auto& [k, v] : r_.prefs) {
         if (auto* i = std::get_if<int>(&v)) eng::Prefs::SetInt(k, *i);
         else if (auto* f = std::get_if<float>(&v)) eng::Prefs::SetFloat(k, *f);
         else eng::Prefs::SetString(k, std::get<std::string>(v));
     }
-    eng::Screen::Set(r.width, r.height, eng::Screen::dpi());
-    if (!d.BeginLoad(&error)) return false;
-    size_t next = 0;
-    while (eng::Time::frameCount() < r.endFrame) {
-        uint64_t frame = eng::Time::frameCount() + 1;
-        for (; next < r.events.size() && r.events[next].frame <= frame; ++next) eng::Input::Queue(r.events[next].event);
-        d.Step();
+    eng::Screen::Set(r_.width, r_.height, eng::Screen::dpi());
+    return driver_.BeginLoad(&error);
+}
+
+uint64_t ReplayPlayer::frame() const { return eng::Time::frameCount(); }
+bool ReplayPlayer::turning() const {
+    auto* gc = GameDriver::game();
+    return gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING;
+}
+
+bool ReplayPlayer::done() const { return frame() >= r_.endFrame; }
+
+void ReplayPlayer::Step() {
+    uint64_t frame = eng::Time::frameCount() + 1;
+    for (; next_ < r_.events.size() && r_.events[next_].frame <= frame; ++next_) eng::Input::Queue(r_.events[next_].event);
+    driver_.Step();
+}
+
+int ReplayPlayer::Play(ReplayPace& pace, double realSeconds) {
+    int steps = pace.Steps(realSeconds), run = 0;
+    for (; run < steps && !done(); ++run) {
+        Step();
+        pace.Stepped(idle(), turning());
+        if (pace.paused()) return run + 1;  // a stepped turn ends on the frame the board waits
     }
-    hash = d.Hash();
+    return run;
+}
+
+bool Resimulate(const Replay& r, std::string& hash, std::string& error) {
+    ReplayPlayer p(r);
+    if (!p.Start(error)) return false;
+    while (!p.done()) p.Step();
+    hash = GameDriver::Hash();
+    return true;
+}
+
+ReplayPace::ReplayPace(int speed) : speed_(std::clamp(speed, kMinSpeed, kMaxSpeed)) {}
+
+void ReplayPace::TogglePause() {
+    paused_ = !paused();
+    stepping_ = false;
+    owed_ = 0;
+}
+
+void ReplayPace::StepTurn() {
+    if (stepping_) return;  // one turn at a time: a second press while it plays changes nothing
+    stepping_ = true;
+    sawMove_ = false;
+}
+
+int ReplayPace::Steps(double realSeconds) {
+    if (paused()) return 0;
+    // A hitch (a dragged window, a debugger stop) is not made up for with a burst of steps.
+    double seconds = std::clamp(realSeconds, 0.0, 0.1);
+    // Steps a second in whole numbers: the float step itself is not exactly 1/60.
+    static const double kStepsPerSecond = std::round(1.0 / double(eng::Time::kFixedStep));
+    owed_ += seconds * speed_ * kStepsPerSecond;
+    // A frame of exactly one step's time is one step, not none by a rounding error.
+    int n = int(owed_ + 1e-6);
+    owed_ = std::max(0.0, owed_ - n);
+    return n;
+}
+
+void ReplayPace::Stepped(bool idle, bool turning) {
+    if (!stepping_) return;
+    if (turning) sawMove_ = true;
+    else if (idle && sawMove_) {
+        stepping_ = false;
+        paused_ = true;
+        owed_ = 0;
+    }
+}
+
+bool ParseSpeed(const std::string& text, int& speed, std::string& error) {
+    std::string digits = !text.empty() && (text.back() == 'x' || text.back() == 'X') ? text.substr(0, text.size() - 1) : text;
+    uint64_t v = 0;
+    if (!ParseWhole(digits, "--speed", uint64_t(ReplayPace::kMinSpeed), uint64_t(ReplayPace::kMaxSpeed), v, error)) {
+        error = "--speed: " + QuoteInput(text) + " is not a speed from 1 to 8 (1x is the recorded pace)";
+        return false;
+    }
+    speed = int(v);
+    return true;
+}
+
+bool LoadReplay(const std::string& path, Replay& r, std::ostream& err) {
+    std::string text, error;
+    if (!ReadInputFile(path, text, error)) {
+        err << "replay: " << error << "\n";
+        return false;
+    }
+    if (!ParseReplay(text, r, error)) {
+        // The reason may quote the file's own bytes.
+        err << "replay: " << QuoteInput(path) << ": " << EscapeInput(error, 160) << "\n";
+        return false;
+    }
     return true;
 }
 
 int RunReplay(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::string text, error;
-    if (!ReadInputFile(path, text, error)) {
-        err << "replay: " << error << "\n";
-        return 2;
-    }
     Replay r;
-    if (!ParseReplay(text, r, error)) {
-        // The reason may quote the file's own bytes.
-        err << "replay: " << QuoteInput(path) << ": " << EscapeInput(error, 160) << "\n";
-        return 2;
-    }
-    std::string hash;
+    if (!LoadReplay(path, r, err)) return 2;
+    std::string hash, error;
     if (!Resimulate(r, hash, error)) {
         err << "replay: " << error << "\n";
         return 1;

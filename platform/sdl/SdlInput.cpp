@@ -35,10 +35,15 @@ bool SdlInput::Pump() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (onWatchKey && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat)
+                if (auto k = MapKey(e.key.keysym.sym)) onWatchKey(*k);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) window_->UpdateScreen();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ && !onWatchKey) window_->UpdateScreen();
                 if ((e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) &&
                     onRedrawNeeded)

@@ -19,6 +19,9 @@ public:
     static std::optional<eng::Key> MapKey(int32_t sdlKeycode);
     // Called when the window must be drawn again though nothing changed (exposed, resized).
     std::function<void()> onRedrawNeeded;
+    // While set, key presses go here and no key, pointer or size change reaches the game: a
+    // replay being watched drives it, on the screen it was recorded at.
+    std::function<void(eng::Key)> onWatchKey;
 
 private:
     SdlWindow* window_;

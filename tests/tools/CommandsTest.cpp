@@ -215,6 +215,15 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--push-message", "[1]"}, "not a JSON object"},
         {{"--push-message", "{\"from\": 3}"}, "\"from\" is not text"},
         {{"bot", "--push-message", "{\"a\":\"" + std::string(5000, 'x') + "\"}"}, "longer than 4096 bytes"},
+        {{"replay", "r.jsonl", "--speed", "2"}, "--speed needs --window"},
+        {{"replay", "r.jsonl", "--window", "--speed", "9"}, "'9' is not a speed from 1 to 8"},
+        {{"replay", "r.jsonl", "--window", "--speed", "0"}, "'0' is not a speed from 1 to 8"},
+        {{"replay", "r.jsonl", "--window", "--speed", "1.5"}, "'1.5' is not a speed"},
+        {{"replay", "r.jsonl", "--window", "--speed", "x"}, "'x' is not a speed"},
+        {{"replay", "r.jsonl", "--window", "--speed", ""}, "is not a speed"},
+        {{"replay", "r.jsonl", "--window", "--speed", garbage}, "is not a speed"},
+        {{"replay", "r.jsonl", "--window", "--headless"}, "does not take --headless"},
+        {{"script", "s.txt", "--window"}, "--window"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);
@@ -242,6 +251,26 @@ TEST(CommandLine, NumbersAtTheEndsOfTheirRangesAreTaken) {
     EXPECT_EQ(Parse({"perf", "--frames", "1"}).c.perf.frames, 1);
     EXPECT_EQ(Parse({"bot", "--games", "1000000"}).c.bot.games, 1'000'000);
     EXPECT_EQ(Parse({"--headless", "--frames", "1000000000"}).c.frames, 1'000'000'000);
+}
+
+TEST(CommandLine, AWatchedReplayTakesItsSpeed) {
+    struct {
+        std::vector<std::string> args;
+        bool window;
+        int speed;
+    } cases[] = {
+        {{"replay", "r.jsonl"}, false, 1},
+        {{"replay", "r.jsonl", "--window"}, true, 1},
+        {{"replay", "r.jsonl", "--window", "--speed", "1"}, true, 1},
+        {{"replay", "r.jsonl", "--speed", "8", "--window"}, true, 8},
+        {{"--mute", "replay", "r.jsonl", "--window", "--speed", "3x"}, true, 3},
+    };
+    for (auto& c : cases) {
+        Parsed p = Parse(c.args);
+        EXPECT_EQ(p.c.exitCode, -1) << Describe(c.args) << "\n" << p.err;
+        EXPECT_EQ(p.c.watch.window, c.window) << Describe(c.args);
+        EXPECT_EQ(p.c.watch.speed, c.speed) << Describe(c.args);
+    }
 }
 
 TEST(CommandLine, AScriptsErrorLineIsShortAndPrintable) {

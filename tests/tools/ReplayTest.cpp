@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Engine.h"
+#include "platform/headless/HeadlessRenderer.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -111,6 +113,133 @@ TEST(Replay, ScriptsThatChangeTheGameDirectlyAreNotRecorded) {
         EXPECT_EQ(tools::RunScriptText(s, {.recordPath = dir.path + "/x.jsonl"}, out, err), 2) << s;
         EXPECT_NE(err.str().find("cannot be recorded"), std::string::npos) << s << err.str();
     }
+}
+
+// The pace on a fake clock: steps per drawn frame at every speed, frames faster and slower
+// than the step, a hitch, and a pause that leaves no debt behind.
+TEST(ReplayPace, StepsFollowTheSpeedAndTheRealTime) {
+    constexpr double kStep = 1.0 / 60;
+    struct {
+        int speed;
+        double frame;  // real seconds between drawn frames
+        int frames, steps;  // that many frames run this many steps in all
+    } cases[] = {
+        {1, kStep, 600, 600},   {2, kStep, 600, 1200},     {8, kStep, 600, 4800},
+        {1, kStep / 2, 600, 300}, {3, kStep / 4, 400, 300}, {1, 2 * kStep, 300, 600},
+        {4, 5.0, 1, 24},  // five seconds lost to a stop: a tenth of a second made up, no more
+        {8, 5.0, 1, 48},  {1, 0.0, 50, 0},  {1, -1.0, 5, 0},
+    };
+    for (auto& c : cases) {
+        tools::ReplayPace pace(c.speed);
+        int steps = 0;
+        for (int i = 0; i < c.frames; ++i) steps += pace.Steps(c.frame);
+        EXPECT_EQ(steps, c.steps) << "speed " << c.speed << ", frame " << c.frame;
+    }
+
+    tools::ReplayPace pace(2);
+    EXPECT_EQ(pace.Steps(kStep / 4), 0);  // half a step owed
+    pace.TogglePause();
+    EXPECT_TRUE(pace.paused());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(pace.Steps(kStep), 0);
+    pace.TogglePause();
+    EXPECT_FALSE(pace.paused());
+    EXPECT_EQ(pace.Steps(kStep / 4), 0);  // the half step owed before the pause is gone
+    EXPECT_EQ(pace.Steps(kStep / 4), 1);
+}
+
+// Right while paused: the game runs (at the speed) until a move has been played out and it
+// waits for the player again; busy moments without a move (a popup opening, a bar being
+// chosen) and waits before the move play on. Space drops a turn being stepped.
+TEST(ReplayPace, AStepRunsOneTurnThenPauses) {
+    constexpr double kStep = 1.0 / 60;
+    struct Frame {
+        bool idle, turning;
+    };
+    tools::ReplayPace pace(4);
+    pace.TogglePause();
+    pace.StepTurn();
+    EXPECT_TRUE(pace.stepping());
+    EXPECT_EQ(pace.Steps(kStep), 4);
+    const Frame frames[] = {{true, false}, {false, false}, {true, false}, {false, true}, {false, true}, {false, false}};
+    for (const Frame& f : frames) {
+        pace.Stepped(f.idle, f.turning);
+        EXPECT_FALSE(pace.paused());
+    }
+    pace.Stepped(true, false);
+    EXPECT_TRUE(pace.paused());
+    EXPECT_FALSE(pace.stepping());
+    EXPECT_EQ(pace.Steps(kStep), 0);
+
+    // While playing, Right ends the turn under way and pauses there.
+    tools::ReplayPace playing(1);
+    playing.StepTurn();
+    playing.Stepped(false, true);
+    EXPECT_FALSE(playing.paused());
+    playing.Stepped(true, false);
+    EXPECT_TRUE(playing.paused());
+
+    tools::ReplayPace dropped(1);
+    dropped.TogglePause();
+    dropped.StepTurn();
+    dropped.Stepped(false, true);
+    dropped.TogglePause();  // Space while a turn plays: paused, and the turn forgotten
+    EXPECT_TRUE(dropped.paused());
+    dropped.TogglePause();
+    dropped.Stepped(false, true);
+    dropped.Stepped(true, false);
+    EXPECT_FALSE(dropped.paused());
+}
+
+// Watched at 8x with pauses and stepped turns, drawn every frame, a recording reaches the
+// headless replay's hash; every stepped turn ends with the game waiting for the player.
+TEST(Replay, AWatchedReplayReachesTheHeadlessHash) {
+    TempDir dir;
+    std::string rec = dir.path + "/run.jsonl";
+    std::ostringstream out, err;
+    const char* kMoves = "seed 9\nprefs IsTutorial 100\nclick OnBtnStart\ndrag 0 0 3\ndrag 1 0 2\nframes 30\ndrag 0 0 1\nwait 0.5\n";
+    ASSERT_EQ(tools::RunScriptText(kMoves, {.recordPath = rec}, out, err), 0) << err.str();
+    tools::Replay r;
+    std::string error, headless;
+    ASSERT_TRUE(tools::ParseReplay(Read(rec), r, error)) << error;
+    ASSERT_TRUE(tools::Resimulate(r, headless, error)) << error;
+
+    constexpr double kFrame = 1.0 / 60;
+    tools::ReplayPlayer player(r);
+    ASSERT_TRUE(player.Start(error)) << error;
+    platform::HeadlessRenderer renderer;
+    renderer.setKeepItems(false);
+    tools::ReplayPace pace(8);
+    auto frame = [&] {
+        int steps = player.Play(pace, kFrame);
+        eng::Engine::Render(renderer);
+        return steps;
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), 8);  // still before the first move
+    pace.TogglePause();
+    uint64_t at = player.frame();
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(player.frame(), at);
+    // The recording's first two drags are moves: each step plays one out, to the wait after it
+    // (the busy frames of the loading and the title, no move, are stepped through).
+    for (int turn = 0; turn < 2; ++turn) {
+        std::string before = tools::GameDriver::BoardPicture();
+        pace.StepTurn();
+        for (int guard = 0; !pace.paused(); ++guard) {
+            ASSERT_LT(guard, 100000);
+            ASSERT_FALSE(player.done()) << "turn " << turn;
+            frame();
+        }
+        EXPECT_TRUE(player.idle()) << "turn " << turn;
+        EXPECT_FALSE(player.turning()) << "turn " << turn;
+        EXPECT_NE(tools::GameDriver::BoardPicture(), before) << "turn " << turn;
+    }
+    pace.TogglePause();
+    for (int guard = 0; !player.done(); ++guard) {
+        ASSERT_LT(guard, 100000);
+        frame();
+    }
+    EXPECT_EQ(player.frame(), r.endFrame);
+    EXPECT_EQ(tools::GameDriver::Hash(), headless);
 }
 
 const std::string kHeader = std::string(R"({"marrowfen":")") + MARROWFEN_VERSION + R"(","seed":3,"step":0.016666668})";
