@@ -45,7 +45,7 @@ const std::map<std::string, eng::Key>& KeyNames() {
         {"T", eng::Key::T},         {"ESCAPE", eng::Key::Escape}, {"BACK", eng::Key::Escape},
         {"SPACE", eng::Key::Space}, {"ENTER", eng::Key::Enter},   {"LEFT", eng::Key::Left},
         {"RIGHT", eng::Key::Right}, {"UP", eng::Key::Up},         {"DOWN", eng::Key::Down},
-        {"M", eng::Key::M},
+        {"M", eng::Key::M},         {"H", eng::Key::H},
     };
     return keys;
 }
@@ -417,6 +417,8 @@ private:
     bool CmdBack(GameController*, const ScriptCommand&) { return PressKey(eng::Key::Escape); }
 
     bool CmdKey(GameController*, const ScriptCommand& c) { return PressKey(*FindKey(c.words[1])); }
+    // The player's H: the hint, as the key asks for it.
+    bool CmdHint(GameController*, const ScriptCommand&) { return PressKey(eng::Key::H); }
 
     bool PressKey(eng::Key k) {
         BeginAdvance();
@@ -515,6 +517,8 @@ private:
         s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
         s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
         s["taken"] = gc && gc->drag().keyHeld();
+        const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
+        s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
         return s;
     }
 
@@ -693,6 +697,7 @@ std::span<const CommandEntry> Runner::Table() {
         {{"click", 1, 1, nullptr}, true, Input, &R::CmdClick},
         {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
         {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
+        {{"hint", 0, 0, nullptr}, true, Input, &R::CmdHint},
         {{"wait", 1, 1, CheckWait}, true, Input, &R::CmdWait},
         {{"frames", 1, 1, CheckFrames}, true, Input, &R::CmdFrames},
         {{"idle", 0, 0, nullptr}, true, Input, &R::CmdIdle},
