@@ -99,6 +99,39 @@ TEST(Balance, AgreesWithThePlaySceneWithBombsAndStones) {
     EXPECT_EQ(PlaySideBySide(11, 250, s), "");
 }
 
+// The chooser takes short cuts on plain rows; weighing every move in full must pick the same.
+TEST(Balance, ChooserPicksAsWeighingEveryMoveInFull) {
+    BalanceSettings s;
+    s.rows.bombChance = 0.06;
+    s.rows.stoneChance = 0.12;
+    int turns = 0;
+    for (uint64_t seed : {1, 2, 3}) {
+        for (double special : {0.0, 1.0}) {
+            BalanceSettings t = s;
+            t.rows.bombChance *= special;
+            t.rows.stoneChance *= special;
+            eng::Rng rng(seed);
+            tools::RulesGame game(rng, t);
+            game.Open();
+            for (int turn = 0; !game.over() && turn < 150; ++turn, ++turns) {
+                const BoardRules::Model& m = game.model();
+                std::optional<tools::Move> full;
+                double bestValue = 0;
+                for (const tools::Move& mv : tools::LegalMoves(m.board)) {
+                    double v = tools::EvaluateMove(m.board, mv, m.combo).value;
+                    if (!full || v > bestValue) full = mv, bestValue = v;
+                }
+                std::optional<tools::Move> quick = tools::ChooseMove(m.board, m.combo);
+                ASSERT_EQ(quick.has_value(), full.has_value());
+                ASSERT_TRUE(*quick == *full) << "seed " << seed << " turn " << turn << "\n"
+                                             << tools::GameDriver::Picture(m);
+                game.Play(*quick);
+            }
+        }
+    }
+    EXPECT_GT(turns, 600);
+}
+
 bool Same(const GameFigures& a, const GameFigures& b) {
     return a.seed == b.seed && a.score == b.score && a.moves == b.moves && a.stage == b.stage && a.rows == b.rows &&
            a.bombs == b.bombs && a.stoneHits == b.stoneHits && a.continues == b.continues &&
