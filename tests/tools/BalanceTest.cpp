@@ -49,7 +49,7 @@ std::string Both(const std::string& game, const std::string& rules) {
 
 // The same seed through the animated game and through the simulator, move for move; the
 // first turn at which the two boards (with their waiting rows) or scores part is the failure.
-std::string PlaySideBySide(uint64_t seed, int moves, const BalanceSettings& s) {
+std::string PlaySideBySide(uint64_t seed, int moves, const BalanceSettings& s, int* games = nullptr) {
     tools::GameDriver d({.seed = seed});
     if (!d.ok()) return d.error();
     eng::Prefs::SetInt("IsTutorial", 100);
@@ -63,6 +63,7 @@ std::string PlaySideBySide(uint64_t seed, int moves, const BalanceSettings& s) {
         if (rules->over()) {
             rules = std::make_unique<tools::RulesGame>(rng, s);
             rules->Open();
+            if (games) ++*games;
         }
         const BoardRules::Model& game = d.game()->model();
         std::string a = tools::GameDriver::Picture(game), b = tools::GameDriver::Picture(rules->model());
@@ -85,9 +86,9 @@ struct RowSettingsGuard {
 };
 
 TEST(Balance, AgreesWithThePlaySceneTurnForTurn) {
-    // Seed 3 loses its first game within these moves, so a continue and a second game are
-    // compared too.
-    EXPECT_EQ(PlaySideBySide(3, 400, {}), "");
+    int games = 1;
+    EXPECT_EQ(PlaySideBySide(3, 400, {}, &games), "");
+    EXPECT_GE(games, 2) << "a lost game, its continue and the next game are compared too";
 }
 
 TEST(Balance, AgreesWithThePlaySceneWithBombsAndStones) {
