@@ -15,6 +15,7 @@
 #include "tools/Bot.h"
 #include "tools/CommandLine.h"
 #include "tools/InputFile.h"
+#include "tools/Stop.h"
 
 namespace tools {
 
@@ -191,8 +192,10 @@ std::vector<GameFigures> SimulateGames(int games, uint64_t seed, const BalanceSe
     if (jobs <= 0) jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::max(1, std::min(jobs, games));
     std::atomic<int> next{0};
+    // A stop signal ends every worker before its next game; the caller reports the stop.
     auto work = [&] {
-        for (int i; (i = next.fetch_add(1)) < games;) out[size_t(i)] = SimulateGame(seed + uint64_t(i), s, kMaxMoves);
+        for (int i; !StopSignal() && (i = next.fetch_add(1)) < games;)
+            out[size_t(i)] = SimulateGame(seed + uint64_t(i), s, kMaxMoves);
     };
     std::vector<std::thread> threads;
     for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
@@ -325,6 +328,7 @@ int RunBalance(const BalanceOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<GameFigures> games = SimulateGames(o.games, o.seed, o.settings, o.jobs);
+    CheckStop();  // a cut-short run prints and writes nothing as if it were whole
 
     std::vector<int> scores, moves, stages, rows, warnings;
     int bombs = 0, stones = 0, continues = 0, capped = 0;

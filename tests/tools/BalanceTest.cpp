@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "tools/Commands.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
+#include "tools/Stop.h"
 
 namespace {
 
@@ -286,6 +288,17 @@ TEST_F(BalanceFiles, WritesTheFiguresAndComparesTwoSettings) {
               1);
     EXPECT_EQ(out, "");
     EXPECT_NE(err.find("is not a balance summary"), std::string::npos) << err;
+}
+
+TEST_F(BalanceFiles, AStoppedRunWritesNothing) {
+    tools::SetBeforeStopCheck([] { std::raise(SIGINT); });
+    std::string out, err;
+    int code = Run({"balance", "--games", "5", "--out", (dir / "c").string()}, out, err);
+    tools::SetBeforeStopCheck(nullptr);
+    EXPECT_EQ(code, 130);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("stopped by SIGINT"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "c" / "games.csv"));
 }
 
 TEST(BalanceCommandLine, RefusesWhatItCannotUse) {
