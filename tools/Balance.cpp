@@ -216,6 +216,15 @@ std::string Fmt(double v) {
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
+// 1, 2 or 5 times a power of ten, at least `raw`: tick steps a reader takes in at a glance.
+double NiceStep(double raw) {
+    if (raw <= 1) return 1;
+    double p = std::pow(10, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw) return m * p;
+    return 10 * p;
+}
+
 double Mean(const std::vector<int>& v) {
     double sum = 0;
     for (int x : v) sum += x;
@@ -229,6 +238,8 @@ std::string LineChartSvg(const std::string& title, const std::string& xLabel, co
     const double pw = W - left - right, ph = H - top - bottom;
     double xMax = 1;
     for (auto& p : points) xMax = std::max(xMax, p.first);
+    const double xStep = NiceStep(xMax / 5);
+    xMax = std::ceil(xMax / xStep) * xStep;
     yMax = std::max(yMax, 1e-9);
     auto X = [&](double v) { return left + v / xMax * pw; };
     auto Y = [&](double v) { return top + ph - v / yMax * ph; };
@@ -239,14 +250,15 @@ std::string LineChartSvg(const std::string& title, const std::string& xLabel, co
     s += "<text x=\"" + Fmt(W / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" + title +
          "</text>\n";
     for (int i = 0; i <= 5; ++i) {
-        double v = yMax * i / 5, x = xMax * i / 5;
+        double v = yMax * i / 5;
         s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(Y(v)) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(Y(v)) +
              "\" stroke=\"#e0e0e0\"/>\n";
         s += "<text x=\"" + Fmt(left - 8) + "\" y=\"" + Fmt(Y(v) + 4) + "\" text-anchor=\"end\" font-size=\"12\">" +
              Fmt(Round(v, 100)) + "</text>\n";
-        s += "<text x=\"" + Fmt(X(x)) + "\" y=\"" + Fmt(top + ph + 20) + "\" text-anchor=\"middle\" font-size=\"12\">" +
-             Fmt(std::round(x)) + "</text>\n";
     }
+    for (double x = 0; x <= xMax + 1e-9; x += xStep)
+        s += "<text x=\"" + Fmt(X(x)) + "\" y=\"" + Fmt(top + ph + 20) + "\" text-anchor=\"middle\" font-size=\"12\">" +
+             Fmt(x) + "</text>\n";
     if (!points.empty()) {
         s += "<polyline fill=\"none\" stroke=\"#4a7fb5\" stroke-width=\"2\" points=\"";
         for (auto& p : points) s += Fmt(Round(X(p.first), 10)) + "," + Fmt(Round(Y(p.second), 10)) + " ";

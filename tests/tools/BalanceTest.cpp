@@ -224,6 +224,28 @@ TEST(Balance, BootstrapIntervalOfTheMeanDifference) {
     EXPECT_EQ(d.high, again.high);
 }
 
+// The survival curve's last point: the share of games alive after the longest game's moves.
+double LastY(const std::string& svg) {
+    size_t end = svg.find("\"/>", svg.find("<polyline"));
+    std::string pts = svg.substr(0, end);
+    pts = pts.substr(pts.find_last_of(',', pts.size() - 2) + 1);
+    return std::stod(pts);
+}
+
+TEST(Balance, SurvivalCountsCappedGamesAsAlive) {
+    std::vector<GameFigures> games(4);
+    for (int i = 0; i < 4; ++i) games[size_t(i)].moves = 10 * (i + 1);
+    std::string all = tools::SurvivalSvg(games);
+    EXPECT_NE(all.find("Survival (4 games)"), std::string::npos);
+    EXPECT_NE(all.find(">40</text>"), std::string::npos) << "the moves axis reaches the longest game";
+    const double bottom = 390, height = 326;  // the plot area of every chart
+    EXPECT_DOUBLE_EQ(LastY(all), bottom) << "every game ended";
+    games[3].capped = true;
+    EXPECT_DOUBLE_EQ(LastY(tools::SurvivalSvg(games)), bottom - 0.25 * height);
+    EXPECT_EQ(tools::SurvivalSvg({}).find("nan"), std::string::npos);
+    EXPECT_EQ(tools::StageOverGamesSvg({}).find("nan"), std::string::npos);
+}
+
 class BalanceFiles : public ::testing::Test {
 protected:
     void SetUp() override {
