@@ -183,6 +183,14 @@ void BuildHud(const PlayParts& parts) {
                                           }});
     gc->UI_Magnetic_Item_Btn = magnetBtn->gameObject();
     Themed<Corvane::Skins::ThemeColorBehaviour>(magnetBtn->gameObject(), themes::kHudButton);
+    // The hint, left of the magnet: small, since it costs nothing and is there every turn.
+    auto* hintBtn = ui::Button("UI_Hint_Btn", hud, {0, 0}, {110, 110}, "H", "ShowHint",
+                               [gcRef] { if (gcRef) gcRef->ShowHint(); }, Color::Rgb(0x5A4A7A));
+    hintBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0, 0};
+    hintBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0, 0};
+    hintBtn->gameObject()->transform().setLocalPosition({850, 100, 0});
+    gc->UI_Hint_Btn = hintBtn->gameObject();
+    Themed<Corvane::Skins::ThemeColorBehaviour>(hintBtn->gameObject(), themes::kHudButton);
     auto* explain = ui::Node("UI_Magnetic_Explain", hud, {760, 230}, {520, 90}, {0, 0});
     ui::Image(explain, art::Label("NO MAGNET YET", 5, Color::Rgb(0xFFE9A8)), {1, 1, 1, 0});
     gc->UI_Magnetic_Explain = explain;

@@ -19,58 +19,6 @@
 
 namespace tools {
 
-namespace {
-
-// Weights of the greedy value. Points matter most; a tall stack costs more the nearer it gets
-// to the end row, because every turn raises it by one more row.
-constexpr double kPointWeight = 10;
-constexpr double kHeightWeight = 4;
-constexpr double kHoleWeight = 3;
-constexpr double kDangerWeight = 60;  // per row above the warning row minus one
-
-}  // namespace
-
-MoveValue EvaluateMove(const BoardRules::Board& start, const Move& m, int combo) {
-    MoveValue v;
-    BoardRules::Model model;
-    model.board = start;
-    model.combo = combo;
-    BoardRules::Board& b = model.board;
-    int bar = b.At(m.x, m.y);
-    if (bar < 0) return v;
-    BoardRules::MoveBar(b, bar, m.to);
-    BoardRules::Settled settled = BoardRules::SettleAndDelete(model);
-    v.points = settled.points;
-    v.rows = settled.rows;
-    for (int x = 0; x < BoardRules::kWidth; ++x) {
-        bool covered = false;
-        for (int y = BoardRules::kHeight - 1; y >= 0; --y) {
-            if (b.At(x, y) >= 0) {
-                covered = true;
-                v.height = std::max(v.height, y + 1);
-            } else if (covered) {
-                ++v.holes;
-            }
-        }
-    }
-    int danger = std::max(0, v.height - (BoardRules::kWarningRow - 1));
-    v.value = kPointWeight * v.points - kHeightWeight * v.height - kHoleWeight * v.holes - kDangerWeight * danger;
-    return v;
-}
-
-std::optional<Move> ChooseMove(const BoardRules::Board& b, int combo) {
-    std::optional<Move> best;
-    double bestValue = 0;
-    for (const Move& m : LegalMoves(b)) {
-        double value = EvaluateMove(b, m, combo).value;
-        if (!best || value > bestValue) {
-            best = m;
-            bestValue = value;
-        }
-    }
-    return best;
-}
-
 BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
     BotRun run;
     BotGame current;

@@ -5,25 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardRules.h"
+#include "game/board/MoveChooser.h"
 #include "tools/Moves.h"
 
 namespace tools {
 
 class GameDriver;
 
-// What a move would leave behind, worked out with the board's own rules on a copy.
-struct MoveValue {
-    int points = 0;  // scored by the rows (and bombs) the move clears, with the combo
-    int rows = 0;    // rows deleted
-    int height = 0;  // rows in use afterwards (highest occupied row + 1)
-    int holes = 0;   // empty cells with a bar somewhere above them in the same column
-    double value = 0;
-};
-MoveValue EvaluateMove(const BoardRules::Board& b, const Move& m, int combo);
-// The legal move with the best value; the first of equals in LegalMoves order. None on an
-// empty board.
-std::optional<Move> ChooseMove(const BoardRules::Board& b, int combo);
+// The strategy lives with the board rules, where the hint and the simulator use it too.
+using BoardRules::ChooseMove;
+using BoardRules::EvaluateMove;
+using BoardRules::MoveValue;
 
 struct BotGame {
     int score = 0, moves = 0, stage = 1, continues = 0;

@@ -50,6 +50,14 @@ constexpr Refusal kRefusals[] = {
     {"replay", "--remote-config", "a recording replays the default rows"},
     {"record", "--remote-config", "a recording replays the default rows"},
     {"replay", "--push-message", "a recording carries its own run"},
+    {"balance", "--data-dir", "it plays on the board rules alone and stores nothing"},
+    {"balance", "--frames", "it plays whole games; use --games"},
+    {"balance", "--screenshot", "it draws no picture"},
+    {"balance", "--window-size", "it draws nothing"},
+    {"balance", "--clock", "the board rules read no clock"},
+    {"balance", "--system-setting", "the board rules read no system setting"},
+    {"balance", "--remote-config", "it plays the rows its own --set gives"},
+    {"balance", "--push-message", "it plays on the board rules alone"},
 };
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
@@ -164,6 +172,19 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     b->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
     auto* outOption = b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
 
+    auto* bal = cli.add_subcommand("balance", "Plays the bot on the board rules alone; prints a JSON summary, "
+                                              "writes games.csv, summary.json and plots with --out");
+    std::string balanceGames, jobs;
+    std::vector<std::string> compare;
+    auto* balanceGamesOption =
+        bal->add_option("--games", balanceGames, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
+    bal->add_option("--seed", subSeed, "seed of the first game (0 to 18446744073709551615)")->type_name("N");
+    auto* balanceOutOption =
+        bal->add_option("--out", c.balance.outDir, "folder for games.csv, summary.json and the SVG plots")->type_name("DIR");
+    auto* jobsOption = bal->add_option("--jobs", jobs, "threads (1 to 256; 0: every core)")->type_name("J");
+    auto* compareOption =
+        bal->add_option("--compare", compare, "compare two summary.json files")->type_name("A.json B.json")->expected(2);
+
     auto* m = cli.add_subcommand("monkey", "Random input with invariant checks after every frame");
     m->add_option("--frames", subFrames, "frames to run (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
     m->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
@@ -233,6 +254,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--window-size", windowSizeOption->count() > 0},
         {"--remote-config", remoteConfigOption->count() > 0},
         {"--push-message", pushOption->count() > 0},
+        {"--system-setting", systemSettingOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -250,7 +272,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         return refuse("--data-dir: the folder name is empty (leave the option out for the default folder)");
     // An empty name would quietly mean the current folder, or no file at all.
     const std::pair<const CLI::Option*, const std::string*> names[] = {
-        {screenshotOption, &c.screenshot}, {outOption, &c.bot.outDir}, {recordOption, &c.script.recordPath},
+        {screenshotOption, &c.screenshot}, {outOption, &c.bot.outDir}, {balanceOutOption, &c.balance.outDir}, {recordOption, &c.script.recordPath},
         {recFileOption, &c.file}, {scriptFileOption, &c.file}, {replayFileOption, &c.file}};
     for (auto& [option, value] : names)
         if (option->count() > 0 && value->empty()) return refuse(option->get_name() + ": the name is empty");
@@ -272,6 +294,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         size_t eq = setting.find('=');
         if (eq == std::string::npos || eq == 0) return refuse("--set: " + QuoteInput(setting) + " is not KEY=VALUE");
         std::string key = setting.substr(0, eq), text = setting.substr(eq + 1), why;
+        if (c.command == "balance") {
+            if (!ParseBalanceSetting(key, text, c.balance.settings, why))
+                return refuse("--set: " + QuoteInput(key) + " = " + QuoteInput(text) + ": " + why);
+            c.balance.settingLines.push_back(setting);
+            continue;
+        }
         eng::FieldValue value;
         if (!Leveling::ParseSetting(key, text, value, why))
             return refuse("--set: " + QuoteInput(key) + " = " + QuoteInput(text) + ": " + why);
@@ -306,10 +334,28 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         c.bot.games = int(value);
     }
 
+    if (balanceGamesOption->count() > 0) {
+        if (!ParseWhole(balanceGames, "--games", 1, uint64_t(kMaxGames), value, error)) return refuse(error);
+        c.balance.games = int(value);
+    }
+    if (jobsOption->count() > 0) {
+        if (!ParseWhole(jobs, "--jobs", 0, 256, value, error)) return refuse(error);
+        c.balance.jobs = int(value);
+    }
+    if (compareOption->count() > 0) {
+        if (compare.size() != 2 || compare[0].empty() || compare[1].empty())
+            return refuse("--compare needs two summary files");
+        if (balanceGamesOption->count() > 0 || seedGiven || jobsOption->count() > 0 || balanceOutOption->count() > 0 ||
+            setOption->count() > 0)
+            return refuse("--compare reads two summaries: it takes no --games, --seed, --jobs, --out or --set");
+        c.balance.compareA = compare[0];
+        c.balance.compareB = compare[1];
+    }
+
     c.script.dataDir = c.common.dataDir;
     c.bot.dataDir = c.common.dataDir;
     c.monkey.dataDir = c.common.dataDir;
-    if (c.common.seed) c.bot.seed = c.monkey.seed = c.perf.seed = *c.common.seed;
+    if (c.common.seed) c.bot.seed = c.monkey.seed = c.perf.seed = c.balance.seed = *c.common.seed;
     if (c.frames) {
         c.monkey.frames = *c.frames;
         c.perf.frames = *c.frames;
@@ -331,6 +377,7 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
                 return RunScriptText(text, c.script, out, safeErr);
             }
             if (c.command == "bot") return RunBot(c.bot, out, err);
+            if (c.command == "balance") return RunBalance(c.balance, out, err);
             if (c.command == "monkey") return RunMonkey(c.monkey, out, err);
             if (c.command == "perf") return RunPerf(c.perf, out, err);
             if (c.command == "replay") return RunReplay(c.file, out, err);

@@ -5,6 +5,7 @@
 
 #include "tools/AppSetup.h"
 #include "tools/CommandLine.h"
+#include "tools/Balance.h"
 #include "tools/Bot.h"
 #include "tools/Monkey.h"
 #include "tools/Perf.h"
@@ -28,6 +29,7 @@ struct CommandLine {
     // What the tool commands run with.
     ScriptOptions script;
     BotOptions bot;
+    BalanceOptions balance;
     MonkeyOptions monkey;
     PerfOptions perf;
     WatchOptions watch;  // replay --window: the app opens the window, not RunCommand
@@ -36,7 +38,7 @@ struct CommandLine {
 // Help and the version go to `out`; a refusal is one line on `err` and exit code 2.
 CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
-// Runs one of the tool commands (script, bot, monkey, perf, replay), with the stop signals
+// Runs one of the tool commands (script, bot, balance, monkey, perf, replay), with the stop signals
 // caught; returns the exit code.
 int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err);
 

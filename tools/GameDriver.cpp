@@ -194,8 +194,10 @@ Leveling* GameDriver::rows() {
 
 std::string GameDriver::BoardPicture() {
     auto* gc = game();
-    BoardRules::Model none;
-    const BoardRules::Model& m = gc ? gc->model() : none;
+    return Picture(gc ? gc->model() : BoardRules::Model());
+}
+
+std::string GameDriver::Picture(const BoardRules::Model& m) {
     int ordinary = 0, stone = 0, bomb = 0;
     std::vector<std::string> rows(BoardRules::kHeight);
     for (int y = 0; y < BoardRules::kHeight; ++y) rows[size_t(y)] = BoardRules::RowPicture(m.board, y, ordinary, stone, bomb);

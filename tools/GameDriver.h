@@ -59,6 +59,8 @@ public:
     static Leveling* rows();
 
     // The game as it stands, whoever runs it (the window's recordings log the hash too).
+    // The same picture of any model value (the rules-only simulator's, for one).
+    static std::string Picture(const BoardRules::Model& m);
     static std::string BoardPicture();
     // Pending row n as a one-row board (row 0), for pictures and comparisons.
     static BoardRules::Board PendingRow(const BoardRules::Model& m, size_t n);

@@ -7,17 +7,6 @@
 
 namespace tools {
 
-std::vector<Move> LegalMoves(const BoardRules::Board& b) {
-    std::vector<Move> out;
-    for (int bar : BoardRules::CollectBars(b)) {
-        const auto& info = b.bars[size_t(bar)];
-        BoardRules::Span s = BoardRules::FreeSpan(b, bar, float(info.x));
-        for (int to = s.min; to < s.max; ++to)
-            if (to != info.x) out.push_back({info.x, info.y, to});
-    }
-    return out;
-}
-
 bool PlayMove(GameDriver& d, const Move& m) {
     eng::Vec2 from = d.CellToScreen(float(m.x), float(m.y));
     eng::Vec2 to = d.CellToScreen(float(m.to), float(m.y));

@@ -2,19 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardRules.h"
+#include "game/board/MoveChooser.h"
 
 namespace tools {
 
 class GameDriver;
 
-struct Move {
-    int x, y;  // the bar's leftmost cell
-    int to;    // its new leftmost column
-};
+using Move = BoardRules::Move;
+using BoardRules::LegalMoves;
 
-// Every move the player could make now: each bar on the board to each other free column.
-std::vector<Move> LegalMoves(const BoardRules::Board& b);
 // Plays a move with the pointer, as a player would, and waits for the board. False when
 // the board did not settle.
 bool PlayMove(GameDriver& d, const Move& m);

@@ -24,7 +24,7 @@ constexpr struct {
     const char* name;
 } kTypes[] = {{Type::PointerDown, "down"}, {Type::PointerUp, "up"},     {Type::PointerMove, "move"},
               {Type::KeyDown, "keydown"},  {Type::KeyUp, "keyup"}};
-constexpr const char* kKeys[] = {"Escape", "T", "Space", "Enter", "Left", "Right", "Up", "Down", "F1", "F2", "M"};
+constexpr const char* kKeys[] = {"Escape", "T", "Space", "Enter", "Left", "Right", "Up", "Down", "F1", "F2", "M", "H"};
 static_assert(std::size(kKeys) == size_t(eng::Key::Count));
 
 // A day of play; longer "recordings" are damaged files, not sessions.

@@ -51,7 +51,7 @@ const std::map<std::string, eng::Key>& KeyNames() {
         {"T", eng::Key::T},         {"ESCAPE", eng::Key::Escape}, {"BACK", eng::Key::Escape},
         {"SPACE", eng::Key::Space}, {"ENTER", eng::Key::Enter},   {"LEFT", eng::Key::Left},
         {"RIGHT", eng::Key::Right}, {"UP", eng::Key::Up},         {"DOWN", eng::Key::Down},
-        {"M", eng::Key::M},
+        {"M", eng::Key::M},         {"H", eng::Key::H},
     };
     return keys;
 }
@@ -442,6 +442,8 @@ private:
     bool CmdBack(GameController*, const ScriptCommand&) { return PressKey(eng::Key::Escape); }
 
     bool CmdKey(GameController*, const ScriptCommand& c) { return PressKey(*FindKey(c.words[1])); }
+    // The player's H: the hint, as the key asks for it.
+    bool CmdHint(GameController*, const ScriptCommand&) { return PressKey(eng::Key::H); }
 
     bool PressKey(eng::Key k) {
         BeginAdvance();
@@ -548,6 +550,8 @@ private:
         s["framework_popups"] = popups ? popups->StackIDs() : std::vector<std::string>{};
         auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true);
         s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
+        const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
+        s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
         return s;
     }
 
@@ -728,6 +732,7 @@ std::span<const CommandEntry> Runner::Table() {
         {{"click", 1, 1, nullptr}, true, Input, &R::CmdClick},
         {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
         {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
+        {{"hint", 0, 0, nullptr}, true, Input, &R::CmdHint},
         {{"wait", 1, 1, CheckWait}, true, Input, &R::CmdWait},
         {{"frames", 1, 1, CheckFrames}, true, Input, &R::CmdFrames},
         {{"idle", 0, 0, nullptr}, true, Input, &R::CmdIdle},

@@ -7,7 +7,7 @@
 namespace eng {
 
 // New keys go last: recordings name keys, but tools may count them.
-enum class Key : uint8_t { Escape, T, Space, Enter, Left, Right, Up, Down, F1, F2, M, Count };
+enum class Key : uint8_t { Escape, T, Space, Enter, Left, Right, Up, Down, F1, F2, M, H, Count };
 
 // Primary pointer (first touch or left mouse button), the back key and a few keys.
 // Back ends queue raw events; the engine turns them into per-frame states at frame start.

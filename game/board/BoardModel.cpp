@@ -73,7 +73,7 @@ DeletePlan DeleteRows(Model& m) {
 
 bool GainExperience(Model& m, int amount) {
     m.xp = eng::AddSaturated(m.xp, amount);
-    return m.xp >= kExperienceTarget;
+    return m.xp >= m.xpTarget;
 }
 
 void NextStage(Model& m) {

@@ -19,6 +19,7 @@ struct Model {
     int best = 0;  // the best score, this game included
     int combo = 0;
     int xp = 0, stage = 1;
+    int xpTarget = kExperienceTarget;  // experience that completes a stage in this game
     bool gameOver = false;    // the stack reached the end row
     bool canContinue = true;  // the one continue of a game is still there
 };

@@ -83,6 +83,7 @@ eng::Routine GameController::ThrowOffOneByOne(std::vector<Ref<GameObject>> list)
 
 eng::Routine GameController::BlockSetup() {
     CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    HideHint();
     if (Tutorial_Flag) {
         for (auto& cover : UI_Tutorial_Cover)
             if (cover)

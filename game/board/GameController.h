@@ -13,6 +13,7 @@
 #include "game/board/DragInput.h"
 #include "game/board/GameEventType.h"
 #include "game/board/KeyboardInput.h"
+#include "game/board/MoveChooser.h"
 #include "game/services/Sounds.h"
 
 class Leveling;
@@ -50,6 +51,7 @@ public:
     eng::Ref<eng::GameObject> Tutorial_Target, Key_Select;
     eng::Ref<eng::GameObject> UI_Magnetic, UI_Magnetic_Item_Btn, UI_Magnetic_Explain;
     eng::Ref<eng::GameObject> MoveGuide;
+    eng::Ref<eng::GameObject> UI_Hint_Btn;  // hidden in the tutorial, which has its own guide
     eng::Curve anicurve = eng::Curve::EaseInOut();
 
     GAME_EVENT_TYPE CURRENT_STATE = GAME_EVENT_TYPE::NONE;
@@ -69,6 +71,10 @@ public:
     void NextLevel();
     void Item_Magnetic();
     void Item_Get_Magnetic();
+    // The hint, free: lights the bar and the column the bot would choose now. Refused in the
+    // tutorial and while no move can be made; true when one shows. It goes out with the move.
+    bool ShowHint();
+    const std::optional<BoardRules::Move>& hint() const { return hint_; }
     // The continue offer was declined: the run of stages starts again at 1.
     void ResetStages();
 
@@ -135,6 +141,10 @@ private:
     eng::Routine Magnetic_Explain();
     eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
 
+    void HideHint();
+    // Keeps the hint to a board in play that still has its bar where the hint saw it.
+    void UpdateHint();
+
     // Magnets: earned `count` more (up to the hand's limit); stored; shown on the button.
     void AwardMagnets(int count);
     void StoreMagnets();
@@ -188,4 +198,6 @@ private:
     std::vector<eng::Ref<eng::GameObject>> magnetTargets_;  // bars a magnet is pulling off
     int countFrom_ = 0;  // the score the label counts up from
     int moveBar_ = -1, moveTo_ = 0;
+    std::optional<BoardRules::Move> hint_;
+    int hintBar_ = -1;
 };

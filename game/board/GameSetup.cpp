@@ -61,6 +61,8 @@ void GameController::Update() {
     keyboard_.Update(context, drag_, tutorialGlow_);
     if (eng::Input::GetKeyDown(eng::Key::M) && CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !inputBlocked_ && !drag_.held())
         Item_Magnetic();
+    if (eng::Input::GetKeyDown(eng::Key::H) && !drag_.held()) ShowHint();
+    UpdateHint();
 }
 
 void GameController::StartGame() {
@@ -126,6 +128,7 @@ void GameController::ReSetGame(bool now) {
         }
         done->SetActive(false);
     }
+    HideHint();
     HideTutorialTarget();
     tutorialGlow_ = -1;
     keyboard_.Clear();

@@ -29,9 +29,6 @@ const std::vector<std::vector<TutorialBar>> kTutorialRows = {
     {{0, 2, false}, {3, 3, false}, {6, 1, false}, {7, 1, false}},
     {{1, 2, false}, {4, 1, false}, {5, 3, false}},
 };
-// Drawn from the gameplay stream (a special bar changes the game), and only when asked for:
-// a chance of 0 draws nothing, and neither does a certainty.
-bool Chance(float p) { return p > 0 && (p >= 1 || eng::Random::Shared().Value01() < p); }
 }  // namespace
 
 const std::vector<eng::SpritePtr>& Leveling::Pictures(int length) const {
@@ -63,15 +60,10 @@ Row Leveling::MakeLine_RightCustom(int /*level*/) {
         }
         return row;
     }
-    std::vector<int> plan;
-    GenerateBlocksList(plan);
-    for (auto p : RowPlan::Place(plan, gridWidth)) {
-        Rows::Bar b{.x = p.start, .length = p.length};
-        if (Chance(rows_bomb_chance)) b.bomb = true;
-        else if (Chance(rows_stone_chance)) b.hard = true;
-        picture(b);
-        row.push_back(b);
-    }
+    // The rules' draws first, from the gameplay stream; the pictures from the cosmetic one.
+    RowPlan::Settings settings{.width = gridWidth, .bombChance = rows_bomb_chance, .stoneChance = rows_stone_chance};
+    row = RowPlan::MakeRow(eng::Random::Shared(), settings);
+    for (Rows::Bar& b : row) picture(b);
     return row;
 }
 

@@ -23,6 +23,7 @@ std::optional<eng::Key> SdlInput::MapKey(int32_t k) {
         case SDLK_F1: return eng::Key::F1;
         case SDLK_F2: return eng::Key::F2;
         case SDLK_m: return eng::Key::M;
+        case SDLK_h: return eng::Key::H;
         default: return std::nullopt;
     }
 }

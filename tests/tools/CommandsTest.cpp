@@ -58,6 +58,7 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
         if (cmd == "bot") return std::to_string(c.bot.seed);
         if (cmd == "monkey") return std::to_string(c.monkey.seed);
         if (cmd == "perf") return std::to_string(c.perf.seed);
+        if (cmd == "balance") return std::to_string(c.balance.seed);
     }
     if (option == "--frames") {
         if (game) return c.frames ? std::optional(std::to_string(*c.frames)) : std::nullopt;
@@ -75,6 +76,7 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
     if (option == "--mute" && game) return c.common.mute ? "1" : "0";
     if (option == "--headless" && cmd.empty()) return c.headless ? "1" : "0";
     if (option == "--clock" && c.common.clock) return eng::Clock::Format(*c.common.clock);
+    if (option == "--set" && cmd == "balance" && !c.balance.settingLines.empty()) return c.balance.settingLines.front();
     if (option == "--set" && !c.common.settings.empty()) {
         std::ostringstream v;
         v << std::get<double>(c.common.settings.front().value);
@@ -118,6 +120,7 @@ const CommandCase kCommands[] = {
     {{"perf"}, "RUAURAUUUURUU"},
     {{"replay", "r.jsonl"}, "RRAURARRURRRR"},  // a recording replays the default rows
     {{"record", "r.jsonl"}, "UUUUURURURURU"},
+    {{"balance"}, "RUAURARRRURRR"},  // the board rules alone; its --set keys are its own
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
