@@ -2,25 +2,13 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UIBuild.h"
 
 namespace Corvane::Facebook {
 namespace {
 
-eng::GameObject* Box(const char* name, eng::GameObject* parent, eng::Vec2 anchor, eng::Vec2 size) {
-    eng::GameObject* o = eng::GameObject::Create(name, parent);
-    auto* rt = o->AddComponent<eng::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->sizeDelta = size;
-    return o;
-}
-
-eng::UIText* Label(eng::GameObject* o, const std::string& text, float size) {
-    auto* t = o->AddComponent<eng::UIText>();
-    t->text = text;
-    t->fontSize = size;
-    t->bold = true;
-    return t;
-}
+using eng::UIBuild::Box;
+using eng::UIBuild::Label;
 
 }  // namespace
 
