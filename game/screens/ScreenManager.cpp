@@ -99,6 +99,14 @@ void ScreenManager::Update() {
         }
     }
     if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
+    // Keyboard players start from the title, or again from a result panel, with Enter or Space.
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
+        if (auto* pop = Popup_manager.get(); !pop || pop->OpenNumbers().empty())
+            for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+                if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr) {
+                    b->Click();
+                    break;
+                }
     UpdateWatchButton();
 }
 
