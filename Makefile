@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps
+.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps web-test
 
 deps:
 	bash scripts/install-deps.sh
@@ -72,3 +72,10 @@ web:
 # its threads need; the script prints the address).
 serve-web: web
 	python3 scripts/serve-web.py build/web $(WEB_PORT)
+
+# The same scenario script natively and in headless Chromium must print the same hash.
+WEB_SCRIPT ?= web_first_moves.txt
+web-test: web build
+	@native=$$(build/release/app/marrowfen script tests/scenarios/$(WEB_SCRIPT) 2>/dev/null | tail -n 1); \
+	browser=$$(python3 scripts/web-check.py build/web scenarios/$(WEB_SCRIPT) | tail -n 1); \
+	echo "native $$native, browser $$browser"; [ -n "$$native" ] && [ "$$native" = "$$browser" ]
