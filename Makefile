@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak check-includes package
+.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps web-test
 
 deps:
 	bash scripts/install-deps.sh
@@ -55,3 +55,27 @@ fuzz:
 	  $(FUZZ_DIR)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$f/ $(FUZZ_DIR)/corpus/$$f fuzz/seeds/$$f; \
 	done
+
+# The browser build (emscripten, no SDL): build/web/marrowfen.html with its .js and .wasm, and
+# the scenario scripts beside it for `?script=scenarios/NAME.txt`. Its toolchain is installed
+# by `make web-deps` only, never by the default deps.
+WEB_PORT ?= 8080
+web-deps:
+	bash scripts/install-deps.sh web
+
+web:
+	@command -v emcc >/dev/null || { echo "emscripten is not installed (make web-deps)"; exit 1; }
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web -j$(JOBS)
+
+# wasm cannot load from file://, so the page is served on this machine only (with the headers
+# its threads need; the script prints the address).
+serve-web: web
+	python3 scripts/serve-web.py build/web $(WEB_PORT)
+
+# The same scenario script natively and in headless Chromium must print the same hash.
+WEB_SCRIPT ?= web_first_moves.txt
+web-test: web build
+	@native=$$(build/release/app/marrowfen script tests/scenarios/$(WEB_SCRIPT) 2>/dev/null | tail -n 1); \
+	browser=$$(python3 scripts/web-check.py build/web scenarios/$(WEB_SCRIPT) | tail -n 1); \
+	echo "native $$native, browser $$browser"; [ -n "$$native" ] && [ "$$native" = "$$browser" ]

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need; only missing ones.
+# `install-deps.sh web` installs the browser build's toolchain instead (make web-deps).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,12 @@ packages=(
   python3
   dpkg-dev help2man desktop-file-utils appstream lintian
 )
+
+# The browser build and its test: not part of the default install (CI time).
+web_packages() {
+  packages=(emscripten nodejs chromium chromium-driver python3)
+}
+if [ "${1:-}" = web ]; then web_packages; fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,5 @@
 #include "tools/AppSetup.h"
 
-#include <CLI/CLI.hpp>
-
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

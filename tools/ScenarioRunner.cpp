@@ -529,7 +529,7 @@ private:
         s["ads"] = GameDriver::AdsState();
         nlohmann::ordered_json remote = nlohmann::ordered_json::object();
         for (auto& [key, value] : Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied())
-            std::visit([&remote, &key](const auto& v) { remote[key] = v; }, value);
+            std::visit([&remote, &name = key](const auto& v) { remote[name] = v; }, value);
         s["remote"] = remote;
         // Kept out of the game's hash: what the player is shown on top of the board.
         auto* gc = driver_->game();

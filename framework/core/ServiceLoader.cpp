@@ -1,6 +1,8 @@
 #include "framework/core/ServiceLoader.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -18,8 +20,17 @@ using Analytics::AnalyticsProperties;
 namespace {
 std::string FloatText(float f) {
     char buf[32];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+    // This C++ library has no to_chars for floats: the fewest digits that read back the same.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    return buf;
+#else
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, r.ptr);
+#endif
 }
 }  // namespace
 

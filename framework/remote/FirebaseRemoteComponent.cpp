@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -62,8 +63,19 @@ std::optional<eng::FieldValue> FirebaseRemoteComponent::FromText(const std::stri
         return eng::FieldValue{v};
     }
     double d = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+    // This C++ library reads no floats with from_chars; strtod in the C locale, without the
+    // forms from_chars refuses (leading space, hex).
+    std::string digits(s);
+    if (std::isspace(static_cast<unsigned char>(digits.front())) || digits.find_first_of("xX") != std::string::npos)
+        return std::nullopt;
+    char* stop = nullptr;
+    d = std::strtod(digits.c_str(), &stop);
+    if (stop != digits.c_str() + digits.size() || !std::isfinite(d)) return std::nullopt;
+#else
     auto [p, ec] = std::from_chars(s.data(), end, d);
     if (ec != std::errc() || p != end || !std::isfinite(d)) return std::nullopt;
+#endif
     return eng::FieldValue{d};
 }
 

@@ -1,0 +1,86 @@
+// The browser's entry: the game in the page's main loop, or, with `?script=...`, a scenario
+// script run headless whose output the page shows (the shell page fetches the script and calls
+// marrowfen_run_script).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Frame.h"
+#include "app/Run.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "platform/web/WebInput.h"
+#include "platform/web/WebPlatform.h"
+#include "platform/web/WebRenderer.h"
+#include "tools/AppSetup.h"
+#include "tools/ScenarioRunner.h"
+
+namespace {
+
+// A hitch (a tab brought back, a debugger stop) must not become one giant simulation step.
+constexpr float kMaxFrameTime = 0.1f;
+
+EM_JS(int, web_has_script, (), { return new URLSearchParams(location.search).has("script") ? 1 : 0; });
+EM_JS(int, web_width, (), { return Module.canvas.clientWidth || window.innerWidth; });
+EM_JS(int, web_height, (), { return Module.canvas.clientHeight || window.innerHeight; });
+EM_JS(void, web_first_frame, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
+
+struct Game {
+    platform::WebPlatform services;
+    platform::WebRenderer renderer;
+    platform::WebInput input;
+    double last = 0;
+    bool drawn = false;
+};
+Game* game = nullptr;
+
+void Tick() {
+    double now = emscripten_get_now() / 1000.0;
+    float dt = std::clamp(float(now - game->last), 0.0f, kMaxFrameTime);
+    game->last = now;
+    int w = web_width(), h = web_height();
+    if (w > 0 && h > 0 && (w != eng::Screen::width() || h != eng::Screen::height()))
+        eng::Screen::Set(w, h, eng::Screen::dpi());
+    app::Frame({nullptr, &game->renderer}, dt);
+    if (!game->drawn) {
+        game->drawn = true;
+        web_first_frame();
+    }
+}
+
+std::string lastOutput;
+int lastExit = 0;
+
+}  // namespace
+
+// Runs a scenario script as `marrowfen script` does; returns what it printed, the failure line
+// after it. marrowfen_script_exit gives the exit code.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script(const char* text) {
+    std::ostringstream out, err;
+    lastExit = tools::RunScriptText(text ? text : "", tools::ScriptOptions{}, out, err);
+    lastOutput = out.str() + err.str();
+    return lastOutput.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
+
+int main() {
+    if (web_has_script()) return 0;  // the page runs the script once it has fetched it
+    tools::AppOptions& common = tools::CommonOptions();
+    common.dataDir = "/marrowfen";
+    common.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(emscripten_random() * 4294967296.0);
+    tools::ApplySettings(common);
+    if (!tools::SetUp(common)) return 1;
+    eng::Log::Info("Seed " + std::to_string(*common.seed));
+    game = new Game;  // lives as long as the page
+    eng::Screen::Set(std::max(1, web_width()), std::max(1, web_height()), eng::Screen::dpi());
+    if (!app::LoadStartScene()) return 1;
+    game->last = emscripten_get_now() / 1000.0 - eng::Time::kFixedStep;
+    emscripten_set_main_loop(Tick, 0, 0);
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "platform/web/WebInput.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <optional>
+#include <string_view>
+
+#include "engine/input/Input.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+long activeTouch = -1;
+
+// The canvas's corner in the page: every event is brought to canvas pixels from client ones,
+// whichever element it was caught on.
+EM_JS(double, web_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, web_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
+
+eng::Vec2 At(long clientX, long clientY) {
+    return {float(double(clientX) - web_canvas_left()), float(double(clientY) - web_canvas_top())};
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    eng::Vec2 p = At(e->clientX, e->clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) eng::Input::PointerDown(p);
+    else if (type == EMSCRIPTEN_EVENT_MOUSEUP) eng::Input::PointerUp(p);
+    else eng::Input::PointerMove(p);
+    return EM_TRUE;
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        eng::Vec2 p = At(t.clientX, t.clientY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (activeTouch >= 0) continue;
+            activeTouch = t.identifier;
+            eng::Input::PointerDown(p);
+        } else if (t.identifier == activeTouch) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                eng::Input::PointerMove(p);
+            } else {
+                eng::Input::PointerUp(p);
+                activeTouch = -1;
+            }
+        }
+    }
+    return EM_TRUE;  // no scrolling or zooming of the page under a drag
+}
+
+std::optional<eng::Key> KeyOf(const EmscriptenKeyboardEvent* e) {
+    std::string_view k = e->key;
+    if (k == "Escape" || k == "BrowserBack") return eng::Key::Escape;
+    if (k == " ") return eng::Key::Space;
+    if (k == "Enter") return eng::Key::Enter;
+    if (k == "ArrowLeft") return eng::Key::Left;
+    if (k == "ArrowRight") return eng::Key::Right;
+    if (k == "ArrowUp") return eng::Key::Up;
+    if (k == "ArrowDown") return eng::Key::Down;
+    if (k == "F1") return eng::Key::F1;
+    if (k == "F2") return eng::Key::F2;
+    if (k == "t" || k == "T") return eng::Key::T;
+    if (k == "m" || k == "M") return eng::Key::M;
+    if (k == "h" || k == "H") return eng::Key::H;
+    return std::nullopt;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (e->repeat) return EM_TRUE;
+    auto key = KeyOf(e);
+    if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) eng::Input::KeyDown(*key);
+    else eng::Input::KeyUp(*key);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+WebInput::WebInput() {
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+    // Up and move on the whole document, so a drag that leaves the canvas still ends.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+}
+
+WebInput::~WebInput() {
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+}  // namespace platform

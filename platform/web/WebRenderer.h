@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/render/Renderer.h"
+
+namespace platform {
+
+// Draws on the page's canvas with its 2D context: textures become cached image canvases (sent
+// again when their version changes), text is the canvas's own fillText.
+class WebRenderer : public eng::Renderer {
+public:
+    void BeginFrame(int width, int height, eng::Color clear) override;
+    void Draw(const eng::DrawItem& item) override;
+    void EndFrame() override;
+    float TextWidth(std::string_view line, int pixelSize, bool bold) override;
+    float TextLineHeight(int pixelSize, bool bold) override;
+    int TextMetricsId() const override { return 3; }
+
+private:
+    std::unordered_map<uint32_t, uint32_t> uploaded_;  // texture uid -> version sent
+};
+
+}  // namespace platform
