@@ -16,6 +16,7 @@
 #include "tools/CommandLine.h"
 #include "tools/InputFile.h"
 #include "tools/Stop.h"
+#include "tools/SvgChart.h"
 
 namespace tools {
 
@@ -208,22 +209,11 @@ std::vector<GameFigures> SimulateGames(int games, uint64_t seed, const BalanceSe
 
 namespace {
 
-std::string Fmt(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+std::string Fmt(double v) { return svg::Num(v); }
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
-// 1, 2 or 5 times a power of ten, at least `raw`: tick steps a reader takes in at a glance.
-double NiceStep(double raw) {
-    if (raw <= 1) return 1;
-    double p = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= raw) return m * p;
-    return 10 * p;
-}
+using svg::NiceStep;
 
 double Mean(const std::vector<int>& v) {
     double sum = 0;
@@ -234,8 +224,8 @@ double Mean(const std::vector<int>& v) {
 // A line chart of y over x, both from 0; `points` in x order.
 std::string LineChartSvg(const std::string& title, const std::string& xLabel, const std::string& yLabel,
                          const std::vector<std::pair<double, double>>& points, double yMax) {
-    const double W = 720, H = 450, left = 70, right = 24, top = 64, bottom = 60;
-    const double pw = W - left - right, ph = H - top - bottom;
+    const svg::Frame f;
+    const double left = f.left, top = f.top, pw = f.pw(), ph = f.ph();
     double xMax = 1;
     for (auto& p : points) xMax = std::max(xMax, p.first);
     const double xStep = NiceStep(xMax / 5);
@@ -243,12 +233,7 @@ std::string LineChartSvg(const std::string& title, const std::string& xLabel, co
     yMax = std::max(yMax, 1e-9);
     auto X = [&](double v) { return left + v / xMax * pw; };
     auto Y = [&](double v) { return top + ph - v / yMax * ph; };
-    std::string s;
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt(W) + "\" height=\"" + Fmt(H) + "\" viewBox=\"0 0 " +
-         Fmt(W) + " " + Fmt(H) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
-    s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    s += "<text x=\"" + Fmt(W / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" + title +
-         "</text>\n";
+    std::string s = svg::Begin(f, title);
     for (int i = 0; i <= 5; ++i) {
         double v = yMax * i / 5;
         s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(Y(v)) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(Y(v)) +
@@ -264,15 +249,7 @@ std::string LineChartSvg(const std::string& title, const std::string& xLabel, co
         for (auto& p : points) s += Fmt(Round(X(p.first), 10)) + "," + Fmt(Round(Y(p.second), 10)) + " ";
         s += "\"/>\n";
     }
-    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top + ph) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(top + ph) +
-         "\" stroke=\"black\"/>\n";
-    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top) + "\" x2=\"" + Fmt(left) + "\" y2=\"" + Fmt(top + ph) +
-         "\" stroke=\"black\"/>\n";
-    s += "<text x=\"" + Fmt(left + pw / 2) + "\" y=\"" + Fmt(H - 15) + "\" text-anchor=\"middle\" font-size=\"14\">" + xLabel +
-         "</text>\n";
-    s += "<text x=\"" + Fmt(left) + "\" y=\"" + Fmt(top - 12) + "\" text-anchor=\"middle\" font-size=\"14\">" + yLabel +
-         "</text>\n";
-    s += "</svg>\n";
+    s += svg::End(f, xLabel, yLabel);
     return s;
 }
 

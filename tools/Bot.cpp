@@ -16,6 +16,7 @@
 #include "game/screens/UIPop.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
+#include "tools/SvgChart.h"
 
 namespace tools {
 
@@ -92,20 +93,8 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
 
 namespace {
 
-// 1, 2 or 5 times a power of ten, at least `raw`.
-double NiceStep(double raw) {
-    if (raw <= 1) return 1;
-    double p = std::pow(10, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= raw) return m * p;
-    return 10 * p;
-}
-
-std::string Fmt(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+using svg::NiceStep;
+std::string Fmt(double v) { return svg::Num(v); }
 
 double Percentile(const std::vector<int>& sorted, double q) {
     if (sorted.empty()) return 0;
@@ -122,8 +111,8 @@ double Median(const std::vector<int>& sorted) {
 }  // namespace
 
 std::string ScoreHistogramSvg(const std::vector<int>& scores) {
-    const double W = 720, H = 450, left = 70, right = 24, top = 64, bottom = 60;
-    const double pw = W - left - right, ph = H - top - bottom;
+    const svg::Frame f;
+    const double left = f.left, top = f.top, pw = f.pw(), ph = f.ph();
     int maxScore = scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end());
     double binWidth = NiceStep((maxScore + 1) / 15.0);
     int bins = std::max(1, int(std::ceil((maxScore + 1) / binWidth)));
@@ -134,12 +123,7 @@ std::string ScoreHistogramSvg(const std::vector<int>& scores) {
     double yMax = std::ceil(maxCount / yStep) * yStep;
     double xMax = bins * binWidth;
 
-    std::string s;
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fmt(W) + "\" height=\"" + Fmt(H) +
-         "\" viewBox=\"0 0 " + Fmt(W) + " " + Fmt(H) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
-    s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    s += "<text x=\"" + Fmt(W / 2) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">Bot scores (" +
-         std::to_string(scores.size()) + " games)</text>\n";
+    std::string s = svg::Begin(f, "Bot scores (" + std::to_string(scores.size()) + " games)");
     auto X = [&](double v) { return left + v / xMax * pw; };
     auto Y = [&](double v) { return top + ph - v / yMax * ph; };
     for (double v = 0; v <= yMax + 1e-9; v += yStep) {
@@ -162,15 +146,7 @@ std::string ScoreHistogramSvg(const std::vector<int>& scores) {
         s += "<text x=\"" + Fmt(x) + "\" y=\"" + Fmt(top + ph + 20) + "\" text-anchor=\"middle\" font-size=\"12\">" +
              Fmt(i * binWidth) + "</text>\n";
     }
-    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top + ph) + "\" x2=\"" + Fmt(left + pw) + "\" y2=\"" + Fmt(top + ph) +
-         "\" stroke=\"black\"/>\n";
-    s += "<line x1=\"" + Fmt(left) + "\" y1=\"" + Fmt(top) + "\" x2=\"" + Fmt(left) + "\" y2=\"" + Fmt(top + ph) +
-         "\" stroke=\"black\"/>\n";
-    s += "<text x=\"" + Fmt(left + pw / 2) + "\" y=\"" + Fmt(H - 15) +
-         "\" text-anchor=\"middle\" font-size=\"14\">score at game end (bins of " + Fmt(binWidth) + ")</text>\n";
-    // Upright over the axis: rotated text is drawn mirrored by some SVG converters.
-    s += "<text x=\"" + Fmt(left) + "\" y=\"" + Fmt(top - 12) + "\" text-anchor=\"middle\" font-size=\"14\">games</text>\n";
-    s += "</svg>\n";
+    s += svg::End(f, "score at game end (bins of " + Fmt(binWidth) + ")", "games");
     return s;
 }
 
