@@ -11,12 +11,14 @@
 
 #include "app/Frame.h"
 #include "app/Run.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebRenderer.h"
+#include "platform/web/WebStorage.h"
 #include "tools/AppSetup.h"
 #include "tools/ScenarioRunner.h"
 
@@ -24,6 +26,7 @@ namespace {
 
 // A hitch (a tab brought back, a debugger stop) must not become one giant simulation step.
 constexpr float kMaxFrameTime = 0.1f;
+constexpr const char* kDataDir = "/marrowfen";
 
 EM_JS(int, web_has_script, (), { return new URLSearchParams(location.search).has("script") ? 1 : 0; });
 EM_JS(int, web_width, (), { return Module.canvas.clientWidth || window.innerWidth; });
@@ -47,6 +50,7 @@ void Tick() {
     if (w > 0 && h > 0 && (w != eng::Screen::width() || h != eng::Screen::height()))
         eng::Screen::Set(w, h, eng::Screen::dpi());
     app::Frame({nullptr, &game->renderer}, dt);
+    platform::WebStorage::Pump();
     if (!game->drawn) {
         game->drawn = true;
         web_first_frame();
@@ -69,18 +73,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script(const char* tex
 
 extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
 
-int main() {
-    if (web_has_script()) return 0;  // the page runs the script once it has fetched it
+namespace {
+
+// Once the stored data folder is back: the game as on the desktop, in the page's loop.
+void Start(bool /*lasting*/) {
     tools::AppOptions& common = tools::CommonOptions();
-    common.dataDir = "/marrowfen";
+    common.dataDir = kDataDir;
     common.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(emscripten_random() * 4294967296.0);
     tools::ApplySettings(common);
-    if (!tools::SetUp(common)) return 1;
+    if (!tools::SetUp(common)) return;
     eng::Log::Info("Seed " + std::to_string(*common.seed));
     game = new Game;  // lives as long as the page
     eng::Screen::Set(std::max(1, web_width()), std::max(1, web_height()), eng::Screen::dpi());
-    if (!app::LoadStartScene()) return 1;
+    if (!app::LoadStartScene()) return;
     game->last = emscripten_get_now() / 1000.0 - eng::Time::kFixedStep;
     emscripten_set_main_loop(Tick, 0, 0);
+}
+
+}  // namespace
+
+// The page is being hidden or left: what the game holds in memory is written, then copied out.
+extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_page_hidden() {
+    if (!game) return;
+    eng::Engine::Persist();
+    platform::WebStorage::SaveNow();
+}
+
+int main() {
+    if (web_has_script()) return 0;  // the page runs the script once it has fetched it
+    platform::WebStorage::Mount(kDataDir, &Start);
     return 0;
 }

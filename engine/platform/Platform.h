@@ -58,6 +58,9 @@ struct PlatformServices {
     std::function<std::optional<std::string>(const std::string&)> readSystemSetting;
     std::function<void()> vibrate;
     std::function<void()> quit;
+    // A back end that knows whether the network is there (a browser does) answers here; without
+    // it a window probes for itself.
+    std::function<bool()> networkReachable;
     DeviceInfo device;
 };
 

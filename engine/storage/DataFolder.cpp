@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -41,6 +42,10 @@ struct FileState {
 std::map<std::string, FileState>& Files() {
     static std::map<std::string, FileState> files;
     return files;
+}
+std::atomic<DataFolder::ChangeListener> gChangeListener{nullptr};
+void Changed() {
+    if (DataFolder::ChangeListener l = gChangeListener.load()) l();
 }
 constexpr double kWriteReportInterval = 60;  // seconds between two lines about one failing file
 bool WriteAll(int fd, const std::string& data) {
@@ -164,6 +169,7 @@ bool DataFolder::Write(const std::string& name, const std::string& data) {
             Log::Info(name + " written again after " + std::to_string(f.failuresInAll) + " failed attempts");
         f.writeFailing = false;
         f.failuresInAll = f.failuresSinceReport = 0;
+        Changed();
         return true;
     }
     double now = Time::unscaledTime();
@@ -194,7 +200,10 @@ bool DataFolder::Append(const std::string& name, const std::string& line) {
     fs::create_directories(fs::path(p).parent_path(), ec);
     std::ofstream out(p, std::ios::app | std::ios::binary);
     out << line << '\n';
-    return bool(out);
+    out.close();
+    if (!out) return false;
+    Changed();
+    return true;
 }
 
 bool DataFolder::Delete(const std::string& name) {
@@ -202,6 +211,7 @@ bool DataFolder::Delete(const std::string& name) {
     std::error_code ec;
     if (p.empty() || LeftAlone(name) || !fs::remove(p, ec)) return false;
     if (auto it = Files().find(name); it != Files().end()) it->second.writeFailing = false;  // nothing left to save
+    Changed();
     return true;
 }
 
@@ -316,6 +326,7 @@ std::string DataFolder::SetAside(const std::string& name) {
     if (p.empty()) return {};
     std::string slot = FreeAsideSlot(p);
     if (slot.empty() || ::rename(p.c_str(), slot.c_str()) != 0) return {};
+    Changed();
     return NameOf(slot);
 }
 
@@ -333,6 +344,7 @@ std::string DataFolder::KeepCopy(const std::string& name) {
     }
     std::string slot = FreeAsideSlot(p);
     if (slot.empty() || !WriteFileAtomic(slot, r.text)) return {};
+    Changed();
     return NameOf(slot);
 }
 
@@ -432,5 +444,7 @@ std::string DataFolder::DefaultRoot() {
     if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/marrowfen").string();
     return "marrowfen-data";
 }
+
+void DataFolder::SetChangeListener(ChangeListener listener) { gChangeListener.store(listener); }
 
 }  // namespace eng

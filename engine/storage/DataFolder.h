@@ -95,7 +95,13 @@ public:
     // read, which cannot be made while running as root.
     static void FailReadsOf(const std::string& name, int err);
 
-    static std::string DefaultRoot();  // $XDG_DATA_HOME/marrowfen or ~/.local/share/marrowfen
+    static std::string DefaultRoot();
+
+    // Told after each change that reached the folder (a write, an append, a delete, a file set
+    // aside), from whichever thread made it: a back end whose folder lives in memory (the
+    // browser's) copies it out to lasting storage then. Null stops it.
+    using ChangeListener = void (*)();
+    static void SetChangeListener(ChangeListener listener);  // $XDG_DATA_HOME/marrowfen or ~/.local/share/marrowfen
 };
 
 }  // namespace eng

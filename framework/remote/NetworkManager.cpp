@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace Corvane::Network {
 
@@ -42,6 +43,10 @@ void NetworkManager::Start() {
 }
 
 void NetworkManager::StartProbe() {
+    if (auto& known = eng::Platform::services().networkReachable) {  // nothing to probe
+        shared_->reachable = known();
+        return;
+    }
     if (shared_->running.exchange(true)) return;
     if (worker_.joinable()) worker_.join();  // the last one has ended: running was false
     sinceProbe_ = 0;
@@ -61,7 +66,11 @@ void NetworkManager::OnDestroy() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool NetworkManager::reachable() const { return probe ? shared_->reachable.load() : reachableSetting; }
+bool NetworkManager::reachable() const {
+    if (!probe) return reachableSetting;
+    if (auto& known = eng::Platform::services().networkReachable) return known();
+    return shared_->reachable.load();
+}
 
 bool NetworkManager::CheckNetworkConnection(bool noNetworkActions) {
     if (reachable()) return true;

@@ -16,6 +16,8 @@ EM_JS(int, web_open_url, (const char* url), {
     return w === null ? 0 : 1;
 });
 
+EM_JS(int, web_online, (), { return navigator.onLine ? 1 : 0; });
+
 }  // namespace
 
 bool WebUrlOpener::Open(const std::string& url) { return web_open_url(url.c_str()) != 0; }
@@ -23,6 +25,7 @@ bool WebUrlOpener::Open(const std::string& url) { return web_open_url(url.c_str(
 WebPlatform::WebPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls_;
+    s.networkReachable = [] { return web_online() != 0; };  // no sockets from a page
     s.device.platform = "WebGL";
     s.device.operatingSystem = "Browser";
     s.device.deviceModel = "browser";

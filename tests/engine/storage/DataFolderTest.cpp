@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,42 @@ TEST(DataFolder, UnsafeNamesAreRefused) {
     }
     EXPECT_FALSE(fs::exists(folder.base() + "/x")) << "nothing was written outside the folder";
     EXPECT_FALSE(fs::exists(folder.base() + "/b"));
+}
+
+std::atomic<int> gChanges{0};
+void CountChange() { ++gChanges; }
+
+// A folder kept in memory is copied out after each change, so every change that reached the
+// folder must be told, and nothing that did not.
+TEST(DataFolder, TellsTheListenerOfEveryChangeThatReachedTheFolder) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    DataFolder::SetChangeListener(&CountChange);
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+        int changes;
+    };
+    const Step steps[] = {
+        {"write", [] { return DataFolder::Write("save.json", "{}"); }, 1},
+        {"append", [] { return DataFolder::Append("sdk/log.jsonl", "{}"); }, 1},
+        {"keep a copy", [] { return !DataFolder::KeepCopy("save.json").empty(); }, 1},
+        {"the same copy again", [] { return !DataFolder::KeepCopy("save.json").empty(); }, 0},
+        {"set aside", [] { return !DataFolder::SetAside("save.json").empty(); }, 1},
+        {"delete", [] { return DataFolder::Delete("sdk/log.jsonl"); }, 1},
+        {"unsafe write", [] { return !DataFolder::Write("../x", "{}"); }, 0},
+        {"delete of a missing file", [] { return !DataFolder::Delete("nothing.json"); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        gChanges = 0;
+        EXPECT_TRUE(step.run());
+        EXPECT_EQ(gChanges.load(), step.changes);
+    }
+    DataFolder::SetChangeListener(nullptr);
+    gChanges = 0;
+    EXPECT_TRUE(DataFolder::Write("save.json", "{}"));
+    EXPECT_EQ(gChanges.load(), 0) << "a removed listener is not told";
 }
 
 TEST(DataFolder, SafeNamesReadWriteAndDelete) {

@@ -92,6 +92,7 @@ TEST_F(UITest, ClickNeedsDownAndUpOverTheSameButton) {
             else Input::PointerUp(p);
             if (s.endFrame) Frames(1);
         }
+        Frames(1);  // a release that came in the press's frame is seen in the next one
         EXPECT_EQ(clicks, c.clicks) << c.name;
     }
 }

@@ -245,6 +245,23 @@ TEST_F(FacebookTest, LinkButtonsOpenOnlyWebAndMailLinks) {
     eng::Platform::services().urlOpener = saved;
 }
 
+// The browser says whether it is online: a window there asks it rather than opening sockets.
+TEST(NetworkProbe, AWindowTakesTheBackEndsAnswerWhenItHasOne) {
+    bool online = false;
+    eng::Platform::services().networkReachable = [&] { return online; };
+    Corvane::Network::NetworkManager net;
+    net.probe = true;
+    net.reachableSetting = true;  // not used by a window
+    int noNetwork = 0;
+    net.NoNetworkOnCheck.push_back([&] { ++noNetwork; });
+    EXPECT_FALSE(net.CheckNetworkConnection(true));
+    EXPECT_EQ(noNetwork, 1);
+    online = true;
+    EXPECT_TRUE(net.CheckNetworkConnection(true));
+    EXPECT_EQ(noNetwork, 1);
+    eng::Platform::services().networkReachable = nullptr;
+}
+
 TEST(NetworkProbe, RefusesWhatIsNoNumericAddressAndFindsAListeningPort) {
     EXPECT_FALSE(Corvane::Network::NetworkManager::Probe("example.org", 443, 100)) << "no name lookups";
     EXPECT_FALSE(Corvane::Network::NetworkManager::Probe("127.0.0.1", 0, 100));
