@@ -39,12 +39,18 @@ void PlaceholderAd::Update() {
     if (!open_) {
         if (!network->showing()) return;
         open_ = true;
+        rewarded_ = network->showingRewarded();
         remaining_ = kSeconds;
         overlay_->SetActive(true);
     }
     remaining_ = std::max(0.0f, remaining_ - eng::Time::unscaledDeltaTime());
-    countdown_->text = remaining_ > 0 ? std::to_string(int(std::ceil(remaining_))) : "Reward earned";
+    // Only a rewarded ad pays anything; an interstitial just ends.
+    countdown_->text = remaining_ > 0 ? std::to_string(int(std::ceil(remaining_)))
+                       : rewarded_    ? "Reward earned"
+                                      : "You can close it now";
 }
+
+std::string PlaceholderAd::message() const { return countdown_ ? countdown_->text : std::string(); }
 
 void PlaceholderAd::Close() {
     if (!open_) return;

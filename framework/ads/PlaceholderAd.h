@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -26,12 +27,14 @@ public:
 
     bool open() const { return open_; }
     float remaining() const { return remaining_; }
+    std::string message() const;  // the countdown, then what the end of it means
     void Close();
 
 private:
     eng::GameObject* overlay_ = nullptr;
     eng::UIText* countdown_ = nullptr;
     bool open_ = false;
+    bool rewarded_ = false;  // the ad shown pays a reward when watched to the end
     float remaining_ = 0;
 };
 

@@ -44,6 +44,7 @@ public:
     // Desktop: a shown ad waits for the player (placeholder ad); Finish ends it.
     void SetAwaitViewer(bool wait) { awaitViewer_ = wait; }
     bool showing() const { return showing_; }
+    bool showingRewarded() const { return showing_ && showingRewarded_; }
     // The player closed the placeholder; `watched` when the countdown ran out.
     void FinishShowing(bool watched);
 

@@ -238,12 +238,39 @@ TEST_F(NetworkAdsPlatformTest, PlaceholderAdGrantsOnlyAfterItsCountdown) {
         run(20);
         ASSERT_TRUE(ad->open());
         run(c.framesOpen);
+        EXPECT_EQ(ad->message() == "Reward earned", c.ends == std::string("RewardCompleted")) << ad->message();
         EXPECT_TRUE(got.empty());  // nothing before the player closes it
         ad->Close();
         run(30);
         EXPECT_EQ(got, std::vector<std::string>{c.ends}) << c.framesOpen;
         eng::Engine::Reset();
     }
+}
+
+// An interstitial pays nothing, so it never says a reward was earned.
+TEST_F(NetworkAdsPlatformTest, PlaceholderInterstitialDoesNotPromiseAReward) {
+    sdk::ads::SimulatedAdsNetwork::Settings s;
+    s.interstitial = sdk::ads::SimulatedAdsNetwork::InterstitialEnd::Show;
+    auto sim = std::make_shared<sdk::ads::SimulatedAdsNetwork>(s);
+    sim->SetAwaitViewer(true);
+    NetworkAdsPlatform real(sim, {});
+    auto* ad = eng::GameObject::Create("Ads")->AddComponent<PlaceholderAd>();
+    ad->network = sim;
+    real.Init();
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        real.Tick(eng::Time::kFixedStep);
+    }
+    ASSERT_TRUE(real.IsInterstitialReady());
+    real.ShowInterstitial("GameOver");
+    for (int i = 0; i < 6 * 60; ++i) {
+        Frames(1);
+        real.Tick(eng::Time::kFixedStep);
+    }
+    ASSERT_TRUE(ad->open());
+    EXPECT_EQ(ad->message(), "You can close it now");
+    ad->Close();
+    eng::Engine::Reset();
 }
 
 }  // namespace
