@@ -20,6 +20,9 @@ public:
     static bool GetKeyDown(Key k) { return keyDown_[int(k)]; }
     static bool GetKeyUp(Key k) { return keyUp_[int(k)]; }
     static bool GetKey(Key k) { return keyHeld_[int(k)]; }
+    // A press that did its job (it pressed a focused button, say) is hidden from readers later
+    // in the same frame, so one key does not act twice.
+    static void UseKeyDown(Key k) { keyDown_[int(k)] = false; }
 
     struct Event {
         enum class Type : uint8_t { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp } type;

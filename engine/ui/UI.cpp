@@ -312,6 +312,7 @@ std::vector<Visit> CollectAll() {
 const Button* pressed = nullptr;
 ObjectId pressedId;
 ObjectId sliderId;
+ObjectId focusId;
 
 bool IsRaycastTarget(const GameObject* o) {
     if (auto* img = o->GetComponent<UIImage>(); img && img->enabled() && img->raycastTarget) return true;
@@ -453,6 +454,85 @@ std::vector<Button*> VisibleButtons() {
     return out;
 }
 
+namespace {
+Vec2 CentreOf(const Button* b) {
+    ScreenRect r;
+    if (!Layout(b->gameObject(), r)) return {};
+    return {r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
+}
+Button* Focused(const std::vector<Button*>& visible) {
+    auto* f = static_cast<Button*>(detail::Resolve(focusId));
+    return std::find(visible.begin(), visible.end(), f) != visible.end() ? f : nullptr;
+}
+}  // namespace
+
+void MoveFocus(Vec2 direction) {
+    auto visible = VisibleButtons();
+    Button* from = Focused(visible);
+    Button* to = nullptr;
+    if (!from || (direction.x == 0 && direction.y == 0)) {
+        // Reading order: rows a few pixels apart count as one row.
+        auto before = [](const Button* a, const Button* b) {
+            Vec2 p = CentreOf(a), q = CentreOf(b);
+            return std::fabs(p.y - q.y) > 8 ? p.y < q.y : p.x < q.x;
+        };
+        for (Button* b : visible)
+            if (!to || before(b, to)) to = b;
+    } else {
+        float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        Vec2 d{direction.x / len, direction.y / len};
+        Vec2 c = CentreOf(from);
+        float best = 0;
+        for (Button* b : visible) {
+            if (b == from) continue;
+            Vec2 o = CentreOf(b) - c;
+            float along = o.x * d.x + o.y * d.y;
+            if (along <= 1) continue;
+            float aside = std::fabs(o.x * d.y - o.y * d.x);
+            float score = along + 2 * aside;  // straight ahead before a nearer one off to the side
+            if (!to || score < best) to = b, best = score;
+        }
+        if (!to) to = from;
+    }
+    focusId = to ? to->id() : ObjectId{};
+}
+
+bool PressFocus() {
+    Button* f = Focused(VisibleButtons());
+    if (!f) return false;
+    f->Click();
+    return true;
+}
+
+void ClearFocus() { focusId = {}; }
+
+const Button* FocusedButton() { return Focused(VisibleButtons()); }
+
+namespace {
+// The focus ring: four thin bars just outside the button, over everything.
+void DrawFocus(Renderer& r, const std::vector<Visit>& all) {
+    if (!focusId.Valid()) return;
+    const auto* f = static_cast<const Button*>(detail::Resolve(focusId));
+    if (!f || !f->isActiveAndEnabled()) return;
+    for (auto& v : all) {
+        if (v.obj != f->gameObject() || v.frame.alpha <= 0) continue;
+        Rect b = ToScreen(v.frame, v.canvas, true);
+        float t = std::max(3.0f, 0.009f * float(std::min(Screen::width(), Screen::height())));
+        float g = t * 0.6f;  // gap between the button and the ring
+        Rect o{b.x - g - t, b.y - g - t, b.w + 2 * (g + t), b.h + 2 * (g + t)};
+        const Rect bars[] = {{o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y + t, t, o.h - 2 * t},
+                             {o.x + o.w - t, o.y + t, t, o.h - 2 * t}};
+        for (const Rect& bar : bars) {
+            DrawItem d;
+            d.dst = bar;
+            d.color = {0.2f, 0.6f, 1.0f, v.frame.alpha};  // the blue of the board's keyboard outline
+            r.Draw(d);
+        }
+        return;
+    }
+}
+}  // namespace
+
 void Render(Renderer& r) {
     auto all = CollectAll();
     for (auto& v : all) {
@@ -482,11 +562,13 @@ void Render(Renderer& r) {
             if (d.color.a > 0 && d.fontSize >= 1) r.Draw(d);
         }
     }
+    DrawFocus(r, all);
 }
 
 void Reset() {
     pressedId = {};
     sliderId = {};
+    focusId = {};
 }
 
 }  // namespace UISystem

@@ -83,6 +83,7 @@ void ScreenManager::Update() {
     // A framework popup over the screens takes the back key and the pointer, also in the frame
     // in which the back key closed it.
     auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    bool keyUsed = UpdateKeyboardFocus(framework && framework->IsPopupShowing());
     if ((framework && framework->IsPopupShowing()) || Corvane::Popups::Popup::BackKeyTaken()) {
         UpdateWatchButton();
         return;
@@ -100,7 +101,8 @@ void ScreenManager::Update() {
     }
     if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
     // Keyboard players start from the title, or again from a result panel, with Enter or Space.
-    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
+    if (!keyUsed && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN &&
+        (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
         if (auto* pop = Popup_manager.get(); !pop || pop->OpenNumbers().empty())
             for (auto* o : {BtnStart.get(), ReBtnStart.get()})
                 if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr) {
@@ -108,6 +110,37 @@ void ScreenManager::Update() {
                     break;
                 }
     UpdateWatchButton();
+}
+
+// Keyboard players answer popups: where the board has no use for the keys (a popup holds the
+// screen, or no game is under way), the arrows move a focus among the buttons that can be
+// clicked and Enter or Space presses it. The first key only shows the focus, so nothing is
+// pressed unseen. True when it used a key.
+bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
+    using eng::Input;
+    using eng::Key;
+    auto* pop = Popup_manager.get();
+    auto* board = game_manager.get();
+    bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
+    bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
+                     board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->inputBlocked();
+    if (!popup || boardKeys) {
+        eng::UISystem::ClearFocus();
+        return false;
+    }
+    eng::Vec2 dir{};
+    if (Input::GetKeyDown(Key::Left)) dir = {-1, 0};
+    else if (Input::GetKeyDown(Key::Right)) dir = {1, 0};
+    else if (Input::GetKeyDown(Key::Up)) dir = {0, -1};
+    else if (Input::GetKeyDown(Key::Down)) dir = {0, 1};
+    bool press = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
+    bool moved = dir.x != 0 || dir.y != 0;
+    if (!moved && !press) return false;
+    if (!eng::UISystem::FocusedButton()) eng::UISystem::MoveFocus({});
+    else if (moved) eng::UISystem::MoveFocus(dir);
+    else eng::UISystem::PressFocus();
+    for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
+    return true;
 }
 
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may

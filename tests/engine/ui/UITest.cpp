@@ -97,6 +97,42 @@ TEST_F(UITest, ClickNeedsDownAndUpOverTheSameButton) {
     }
 }
 
+// The keyboard focus only ever rests on a button the player could click.
+TEST_F(UITest, KeyboardFocusMovesAmongClickableButtonsOnly) {
+    // Two rows: A B on top, C D below; D under a popup's dim is out of reach once it opens.
+    MakeButton("A", {-200, 200});
+    MakeButton("B", {200, 200});
+    MakeButton("C", {-200, -200});
+    Button* d = MakeButton("D", {200, -200});
+    Frames(1);
+    auto focus = [] { return UISystem::FocusedButton() ? UISystem::FocusedButton()->gameObject()->name() : "-"; };
+    EXPECT_EQ(focus(), "-");
+    EXPECT_FALSE(UISystem::PressFocus());
+    UISystem::MoveFocus({1, 0});  // no focus yet: the first in reading order
+    EXPECT_EQ(focus(), "A");
+    UISystem::MoveFocus({0, -1});  // nothing above
+    EXPECT_EQ(focus(), "A");
+    UISystem::MoveFocus({1, 0});
+    EXPECT_EQ(focus(), "B");
+    UISystem::MoveFocus({0, 1});
+    EXPECT_EQ(focus(), "D");
+    UISystem::MoveFocus({-1, 0});
+    EXPECT_EQ(focus(), "C");
+    EXPECT_TRUE(UISystem::PressFocus());
+    EXPECT_EQ(clicks, std::vector<std::string>{"C"});
+    UISystem::MoveFocus({1, 0});
+    d->interactable = false;  // a button that cannot be pressed loses the focus
+    EXPECT_EQ(focus(), "-");
+    UISystem::MoveFocus({0, 0});
+    EXPECT_EQ(focus(), "A");
+    MakeBlocker();
+    Frames(1);
+    EXPECT_EQ(focus(), "-") << "a dim over everything hides the focused button";
+    UISystem::MoveFocus({0, 0});
+    EXPECT_EQ(focus(), "-");
+    UISystem::ClearFocus();
+}
+
 TEST_F(UITest, BlockingImageStopsClicksBelowIt) {
     struct Case {
         const char* name;
