@@ -13,6 +13,7 @@ import statistics
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 from webdriver import Failure, build_web, headless_chromium, missing_tool, serve  # noqa: E402
 

@@ -25,6 +25,7 @@ import sys
 import time
 import zlib
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from webdriver import ELEMENT, Failure, build_web, headless_chromium, missing_tool, serve  # noqa: E402
 
