@@ -9,6 +9,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -104,10 +105,10 @@ class WebDriver:
         self.dump_log()
         raise Failure(f"the page did not get to {what} within {seconds} s")
 
-    def dump_log(self):
+    def dump_log(self, file=sys.stdout):
         with contextlib.suppress(Failure, OSError):
             for entry in self.s("POST", "/se/log", {"type": "browser"}) or []:
-                print("page:", entry.get("message", ""))
+                print("page:", entry.get("message", ""), file=file)
 
 
 @contextlib.contextmanager
