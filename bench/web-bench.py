@@ -15,7 +15,8 @@ import sys
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
-from webdriver import Failure, build_web, headless_chromium, missing_tool, serve  # noqa: E402
+from webdriver import (Failure, build_web, headless_chromium, missing_tool, serve,  # noqa: E402
+                       stop_cleanly_on_sigterm)
 
 BUDGET = 1_000_000  # bytes, gzipped
 FIRST_FRAME_BUDGET = 300  # ms
@@ -53,6 +54,7 @@ def first_frames(root, runs):
 
 
 def main():
+    stop_cleanly_on_sigterm()
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 10
     tool = missing_tool()
     if tool:

@@ -24,6 +24,12 @@ class Failure(Exception):
     pass
 
 
+def stop_cleanly_on_sigterm():
+    """A SIGTERM (a test's timeout) ends the script through its `finally` blocks, so the browser,
+    chromedriver and the server it started end with it."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
 def free_port():
     with contextlib.closing(socket.socket()) as s:
         s.bind(("127.0.0.1", 0))
