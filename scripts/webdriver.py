@@ -54,10 +54,10 @@ def missing_tool():
 @contextlib.contextmanager
 def serve(root):
     """The folder on 127.0.0.1 at a free port, with the headers the page's threads need; yields its address."""
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "serve_web", os.path.join(os.path.dirname(os.path.abspath(__file__)), "serve-web.py"))
-    serve_web = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(serve_web)
+    serve_web = importlib.util.module_from_spec(found)
+    found.loader.exec_module(serve_web)
     httpd = serve_web.make_server(root, free_port(), quiet=True)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     try:
