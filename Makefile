@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps web-test
+.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps web-test bench-web
 
 deps:
 	bash scripts/install-deps.sh
@@ -79,3 +79,9 @@ web-test: web build
 	@native=$$(build/release/app/marrowfen script tests/scenarios/$(WEB_SCRIPT) 2>/dev/null | tail -n 1); \
 	browser=$$(python3 scripts/web-check.py build/web scenarios/$(WEB_SCRIPT) | tail -n 1); \
 	echo "native $$native, browser $$browser"; [ -n "$$native" ] && [ "$$native" = "$$browser" ]
+
+# The browser build's gzipped size against its 1 MB budget and its first frame over
+# WEB_BENCH_RUNS page loads in headless Chromium (bench/web-bench.py).
+WEB_BENCH_RUNS ?= 10
+bench-web:
+	python3 bench/web-bench.py $(WEB_BENCH_RUNS)

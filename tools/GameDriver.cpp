@@ -133,7 +133,7 @@ void GameDriver::Step(int frames) {
     }
 }
 
-bool GameDriver::Idle() const {
+bool GameDriver::Idle() {
     if (eng::SceneManager::loading()) return false;
     auto* gc = game();
     if (gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING) return false;
@@ -162,7 +162,7 @@ bool GameDriver::RunUntilIdle(float maxSeconds) {
     return Idle();
 }
 
-eng::Vec2 GameDriver::CellToScreen(float x, float y) const {
+eng::Vec2 GameDriver::CellToScreen(float x, float y) {
     if (auto* cam = eng::Camera::main()) return cam->WorldToScreenPoint({x, y, 0});
     return {};
 }

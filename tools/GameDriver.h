@@ -44,10 +44,10 @@ public:
     void Step(int frames = 1);
     // Steps until the game waits for the player; false after `maxSeconds` of game time.
     bool RunUntilIdle(float maxSeconds = 120);
-    bool Idle() const;
+    static bool Idle();
 
     // Pointer input in board cells (x column, y row) or screen pixels.
-    eng::Vec2 CellToScreen(float x, float y) const;
+    static eng::Vec2 CellToScreen(float x, float y);
     void PointerDown(eng::Vec2 screen);
     void PointerMove(eng::Vec2 screen);
     void PointerUp(eng::Vec2 screen);

@@ -83,6 +83,43 @@ nlohmann::json PrefJson(const std::string& key) {
 // Values may hold any bytes a script had; invalid UTF-8 must not stop the report.
 std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
+// `print state`: the game's state with what the player is shown on top of the board, and the
+// sounds of the last command.
+nlohmann::ordered_json ScriptState(const std::vector<std::string>& sounds) {
+    auto s = GameDriver::State();
+    s["sounds"] = sounds;
+    s["ads"] = GameDriver::AdsState();
+    nlohmann::ordered_json remote = nlohmann::ordered_json::object();
+    for (auto& [key, value] : Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied())
+        std::visit([&remote, &name = key](const auto& v) { remote[name] = v; }, value);
+    s["remote"] = remote;
+    // Kept out of the game's hash: what the player is shown on top of the board.
+    auto* gc = GameDriver::game();
+    auto cell = [gc](int bar) -> nlohmann::ordered_json {
+        if (!gc || bar < 0 || size_t(bar) >= gc->model().board.bars.size()) return nullptr;
+        const auto& b = gc->model().board.bars[size_t(bar)];
+        return {b.x, b.y};
+    };
+    nlohmann::ordered_json glow = nlohmann::ordered_json::array();
+    if (gc)
+        for (int bar : gc->GlowingBars()) glow.push_back(cell(bar));
+    s["glow"] = glow;
+    int tx = 0, ty = 0;
+    s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
+    s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
+    s["taken"] = gc && gc->drag().keyHeld();
+    // The keyboard focus among the buttons, by the operation its button does.
+    const eng::Button* focus = eng::UISystem::FocusedButton();
+    s["focus"] = focus ? nlohmann::ordered_json(focus->operation) : nlohmann::ordered_json(nullptr);
+    auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    s["framework_popups"] = popups ? popups->StackIDs() : std::vector<std::string>{};
+    auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true);
+    s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
+    const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
+    s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
+    return s;
+}
+
 std::string Rest(const Words& w, size_t from) {
     std::string s;
     for (size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
@@ -514,49 +551,13 @@ private:
     }
 
     bool CmdPrint(GameController*, const ScriptCommand& c) {
-        const std::string& what = c.words[1];
-        if (what == "board") out_ << driver_->BoardPicture();
-        else if (what == "state") out_ << Dump(StateJson()) << "\n";
-        else if (what == "hash") out_ << driver_->Hash() << "\n";
+        out_ << PrintedText(c.words[1], lastSounds_);
         return true;
     }
 
     bool CmdExpect(GameController*, const ScriptCommand& c) { return Expect(c); }
 
-    nlohmann::ordered_json StateJson() {
-        auto s = driver_->State();
-        s["sounds"] = lastSounds_;
-        s["ads"] = GameDriver::AdsState();
-        nlohmann::ordered_json remote = nlohmann::ordered_json::object();
-        for (auto& [key, value] : Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied())
-            std::visit([&remote, &name = key](const auto& v) { remote[name] = v; }, value);
-        s["remote"] = remote;
-        // Kept out of the game's hash: what the player is shown on top of the board.
-        auto* gc = driver_->game();
-        auto cell = [gc](int bar) -> nlohmann::ordered_json {
-            if (!gc || bar < 0 || size_t(bar) >= gc->model().board.bars.size()) return nullptr;
-            const auto& b = gc->model().board.bars[size_t(bar)];
-            return {b.x, b.y};
-        };
-        nlohmann::ordered_json glow = nlohmann::ordered_json::array();
-        if (gc)
-            for (int bar : gc->GlowingBars()) glow.push_back(cell(bar));
-        s["glow"] = glow;
-        int tx = 0, ty = 0;
-        s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
-        s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
-        s["taken"] = gc && gc->drag().keyHeld();
-        // The keyboard focus among the buttons, by the operation its button does.
-        const eng::Button* focus = eng::UISystem::FocusedButton();
-        s["focus"] = focus ? nlohmann::ordered_json(focus->operation) : nlohmann::ordered_json(nullptr);
-        auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
-        s["framework_popups"] = popups ? popups->StackIDs() : std::vector<std::string>{};
-        auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true);
-        s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
-        const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
-        s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
-        return s;
-    }
+    nlohmann::ordered_json StateJson() { return ScriptState(lastSounds_); }
 
     bool SetPref(const std::string& key, const std::string& value) {
         auto apply = [key, value] {
@@ -798,6 +799,13 @@ int RunScript(const std::string& path, const ScriptOptions& options, std::ostrea
     std::ostringstream ss;
     ss << in.rdbuf();
     return RunScriptText(ss.str(), options, out, err);
+}
+
+std::string PrintedText(const std::string& what, const std::vector<std::string>& sounds) {
+    if (what == "board") return GameDriver::BoardPicture();
+    if (what == "state") return Dump(ScriptState(sounds)) + "\n";
+    if (what == "hash") return GameDriver::Hash() + "\n";
+    return "";
 }
 
 }  // namespace tools

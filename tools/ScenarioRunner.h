@@ -59,4 +59,8 @@ ScriptOutcome RunScriptOutcome(const std::string& text, const ScriptOptions& opt
 int RunScript(const std::string& path, const ScriptOptions& options, std::ostream& out, std::ostream& err);
 int RunScriptText(const std::string& text, const ScriptOptions& options, std::ostream& out, std::ostream& err);
 
+// What `print board`, `print state` or `print hash` shows of the game running now, for hosts
+// that run it themselves (the browser page); `sounds` stands for those of the last command.
+std::string PrintedText(const std::string& what, const std::vector<std::string>& sounds);
+
 }  // namespace tools

@@ -5,9 +5,11 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/Frame.h"
 #include "app/Run.h"
@@ -15,11 +17,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "game/services/SoundManager.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebRenderer.h"
 #include "platform/web/WebStorage.h"
 #include "tools/AppSetup.h"
+#include "tools/GameDriver.h"
 #include "tools/ScenarioRunner.h"
 
 namespace {
@@ -72,6 +76,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script(const char* tex
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
+
+// For the page's tests: what a script's `print board`, `print state` or `print hash` would show
+// of the game being played (the state's sounds are those since the last state read).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_print(const char* what) {
+    static std::string text;
+    text = tools::PrintedText(what ? what : "", SoundManager::Played());
+    if (what && std::string_view(what) == "state") SoundManager::Played().clear();
+    return text.c_str();
+}
+
+// 1 while the game waits for the player (as a script's `idle` waits for), else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_idle() { return tools::GameDriver::Idle() ? 1 : 0; }
+
+// "[x, y, width, height]": where board cell (x column, y row) is on the game's screen, which is
+// width x height pixels; the page scales that to the canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_cell_to_screen(float x, float y) {
+    static char text[96];
+    eng::Vec2 p = tools::GameDriver::CellToScreen(x, y);
+    std::snprintf(text, sizeof text, "[%.2f, %.2f, %d, %d]", double(p.x), double(p.y), eng::Screen::width(),
+                  eng::Screen::height());
+    return text;
+}
 
 namespace {
 

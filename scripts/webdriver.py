@@ -1,0 +1,163 @@
+"""Headless Chromium through chromedriver, WebDriver over plain HTTP with no client library,
+and the browser build served on 127.0.0.1: what the browser test and the browser benchmark share.
+"""
+import contextlib
+import importlib.util
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+CHROMIUM_NAMES = ("chromium", "chromium-browser", "google-chrome")
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # WebDriver's key for an element reference
+
+
+class Failure(Exception):
+    pass
+
+
+def stop_cleanly_on_sigterm():
+    """A SIGTERM (a test's timeout) ends the script through its `finally` blocks, so the browser,
+    chromedriver and the server it started end with it."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
+def free_port():
+    with contextlib.closing(socket.socket()) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def chromium():
+    return next((shutil.which(n) for n in CHROMIUM_NAMES if shutil.which(n)), None)
+
+
+def missing_tool():
+    """The first browser tool that is not installed, by name, or None."""
+    if not shutil.which("emcc"):
+        return "emcc (emscripten)"
+    if not chromium():
+        return "chromium"
+    if not shutil.which("chromedriver"):
+        return "chromedriver"
+    return None
+
+
+@contextlib.contextmanager
+def serve(root):
+    """The folder on 127.0.0.1 at a free port, with the headers the page's threads need; yields its address."""
+    found = importlib.util.spec_from_file_location(
+        "serve_web", os.path.join(os.path.dirname(os.path.abspath(__file__)), "serve-web.py"))
+    serve_web = importlib.util.module_from_spec(found)
+    found.loader.exec_module(serve_web)
+    httpd = serve_web.make_server(root, free_port(), quiet=True)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    try:
+        yield f"http://127.0.0.1:{httpd.server_address[1]}"
+    finally:
+        httpd.shutdown()
+        httpd.server_close()
+
+
+class WebDriver:
+    """The few WebDriver calls the browser scripts need."""
+
+    def __init__(self, base):
+        self.base = base
+        self.session = None
+
+    def call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=120) as r:
+                return json.loads(r.read() or b"{}").get("value")
+        except urllib.error.HTTPError as e:
+            raise Failure(f"WebDriver {method} {path}: {e.read().decode(errors='replace')[:500]}") from None
+
+    def s(self, method, path, body=None):
+        return self.call(method, f"/session/{self.session}{path}", body)
+
+    def js(self, script, *args):
+        return self.s("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def frames(self, n=3):
+        """Returns once the page has drawn n more animation frames: the game's loop runs on them."""
+        self.s("POST", "/execute/async", {"script": (
+            "var n = arguments[0], done = arguments[arguments.length - 1];"
+            "(function next() { if (n-- <= 0) done(true); else requestAnimationFrame(next); })();"),
+            "args": [n]})
+
+    def act(self, source):
+        self.s("POST", "/actions", {"actions": [source]})
+
+    def wait_for(self, what, script, seconds):
+        """Polls `script` until it returns something true; a ceiling for a page that hangs, not a timing."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            got = self.js(script)
+            if got:
+                return got
+            time.sleep(0.05)
+        self.dump_log()
+        raise Failure(f"the page did not get to {what} within {seconds} s")
+
+    def dump_log(self, file=sys.stdout):
+        with contextlib.suppress(Failure, OSError):
+            for entry in self.s("POST", "/se/log", {"type": "browser"}) or []:
+                print("page:", entry.get("message", ""), file=file)
+
+
+@contextlib.contextmanager
+def headless_chromium(window="450,800"):
+    """A chromedriver with one headless Chromium session on a fresh profile; all of it ends after."""
+    profile = tempfile.mkdtemp(prefix="marrowfen-chromium-")
+    port = free_port()
+    # A process group of its own, so the browsers it starts go with it whatever happens.
+    driver = subprocess.Popen([shutil.which("chromedriver"), f"--port={port}"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+    wd = WebDriver(f"http://127.0.0.1:{port}")
+    try:
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                wd.call("GET", "/status")
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise Failure("chromedriver did not answer") from None
+                time.sleep(0.1)
+        caps = {"capabilities": {"alwaysMatch": {
+            "goog:chromeOptions": {"binary": chromium(), "args": [
+                "--headless", "--no-sandbox", "--disable-gpu", f"--user-data-dir={profile}", f"--window-size={window}"]},
+            "goog:loggingPrefs": {"browser": "ALL"}}}}
+        wd.session = wd.call("POST", "/session", caps)["sessionId"]
+        yield wd
+    finally:
+        if wd.session:
+            with contextlib.suppress(Failure, OSError):
+                wd.call("DELETE", f"/session/{wd.session}")
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(driver.pid, signal.SIGTERM)
+        driver.wait()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def build_web(source, jobs=4):
+    """`cmake --preset web` and its build, incremental; the output's tail on failure."""
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    for cmd in (["cmake", "--preset", "web"], ["cmake", "--build", "build/web", f"-j{jobs}"]):
+        r = subprocess.run(cmd, cwd=source, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0:
+            print(r.stdout[-4000:])
+            raise Failure(f"the web build failed: {' '.join(cmd)} (exit {r.returncode})")
+    return os.path.join(source, "build", "web")

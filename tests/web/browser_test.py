@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium, against the native game.
+
+Builds build/web (incremental), serves it on 127.0.0.1 and drives Chromium through
+chromedriver (WebDriver over plain HTTP, no client library):
+  1. every scenario script named on the command line prints the same `print hash` in the page
+     (?script=scenarios/NAME.txt) as the native runner;
+  2. the game page draws a first frame, Enter starts a game (the tutorial, on a fresh profile),
+     a bar dragged with the mouse (WebDriver pointer actions on the canvas) and one dragged with
+     a finger each move the board, and the board ends as the native runner's after the same
+     drags;
+  3. a screenshot of it (OUT/browser-game.png) is not one flat colour.
+Exits 77 with one line when emcc, chromium or chromedriver is missing.
+
+Usage: browser_test.py --source DIR --native MARROWFEN --out DIR SCRIPT.txt...
+"""
+import argparse
+import base64
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from webdriver import (ELEMENT, Failure, build_web, headless_chromium, missing_tool, serve,  # noqa: E402
+                       stop_cleanly_on_sigterm)
+
+SKIP = 77
+# Generous ceilings on waiting for the page; a healthy run stays far below them.
+LOAD_SECONDS = 60
+SETTLE_SECONDS = 30
+
+
+def native_output(native, script):
+    r = subprocess.run([native, "--quiet", "script", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0:
+        raise Failure(f"the native run of {script} failed (exit {r.returncode}): {r.stderr.strip()}")
+    return r.stdout
+
+
+def last_line(text):
+    lines = [l for l in text.splitlines() if l.strip()]
+    return lines[-1].strip() if lines else ""
+
+
+def check_scripts(wd, site, source, native, scripts):
+    for name in scripts:
+        want = last_line(native_output(native, os.path.join(source, "tests", "scenarios", name)))
+        if not re.fullmatch(r"[0-9a-f]{16}", want):
+            raise Failure(f"{name} does not end with `print hash` natively: {want!r}")
+        wd.s("POST", "/url", {"url": f"{site}/marrowfen.html?script=scenarios/{name}"})
+        text, code = wd.wait_for(f"the end of {name}", (
+            "var o = document.getElementById('output');"
+            "return document.body.dataset.scriptDone ? [o.textContent, o.dataset.exit] : null;"), LOAD_SECONDS)
+        got = last_line(text)
+        if code != "0" or got != want:
+            sys.stdout.write(text)
+            raise Failure(f"{name}: the page printed hash {got!r} (exit {code}), the native runner {want!r}")
+        print(f"{name}: the same hash natively and in the browser, {want}")
+
+
+def printed(wd, what):
+    return wd.js("return Module.ccall('marrowfen_print', 'string', ['string'], [arguments[0]]);", what)
+
+
+def state(wd):
+    return json.loads(printed(wd, "state"))
+
+
+def one_move(st, board):
+    """(x, y, to): in the tutorial the glowing bar to its outline, else any bar one column aside."""
+    if st["tutorial"]:
+        if not st["target"]:
+            return None
+        tx, ty = st["target"]
+        for cell in st["glow"]:
+            if cell and cell[1] == ty:
+                return cell[0], ty, tx
+        return None
+    for line in board.splitlines():
+        label, _, row = line.partition(" ")
+        if not label.strip().isdigit():
+            continue
+        y = int(label)
+        for x, c in enumerate(row):
+            if c == ".":
+                continue
+            start = x == 0 or row[x - 1] != c
+            end = x + 1 == len(row) or row[x + 1] != c
+            if start and x > 0 and row[x - 1] == ".":
+                return x, y, x - 1
+            if end and x + 1 < len(row) and row[x + 1] == ".":
+                first = x
+                while first > 0 and row[first - 1] == c:
+                    first -= 1
+                return first, y, first + 1
+    return None
+
+
+def page_point(wd, x, y):
+    """Board cell (x, y) in the page's CSS pixels, and the canvas's centre."""
+    sx, sy, w, h = json.loads(wd.js(
+        "return Module.ccall('marrowfen_cell_to_screen', 'string', ['number', 'number'], arguments);", x, y))
+    left, top, cw, ch = wd.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+    return (left + sx * cw / w, top + sy * ch / h), (left + cw / 2, top + ch / 2)
+
+
+def drag_bar(wd, canvas, kind, x, y, to):
+    """Down on cell (x, y), four moves to column `to`, up, each in frames of its own: the mouse
+    with WebDriver pointer actions, a finger with Chromium's touch events (chromedriver forgets a
+    touch pointer between action calls, so its steps could not wait for frames)."""
+    (fx, fy), (cx, cy) = page_point(wd, x, y)
+    (tx, ty), _ = page_point(wd, to, y)
+    path = [(fx + (tx - fx) * i / 4, fy + (ty - fy) * i / 4) for i in range(5)]
+
+    def mouse(*actions):
+        wd.act({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": list(actions)})
+        wd.frames()
+
+    def touch(kind, points):
+        wd.s("POST", "/goog/cdp/execute", {"cmd": "Input.dispatchTouchEvent",
+                                           "params": {"type": kind, "touchPoints": points}})
+        wd.frames()
+
+    for i, (px, py) in enumerate(path):
+        at = {"type": "pointerMove", "duration": 0, "origin": canvas, "x": round(px - cx), "y": round(py - cy)}
+        if kind == "touch":
+            touch("touchStart" if i == 0 else "touchMove", [{"x": px, "y": py}])
+        elif i == 0:
+            mouse(at, {"type": "pointerDown", "button": 0})
+        else:
+            mouse(at)
+    if kind == "mouse":
+        mouse({"type": "pointerUp", "button": 0})
+    else:
+        touch("touchEnd", [])
+
+
+def key(wd, value):
+    for kind in ("keyDown", "keyUp"):
+        wd.act({"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value}]})
+        wd.frames()
+
+
+def settled(wd, seconds):
+    """Waits until the game waits for the player (as a script's `idle` does); its state and board."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if wd.js("return Module.ccall('marrowfen_idle', 'number', [], []);"):
+            return state(wd), printed(wd, "board")
+        wd.frames(5)
+    raise Failure(f"the game did not wait for the player within {seconds} s")
+
+
+def png_colours(data, limit=64):
+    """Distinct colours of an 8-bit, non-interlaced PNG (what Chromium's screenshots are), up to limit."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure("the screenshot is no PNG")
+    pos, idat, head = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            head = struct.unpack(">IIBBBBB", chunk)
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = head
+    channels = {2: 3, 6: 4}.get(colour)
+    if depth != 8 or not channels or interlace:
+        raise Failure(f"unexpected screenshot format: depth {depth}, colour type {colour}, interlace {interlace}")
+    raw, stride = zlib.decompress(idat), width * channels
+    prev, colours = bytearray(stride), set()
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        for x in range(0, stride, channels * 7):
+            colours.add(bytes(line[x:x + 3]))
+        if len(colours) >= limit:
+            break
+        prev = line
+    return len(colours)
+
+
+def check_game(wd, site, native, out):
+    wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
+    first = wd.wait_for("its first frame", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)
+    print(f"first frame {first:.0f} ms after navigation start")
+    wd.wait_for("the title", "return Module.ccall('marrowfen_print', 'string', ['string'], ['state'])"
+                ".indexOf('\"screen\":\"MAIN\"') >= 0;", LOAD_SECONDS)
+    key(wd, "\ue007")  # Enter: PLAY
+    st, before = settled(wd, SETTLE_SECONDS)
+    if st["screen"] != "PLAY":
+        raise Failure(f"Enter on the title did not start a game: screen {st['screen']}")
+    canvas = {ELEMENT: wd.s("POST", "/element", {"using": "css selector", "value": "#canvas"})[ELEMENT]}
+    tutorial, moves = st["tutorial"], []
+    for kind in ("mouse", "touch"):
+        move = one_move(st, before)
+        if not move:
+            raise Failure("no bar to move on the board:\n" + before)
+        moves.append(move)
+        drag_bar(wd, canvas, kind, *move)
+        st, after = settled(wd, SETTLE_SECONDS)
+        if after == before:
+            raise Failure(f"a {kind} drag of the bar at {move[0]},{move[1]} to column {move[2]} left the board "
+                          f"as it was:\n{before}")
+        print(f"a {kind} drag of the bar at {move[0]},{move[1]} to column {move[2]}: the board changed")
+        before = after
+    os.makedirs(out, exist_ok=True)
+    # The tutorial's rows are fixed, whatever the page's seed: the native game must agree.
+    if tutorial:
+        script = os.path.join(out, "browser-moves.txt")
+        with open(script, "w") as f:
+            f.write("start\n" + "".join(f"drag {x} {y} {to}\n" for x, y, to in moves) + "print board\n")
+        want = native_output(native, script)
+        if want != after:
+            raise Failure(f"after the same drags the page's board is\n{after}and the native runner's\n{want}")
+        print("the board after the drags is the native runner's")
+    shot = os.path.join(out, "browser-game.png")
+    data = base64.b64decode(wd.s("GET", "/screenshot"))
+    with open(shot + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(shot + ".tmp", shot)
+    colours = png_colours(data)
+    if colours < 8:
+        raise Failure(f"the screenshot {shot} shows {colours} colour(s): nothing drawn")
+    print(f"screenshot {shot}: {colours}+ colours")
+
+
+def run(args):
+    tool = missing_tool()
+    if tool:
+        print(f"SKIP: {tool} is not installed, no browser test (make web-deps installs the tools)")
+        return SKIP
+    try:
+        root = build_web(args.source)
+        with serve(root) as site, headless_chromium() as wd:
+            check_scripts(wd, site, args.source, args.native, args.scripts)
+            check_game(wd, site, args.native, args.out)
+        return 0
+    except Failure as e:
+        print(f"FAILED: {e}")
+        return 1
+
+
+def main():
+    stop_cleanly_on_sigterm()
+    p = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    p.add_argument("--source", required=True, help="the source tree (its build/web is built)")
+    p.add_argument("--native", required=True, help="the native marrowfen executable")
+    p.add_argument("--out", required=True, help="folder for the screenshot")
+    p.add_argument("scripts", nargs="+", help="scenario scripts in tests/scenarios/ that end with `print hash`")
+    return run(p.parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
