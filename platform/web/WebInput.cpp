@@ -33,23 +33,34 @@ eng::Vec2 At(long clientX, long clientY) {
 }
 
 // The page keeps one history entry of its own above the one it was opened on: the browser's
-// back button or gesture lands on the page's first entry, which puts its own back and hands
-// the game the back key, so back opens the menu or closes a popup instead of leaving the game.
+// back button or gesture lands on the page's first entry, which steps forward onto its own
+// entry again and hands the game the back key, so back opens the menu or closes a popup
+// instead of leaving the game. Stepping forward adds no entry: browsers skip entries a page
+// adds without a gesture, so pushing one there would let the next back leave the page. The
+// entry pushed at start is kept once the player has touched the page; a gesture also puts it
+// back should it be lost.
 EM_JS(void, web_back_listen, (), {
     if (!window.history || !history.pushState) return;
     var own = function () { return history.state && history.state.marrowfen === 1; };
-    if (!own()) history.pushState({ marrowfen: 1 }, "");  // a reload stays on the entry it had
+    var keep = function () { if (!own()) history.pushState({ marrowfen: 1 }, ""); };
+    keep();  // a reload stays on the entry it had
     Module.backListener = function () {
-        if (own()) return;
-        history.pushState({ marrowfen: 1 }, "");
+        if (own()) return;  // the step forward arriving
+        history.forward();
         Module["_marrowfen_back"]();
     };
+    Module.backKeeper = keep;
     window.addEventListener("popstate", Module.backListener);
+    window.addEventListener("pointerdown", keep, true);
+    window.addEventListener("keydown", keep, true);
 });
 
 EM_JS(void, web_back_unlisten, (), {
-    if (Module.backListener) window.removeEventListener("popstate", Module.backListener);
-    Module.backListener = null;
+    if (!Module.backListener) return;
+    window.removeEventListener("popstate", Module.backListener);
+    window.removeEventListener("pointerdown", Module.backKeeper, true);
+    window.removeEventListener("keydown", Module.backKeeper, true);
+    Module.backListener = Module.backKeeper = null;
 });
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
