@@ -111,6 +111,9 @@ std::optional<eng::Key> KeyOf(const EmscriptenKeyboardEvent* e) {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    // With Ctrl, Alt or Meta a key is the browser's (Alt+Left is its back), not an arrow; its
+    // release still counts, so a key held before the modifier never stays held.
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
     if (e->repeat) return EM_TRUE;
     auto key = KeyOf(e);
     if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)
