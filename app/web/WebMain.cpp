@@ -14,6 +14,7 @@
 #include "app/Frame.h"
 #include "app/Run.h"
 #include "engine/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -22,6 +23,7 @@
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebRenderer.h"
 #include "platform/web/WebStorage.h"
+#include "platform/web/WebSound.h"
 #include "tools/AppSetup.h"
 #include "tools/GameDriver.h"
 #include "tools/ScenarioRunner.h"
@@ -33,14 +35,13 @@ constexpr float kMaxFrameTime = 0.1f;
 constexpr const char* kDataDir = "/marrowfen";
 
 EM_JS(int, web_has_script, (), { return new URLSearchParams(location.search).has("script") ? 1 : 0; });
-EM_JS(int, web_width, (), { return Module.canvas.clientWidth || window.innerWidth; });
-EM_JS(int, web_height, (), { return Module.canvas.clientHeight || window.innerHeight; });
 EM_JS(void, web_first_frame, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
 
 struct Game {
     platform::WebPlatform services;
     platform::WebRenderer renderer;
     platform::WebInput input;
+    platform::WebSound sound;
     double last = 0;
     bool drawn = false;
 };
@@ -50,9 +51,7 @@ void Tick() {
     double now = emscripten_get_now() / 1000.0;
     float dt = std::clamp(float(now - game->last), 0.0f, kMaxFrameTime);
     game->last = now;
-    int w = web_width(), h = web_height();
-    if (w > 0 && h > 0 && (w != eng::Screen::width() || h != eng::Screen::height()))
-        eng::Screen::Set(w, h, eng::Screen::dpi());
+    platform::FitScreenToCanvas();
     app::Frame({nullptr, &game->renderer}, dt);
     platform::WebStorage::Pump();
     if (!game->drawn) {
@@ -110,7 +109,8 @@ void Start(bool /*lasting*/) {
     if (!tools::SetUp(common)) return;
     eng::Log::Info("Seed " + std::to_string(*common.seed));
     game = new Game;  // lives as long as the page
-    eng::Screen::Set(std::max(1, web_width()), std::max(1, web_height()), eng::Screen::dpi());
+    eng::Audio::SetDevice(&game->sound.device());
+    platform::FitScreenToCanvas();
     if (!app::LoadStartScene()) return;
     game->last = emscripten_get_now() / 1000.0 - eng::Time::kFixedStep;
     emscripten_set_main_loop(Tick, 0, 0);

@@ -14,14 +14,54 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 long activeTouch = -1;
 
-// The canvas's corner in the page: every event is brought to canvas pixels from client ones,
-// whichever element it was caught on.
-EM_JS(double, web_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
-EM_JS(double, web_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
+// Every event is brought to canvas pixels from client ones, whichever element it was caught
+// on: from the canvas's corner in the page, and scaled from its CSS box to its backing store,
+// which holds more pixels than the box on a hi-DPI screen.
+EM_JS(void, web_canvas_at, (double clientX, double clientY, float* out), {
+    var c = Module.canvas;
+    var r = c.getBoundingClientRect();
+    var sx = r.width > 0 ? c.width / r.width : 1;
+    var sy = r.height > 0 ? c.height / r.height : 1;
+    HEAPF32[out >> 2] = (clientX - r.left) * sx;
+    HEAPF32[(out >> 2) + 1] = (clientY - r.top) * sy;
+});
 
 eng::Vec2 At(long clientX, long clientY) {
-    return {float(double(clientX) - web_canvas_left()), float(double(clientY) - web_canvas_top())};
+    float p[2] = {0, 0};
+    web_canvas_at(double(clientX), double(clientY), p);
+    return {p[0], p[1]};
 }
+
+// The page keeps one history entry of its own above the one it was opened on: the browser's
+// back button or gesture lands on the page's first entry, which steps forward onto its own
+// entry again and hands the game the back key, so back opens the menu or closes a popup
+// instead of leaving the game. Stepping forward adds no entry: browsers skip entries a page
+// adds without a gesture, so pushing one there would let the next back leave the page. The
+// entry pushed at start is kept once the player has touched the page; a gesture also puts it
+// back should it be lost.
+EM_JS(void, web_back_listen, (), {
+    if (!window.history || !history.pushState) return;
+    var own = function () { return history.state && history.state.marrowfen === 1; };
+    var keep = function () { if (!own()) history.pushState({ marrowfen: 1 }, ""); };
+    keep();  // a reload stays on the entry it had
+    Module.backListener = function () {
+        if (own()) return;  // the step forward arriving
+        history.forward();
+        Module["_marrowfen_back"]();
+    };
+    Module.backKeeper = keep;
+    window.addEventListener("popstate", Module.backListener);
+    window.addEventListener("pointerdown", keep, true);
+    window.addEventListener("keydown", keep, true);
+});
+
+EM_JS(void, web_back_unlisten, (), {
+    if (!Module.backListener) return;
+    window.removeEventListener("popstate", Module.backListener);
+    window.removeEventListener("pointerdown", Module.backKeeper, true);
+    window.removeEventListener("keydown", Module.backKeeper, true);
+    Module.backListener = Module.backKeeper = null;
+});
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
@@ -71,6 +111,9 @@ std::optional<eng::Key> KeyOf(const EmscriptenKeyboardEvent* e) {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    // With Ctrl, Alt or Meta a key is the browser's (Alt+Left is its back), not an arrow; its
+    // release still counts, so a key held before the modifier never stays held.
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
     if (e->repeat) return EM_TRUE;
     auto key = KeyOf(e);
     if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)
@@ -92,9 +135,11 @@ WebInput::WebInput() {
     emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    web_back_listen();
 }
 
 WebInput::~WebInput() {
+    web_back_unlisten();
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
@@ -107,3 +152,9 @@ WebInput::~WebInput() {
 }
 
 }  // namespace platform
+
+// The browser's back: the same press and release as the Escape key.
+extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_back() {
+    eng::Input::KeyDown(eng::Key::Escape);
+    eng::Input::KeyUp(eng::Key::Escape);
+}

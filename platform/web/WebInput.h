@@ -2,8 +2,9 @@
 
 namespace platform {
 
-// Mouse, touch and keys from the page's canvas and window, queued into eng::Input. One touch
-// drives the pointer; the others are ignored until it ends.
+// Mouse, touch and keys from the page's canvas and window, queued into eng::Input, in the
+// canvas's own pixels. One touch drives the pointer; the others are ignored until it ends. The
+// browser's back button or gesture is the back key (Escape) and does not leave the page.
 class WebInput {
 public:
     WebInput();

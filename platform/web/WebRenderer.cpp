@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/platform/Platform.h"
+
 namespace platform {
 namespace {
 
@@ -90,7 +92,26 @@ EM_JS(float, web_text_width, (const char* text, int size, int bold), {
     return m.measureText(UTF8ToString(text)).width;
 });
 
+// Past a ratio of 3 the extra pixels cost more than anyone sees.
+EM_JS(double, web_pixel_ratio, (), {
+    var r = window.devicePixelRatio;
+    return r > 0 ? Math.min(3, r) : 1;
+});
+EM_JS(double, web_css_width, (), { return Module.canvas.clientWidth || window.innerWidth; });
+EM_JS(double, web_css_height, (), { return Module.canvas.clientHeight || window.innerHeight; });
+
+// The engine's density of a CSS pixel: a screen's size in inches stays the same at any ratio.
+constexpr float kCssPixelDpi = 160;
+
 }  // namespace
+
+void FitScreenToCanvas() {
+    double ratio = web_pixel_ratio();
+    int w = int(web_css_width() * ratio + 0.5), h = int(web_css_height() * ratio + 0.5);
+    if (w <= 0 || h <= 0) return;  // a canvas not laid out yet keeps the last size
+    float dpi = kCssPixelDpi * float(ratio);
+    if (w != eng::Screen::width() || h != eng::Screen::height() || dpi != eng::Screen::dpi()) eng::Screen::Set(w, h, dpi);
+}
 
 void WebRenderer::BeginFrame(int width, int height, eng::Color clear) {
     web_begin(width, height, clear.r, clear.g, clear.b, clear.a);

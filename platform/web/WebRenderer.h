@@ -21,4 +21,9 @@ private:
     std::unordered_map<uint32_t, uint32_t> uploaded_;  // texture uid -> version sent
 };
 
+// Sets eng::Screen to the canvas's size in the screen's own pixels (its CSS size times the
+// device pixel ratio, at most 3), where the renderer draws and measures text and WebInput
+// reports the pointer. Called before each frame, so a resize or a zoom shows at once.
+void FitScreenToCanvas();
+
 }  // namespace platform
