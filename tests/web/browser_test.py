@@ -242,6 +242,13 @@ def check_game(wd, site, native, out):
     if colours < 8:
         raise Failure(f"the screenshot {shot} shows {colours} colour(s): nothing drawn")
     print(f"screenshot {shot}: {colours}+ colours")
+    # Progress outlives the page: leaving it stores what the game holds, the same profile loads it.
+    wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
+    wd.wait_for("its first frame after a reload", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)
+    kept = state(wd)["prefs"].get("IsTutorial")
+    if kept != 100:
+        raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
+    print("after a reload the progress is still there")
 
 
 def run(args):
