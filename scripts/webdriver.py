@@ -138,7 +138,9 @@ def headless_chromium(window="450,800"):
                 time.sleep(0.1)
         caps = {"capabilities": {"alwaysMatch": {
             "goog:chromeOptions": {"binary": chromium(), "args": [
-                "--headless", "--no-sandbox", "--disable-gpu", f"--user-data-dir={profile}", f"--window-size={window}"]},
+                # A container's /dev/shm is often too small for the renderer: use /tmp instead.
+                "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                f"--user-data-dir={profile}", f"--window-size={window}"]},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
         wd.session = wd.call("POST", "/session", caps)["sessionId"]
         yield wd
