@@ -20,7 +20,7 @@ from webdriver import (Failure, build_web, headless_chromium, missing_tool, serv
 
 BUDGET = 1_000_000  # bytes, gzipped
 FIRST_FRAME_BUDGET = 300  # ms
-FILES = ("marrowfen.html", "marrowfen.js", "marrowfen.wasm", "marrowfen.worker.js")
+FILES = ("marrowfen.html", "marrowfen.js", "marrowfen.wasm")
 
 
 def sizes(root):

@@ -20,10 +20,9 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${json_root})
 # <coroutine> for a C++ library that has it only as <experimental/coroutine>.
 include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# The service stand-ins fetch on worker threads: browser threads need shared memory, so the page
-# must be served cross-origin isolated (scripts/serve-web.py sends the headers).
-add_compile_options(-pthread)
-add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
+# No threads: browser threads need shared memory, which a page gets only when served with
+# special headers. The page says so (eng::Platform::SetWorkerThreads) and the services do their
+# slow work in place, so any static file server will do.
 
 add_subdirectory(engine)
 add_subdirectory(sdk)

@@ -1,21 +1,18 @@
 #!/usr/bin/env python3
-"""Serves the browser build on 127.0.0.1 only, cross-origin isolated.
+"""Serves the browser build on 127.0.0.1 only.
 
-The game's worker threads need shared memory, which browsers grant only to pages sent with the
-Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy headers; wasm does not load from
-file:// at all. Usage: serve-web.py [DIR] [PORT]
+wasm does not load from file://, so the page needs a server; any static one will do, this one
+also tells the browser not to keep stale copies of a build. Usage: serve-web.py [DIR] [PORT]
 """
 import functools
 import http.server
 import sys
 
 
-class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
+class Handler(http.server.SimpleHTTPRequestHandler):
     quiet = False
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -25,7 +22,7 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def make_server(root, port, quiet=False):
-    handler = functools.partial(type("H", (IsolatedHandler,), {"quiet": quiet}), directory=root)
+    handler = functools.partial(type("H", (Handler,), {"quiet": quiet}), directory=root)
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 
 

@@ -126,6 +126,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_page_hidden() {
 }
 
 int main() {
+    eng::Platform::SetWorkerThreads(false);  // the page is built without threads
     if (web_has_script()) return 0;  // the page runs the script once it has fetched it
     platform::WebStorage::Mount(kDataDir, &Start);
     return 0;

@@ -84,6 +84,11 @@ public:
         if (services().quit) services().quit();
     }
     static bool quitRequested() { return quitRequested_; }
+    // A back end without worker threads (a browser page, whose threads would need a specially
+    // served page) says so before anything starts; services then do their slow work in place,
+    // on the main thread. Lasts for the process, whatever services are set later.
+    static void SetWorkerThreads(bool available) { workerThreads_ = available; }
+    static bool workerThreads() { return workerThreads_; }
     static void ClearQuit() { quitRequested_ = false; }
     // The command line's answers (--system-setting) come first, on every back end.
     static void SetSystemSettings(std::map<std::string, std::string> settings) { settings_() = std::move(settings); }
@@ -96,6 +101,7 @@ public:
 
 private:
     static inline bool quitRequested_ = false;
+    static inline bool workerThreads_ = true;
     static std::map<std::string, std::string>& settings_() {
         static std::map<std::string, std::string> s;
         return s;

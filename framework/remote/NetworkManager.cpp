@@ -47,6 +47,10 @@ void NetworkManager::StartProbe() {
         shared_->reachable = known();
         return;
     }
+    if (!eng::Platform::workerThreads()) {  // nowhere to wait for a connection: the setting
+        shared_->reachable = reachableSetting;
+        return;
+    }
     if (shared_->running.exchange(true)) return;
     if (worker_.joinable()) worker_.join();  // the last one has ended: running was false
     sinceProbe_ = 0;

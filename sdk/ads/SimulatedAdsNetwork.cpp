@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::ads {
@@ -38,6 +39,8 @@ SimulatedAdsNetwork::SimulatedAdsNetwork(Settings s) : settings_(s), rng_(s.seed
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
     }
+    // Without worker threads the answers come at once, as in headless runs.
+    if (!eng::Platform::workerThreads()) settings_.threaded = false;
     if (settings_.threaded) worker_ = std::thread([this] { Worker(); });
 }
 

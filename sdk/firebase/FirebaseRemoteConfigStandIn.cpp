@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::firebase {
@@ -36,7 +37,7 @@ bool RemoteConfigStandIn::ParseDocument(const std::string& text, std::map<std::s
 
 void RemoteConfigStandIn::Fetch(std::function<void(bool ok)> done) {
     WaitIdle();
-    worker_ = std::thread([this, done = std::move(done)] {
+    auto fetch = [this, done = std::move(done)] {
         std::map<std::string, std::string> values;
         std::string problem;
         bool ok = true;
@@ -76,7 +77,9 @@ void RemoteConfigStandIn::Fetch(std::function<void(bool ok)> done) {
             if (!problem.empty()) problems_ = problem;
         }
         if (done) done(ok);
-    });
+    };
+    if (eng::Platform::workerThreads()) worker_ = std::thread(std::move(fetch));
+    else fetch();  // as a worker that was done at once: the result is still taken up later
 }
 
 bool RemoteConfigStandIn::Activate() {

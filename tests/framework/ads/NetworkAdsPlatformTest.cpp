@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 #include "sdk/ads/SimulatedAdsNetwork.h"
 #include "tests/framework/FrameworkTest.h"
@@ -245,6 +246,23 @@ TEST_F(NetworkAdsPlatformTest, PlaceholderAdGrantsOnlyAfterItsCountdown) {
         EXPECT_EQ(got, std::vector<std::string>{c.ends}) << c.framesOpen;
         eng::Engine::Reset();
     }
+}
+
+// A page without worker threads: the window's network answers at once instead of from a worker.
+TEST_F(NetworkAdsPlatformTest, WithoutWorkerThreadsTheWindowsNetworkAnswersAtOnce) {
+    struct NoThreads {
+        NoThreads() { eng::Platform::SetWorkerThreads(false); }
+        ~NoThreads() { eng::Platform::SetWorkerThreads(true); }
+    } noThreads;
+    sdk::ads::SimulatedAdsNetwork::Settings s;
+    s.threaded = true;
+    s.interstitial = sdk::ads::SimulatedAdsNetwork::InterstitialEnd::Show;
+    auto sim = std::make_shared<sdk::ads::SimulatedAdsNetwork>(s);
+    EXPECT_FALSE(sim->settings().threaded);
+    NetworkAdsPlatform real(sim, {});
+    real.Init();
+    real.Tick(eng::Time::kFixedStep);
+    EXPECT_TRUE(real.IsInterstitialReady()) << "loaded without waiting for a worker";
 }
 
 // An interstitial pays nothing, so it never says a reward was earned.

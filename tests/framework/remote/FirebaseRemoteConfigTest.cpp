@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/remote/FirebaseCloudMessagingManager.h"
@@ -176,6 +177,26 @@ TEST_F(RemoteConfigTest, FetchCompletesOnAWorkerAndIsAppliedOnTheMainThread) {
     EXPECT_NE(fetchThread, std::this_thread::get_id());
     EXPECT_TRUE(direct.Activate());
     EXPECT_EQ(direct.GetValue("a"), "1");
+}
+
+// A page without worker threads fetches in place; the values reach the game through the
+// manager's frame as from a worker that was done at once.
+TEST_F(RemoteConfigTest, WithoutWorkerThreadsTheFetchIsDoneInPlaceAndAppliedAsBefore) {
+    struct NoThreads {
+        NoThreads() { eng::Platform::SetWorkerThreads(false); }
+        ~NoThreads() { eng::Platform::SetWorkerThreads(true); }
+    } noThreads;
+    FirebaseDependencies::Status = DependencyStatus::Available;
+    ASSERT_TRUE(eng::DataFolder::Write("remote_config.json", "{\"game_lives\": 8}"));
+    auto* m = Manager({eng::DataFolder::PathOf("remote_config.json"), false, {}}, /*wait=*/false);
+    Tuned* t = Target(kAllVars);
+    Frames(2);
+    EXPECT_EQ(t->lives, 8);
+    EXPECT_EQ(initActions, 1);
+    EXPECT_EQ(initThread, std::this_thread::get_id());
+    std::thread::id fetchThread;
+    m->service->Fetch([&fetchThread](bool) { fetchThread = std::this_thread::get_id(); });
+    EXPECT_EQ(fetchThread, std::this_thread::get_id()) << "done before Fetch returned, on this thread";
 }
 
 // The services become usable at `availableAt` seconds; both managers look again every second,
