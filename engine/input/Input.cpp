@@ -10,19 +10,22 @@ void Input::BeginFrame() {
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);
     auto events = std::move(queue_);
     queue_.clear();
-    bool pressChanged = false;
+    bool pressChanged = false, keyPressed = false;
     for (size_t i = 0; i < events.size(); ++i) {
         const Event& e = events[i];
         // A frame shows one press or one release of the pointer, at the place it happened: a
         // press and the first move of a drag (or a whole quick tap) often arrive together, and
-        // the game reads where the pointer went down. What follows waits for the next frame.
+        // the game reads where the pointer went down. Likewise one key press: keys typed
+        // quickly (Right, then Down) act one after the other rather than as a chord. What
+        // follows waits for the next frame.
         bool pointer = e.type == Event::Type::PointerDown || e.type == Event::Type::PointerUp ||
                        e.type == Event::Type::PointerMove;
-        if (pointer && pressChanged) {
+        if ((pointer && pressChanged) || (e.type == Event::Type::KeyDown && keyPressed)) {
             queue_.assign(events.begin() + long(i), events.end());
             break;
         }
         if (e.type == Event::Type::PointerDown || e.type == Event::Type::PointerUp) pressChanged = true;
+        if (e.type == Event::Type::KeyDown) keyPressed = true;
         if (observer_) observer_(e, observerUser_);
         switch (e.type) {
             case Event::Type::PointerDown:

@@ -16,6 +16,7 @@ std::string Frame() {
     if (Input::GetMouseButtonUp(0)) s += 'U';
     if (Input::GetMouseButton(0)) s += 'H';
     if (Input::GetKeyDown(Key::Space)) s += 'S';
+    if (Input::GetKeyDown(Key::Enter)) s += 'E';
     return s + std::to_string(int(Input::mousePosition().x));
 }
 
@@ -41,6 +42,9 @@ TEST(Input, APressAndWhatFollowsItAreSeenInSeparateFrames) {
          {{T::PointerDown, {3, 0}}, {T::PointerUp, {3, 0}}, {T::KeyDown, {}, Key::Space}},
          {"DH3", "US3", "3"}},
         {"a key before the press is seen with it", {{T::KeyDown, {}, Key::Space}, {T::PointerDown, {4, 0}}}, {"DHS4", "H4"}},
+        {"keys typed quickly act one per frame",
+         {{T::KeyDown, {}, Key::Space}, {T::KeyUp, {}, Key::Space}, {T::KeyDown, {}, Key::Enter}, {T::KeyDown, {}, Key::Space}},
+         {"S0", "E0", "S0", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
