@@ -249,6 +249,56 @@ def check_game(wd, site, native, out):
     if kept != 100:
         raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
     print("after a reload the progress is still there")
+    check_damaged_prefs(wd, site)
+
+
+# IndexedDB as the page stores its folder in it: one record per path, the file's bytes in
+# `contents`.
+IDB_PUT = """var path = arguments[0], text = arguments[1], done = arguments[arguments.length - 1];
+var open = indexedDB.open('/marrowfen');
+open.onerror = function () { done('cannot open the store'); };
+open.onsuccess = function () {
+  var t = open.result.transaction(['FILE_DATA'], 'readwrite'), files = t.objectStore('FILE_DATA');
+  var get = files.get(path);
+  get.onsuccess = function () {
+    var entry = get.result;
+    if (!entry) { done('no ' + path + ' stored'); return; }
+    entry.contents = new TextEncoder().encode(text);
+    entry.timestamp = new Date();
+    files.put(entry, path);
+  };
+  t.oncomplete = function () { done('ok'); };
+  t.onerror = function () { done('cannot write ' + path); };
+};"""
+IDB_HAS = """var path = arguments[0], done = arguments[arguments.length - 1];
+var open = indexedDB.open('/marrowfen');
+open.onerror = function () { done(false); };
+open.onsuccess = function () {
+  var q = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').getKey(path);
+  q.onsuccess = function () { done(q.result !== undefined); };
+  q.onerror = function () { done(false); };
+};"""
+
+
+def check_damaged_prefs(wd, site):
+    """A damaged stored file is kept aside and replaced by defaults, as on the desktop."""
+    # Damaged while no game page is open: a page still running would store its good copy over it.
+    wd.s("POST", "/url", {"url": f"{site}/scenarios/web_first_moves.txt"})
+    got = wd.s("POST", "/execute/async", {"script": IDB_PUT, "args": ["/marrowfen/prefs.json", '{"broken']})
+    if got != "ok":
+        raise Failure(f"could not damage the stored prefs: {got}")
+    wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
+    wd.wait_for("its first frame with damaged prefs", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)
+    prefs = state(wd)["prefs"]
+    if prefs.get("IsTutorial") is not None:
+        raise Failure(f"damaged prefs were read as {prefs}")
+    deadline = time.monotonic() + LOAD_SECONDS
+    while not wd.s("POST", "/execute/async", {"script": IDB_HAS, "args": ["/marrowfen/prefs.json.corrupt"]}):
+        if time.monotonic() > deadline:
+            wd.dump_log()
+            raise Failure("the damaged prefs were not kept aside as prefs.json.corrupt in the store")
+        wd.frames(5)
+    print("damaged prefs: kept aside as prefs.json.corrupt, the game started from defaults")
 
 
 def run(args):
