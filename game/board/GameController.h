@@ -106,6 +106,9 @@ public:
     // A popup that owns the screen is open: picks are refused.
     void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool inputBlocked() const { return inputBlocked_; }
+    // A popup the pointer can play under may still take the keyboard for its buttons.
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
+    bool keysBlocked() const { return inputBlocked_ || keysBlocked_; }
 
     bool tutorial() const { return Tutorial_Flag; }
     int magnets() const { return Item_Magnetic_Total; }
@@ -187,6 +190,7 @@ private:
     int tutorialGlow_ = -1;
     float targetAlpha_ = 1;  // the target outline's resting alpha, which its blink returns to
     bool inputBlocked_ = false;
+    bool keysBlocked_ = false;
     bool disarmed_ = false;
     int Delete_Line_Counter = 0;
     bool AllClearAgain_flag = false;

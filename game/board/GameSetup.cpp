@@ -49,6 +49,7 @@ void GameController::Update() {
     DragContext context{
         .playing = CURRENT_STATE == GAME_EVENT_TYPE::PLAY,
         .inputBlocked = inputBlocked_,
+        .keysBlocked = keysBlocked_,
         .tutorialTurn = Tutorial_Flag ? Tutorial_Turn_Counter : -1,
         .tutorialBar = tutorialGlow_,
         .board = &model_.board,
@@ -59,7 +60,7 @@ void GameController::Update() {
     };
     drag_.Update(context);
     keyboard_.Update(context, drag_, tutorialGlow_);
-    if (eng::Input::GetKeyDown(eng::Key::M) && CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !inputBlocked_ && !drag_.held())
+    if (eng::Input::GetKeyDown(eng::Key::M) && CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !keysBlocked() && !drag_.held())
         Item_Magnetic();
     if (eng::Input::GetKeyDown(eng::Key::H) && !drag_.held()) ShowHint();
     UpdateHint();

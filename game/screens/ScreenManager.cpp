@@ -123,7 +123,7 @@ bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     auto* board = game_manager.get();
     bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
     bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
-                     board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->inputBlocked();
+                     board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
     if (!popup || boardKeys) {
         eng::UISystem::ClearFocus();
         return false;

@@ -54,6 +54,8 @@ void UIPop::TellBoard() {
     for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
     if (inGame && !inGame()) covered = true;
     b->SetInputBlocked(covered);
+    // The level-up leaves the board to the pointer, but its buttons have the keyboard.
+    b->SetKeysBlocked(IsOpen(Popup::LevelUp));
 }
 
 bool UIPop::IsOpen(int num) const {
