@@ -108,9 +108,12 @@ nlohmann::ordered_json ScriptState(const std::vector<std::string>& sounds) {
     s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
     s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
     s["taken"] = gc && gc->drag().keyHeld();
-    // The keyboard focus among the buttons, by the operation its button does.
+    // The keyboard focus: a button by the operation it does, a slider by its name.
     const eng::Button* focus = eng::UISystem::FocusedButton();
-    s["focus"] = focus ? nlohmann::ordered_json(focus->operation) : nlohmann::ordered_json(nullptr);
+    const eng::Slider* slider = eng::UISystem::FocusedSlider();
+    s["focus"] = focus    ? nlohmann::ordered_json(focus->operation)
+                 : slider ? nlohmann::ordered_json(slider->gameObject()->name())
+                          : nlohmann::ordered_json(nullptr);
     auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
     s["framework_popups"] = popups ? popups->StackIDs() : std::vector<std::string>{};
     auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true);

@@ -455,42 +455,80 @@ std::vector<Button*> VisibleButtons() {
 }
 
 namespace {
-Vec2 CentreOf(const Button* b) {
+Rect RectOf(const Component* c) {
     ScreenRect r;
-    if (!Layout(b->gameObject(), r)) return {};
-    return {r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
+    return Layout(c->gameObject(), r) ? r.rect : Rect{};
 }
-Button* Focused(const std::vector<Button*>& visible) {
-    auto* f = static_cast<Button*>(detail::Resolve(focusId));
-    return std::find(visible.begin(), visible.end(), f) != visible.end() ? f : nullptr;
+Vec2 CentreOf(const Component* c) {
+    Rect r = RectOf(c);
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+// Reading order: rows a few pixels apart count as one row.
+bool ReadsBefore(const Component* a, const Component* b) {
+    Vec2 p = CentreOf(a), q = CentreOf(b);
+    return std::fabs(p.y - q.y) > 8 ? p.y < q.y : p.x < q.x;
+}
+// The gap between two spans, 0 when they overlap.
+float Gap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::max(a0, b0) - std::min(a1, b1)); }
+// What the focus can rest on: buttons that can be pressed and sliders, topmost at their centre.
+std::vector<Component*> Focusables() {
+    auto all = CollectAll();
+    std::vector<Component*> out;
+    for (auto& v : all) {
+        auto* b = v.obj->GetComponent<Button>();
+        auto* s = v.obj->GetComponent<Slider>();
+        Component* c = b && b->interactable ? static_cast<Component*>(b) : s;
+        if (!c || !c->isActiveAndEnabled() || !v.frame.clickable || v.frame.alpha <= 0.01f) continue;
+        Rect r = ToScreen(v.frame, v.canvas);
+        if (r.w <= 0 || r.h <= 0) continue;
+        const GameObject* top = HitTop({r.x + r.w / 2, r.y + r.h / 2}, all);
+        if (!top) continue;
+        bool reached = c == b ? top->GetComponentInParent<Button>() == b : top->GetComponentInParent<Slider>() == s;
+        if (reached) out.push_back(c);
+    }
+    return out;
+}
+Component* Focused(const std::vector<Component*>& focusables) {
+    Object* f = detail::Resolve(focusId);
+    for (Component* c : focusables)
+        if (static_cast<Object*>(c) == f) return c;
+    return nullptr;
+}
+template <class T>
+T* FocusedAs() {
+    Component* c = Focused(Focusables());
+    T* t = c ? c->gameObject()->GetComponent<T>() : nullptr;
+    return static_cast<Component*>(t) == c ? t : nullptr;
 }
 }  // namespace
 
 void MoveFocus(Vec2 direction) {
-    auto visible = VisibleButtons();
-    Button* from = Focused(visible);
-    Button* to = nullptr;
+    auto visible = Focusables();
+    Component* from = Focused(visible);
+    Component* to = nullptr;
     if (!from || (direction.x == 0 && direction.y == 0)) {
-        // Reading order: rows a few pixels apart count as one row.
-        auto before = [](const Button* a, const Button* b) {
-            Vec2 p = CentreOf(a), q = CentreOf(b);
-            return std::fabs(p.y - q.y) > 8 ? p.y < q.y : p.x < q.x;
-        };
-        for (Button* b : visible)
-            if (!to || before(b, to)) to = b;
+        for (Component* c : visible)
+            if (!to || ReadsBefore(c, to)) to = c;
     } else {
         float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
         Vec2 d{direction.x / len, direction.y / len};
         Vec2 c = CentreOf(from);
+        Rect fr = RectOf(from);
         float best = 0;
-        for (Button* b : visible) {
-            if (b == from) continue;
-            Vec2 o = CentreOf(b) - c;
+        for (Component* other : visible) {
+            if (other == from) continue;
+            Vec2 o = CentreOf(other) - c;
             float along = o.x * d.x + o.y * d.y;
             if (along <= 1) continue;
+            // How far off to the side, by the edges: what lies in line (everything under a wide
+            // slider, say) comes first; the centres only break ties.
+            Rect r = RectOf(other);
+            float gap = std::fabs(d.x) > std::fabs(d.y) ? Gap(fr.y, fr.y + fr.h, r.y, r.y + r.h)
+                                                        : Gap(fr.x, fr.x + fr.w, r.x, r.x + r.w);
             float aside = std::fabs(o.x * d.y - o.y * d.x);
-            float score = along + 2 * aside;  // straight ahead before a nearer one off to the side
-            if (!to || score < best) to = b, best = score;
+            float score = (gap > 0 ? 1e6f : 0.0f) + along + 2 * gap + 0.1f * aside;
+            bool tie = to && std::fabs(score - best) < 0.5f;
+            if (!to || (tie ? ReadsBefore(other, to) : score < best)) to = other, best = score;
         }
         if (!to) to = from;
     }
@@ -498,21 +536,29 @@ void MoveFocus(Vec2 direction) {
 }
 
 bool PressFocus() {
-    Button* f = Focused(VisibleButtons());
-    if (!f) return false;
-    f->Click();
+    Button* b = FocusedAs<Button>();
+    if (!b) return false;
+    b->Click();
+    return true;
+}
+
+bool NudgeFocus(float delta) {
+    Slider* s = FocusedAs<Slider>();
+    if (!s) return false;
+    s->SetValue(s->value + delta);
     return true;
 }
 
 void ClearFocus() { focusId = {}; }
 
-const Button* FocusedButton() { return Focused(VisibleButtons()); }
+const Button* FocusedButton() { return FocusedAs<Button>(); }
+const Slider* FocusedSlider() { return FocusedAs<Slider>(); }
 
 namespace {
-// The focus ring: four thin bars just outside the button, over everything.
+// The focus ring: four thin bars just outside the button or slider, over everything.
 void DrawFocus(Renderer& r, const std::vector<Visit>& all) {
     if (!focusId.Valid()) return;
-    const auto* f = static_cast<const Button*>(detail::Resolve(focusId));
+    const auto* f = static_cast<const Component*>(detail::Resolve(focusId));
     if (!f || !f->isActiveAndEnabled()) return;
     for (auto& v : all) {
         if (v.obj != f->gameObject() || v.frame.alpha <= 0) continue;

@@ -191,14 +191,17 @@ bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out);
 const Button* HeldButton();
 // Buttons the player could click now (active, interactable, topmost at their centre).
 std::vector<Button*> VisibleButtons();
-// A keyboard focus among the visible buttons, drawn as an outline over everything. The screens
-// turn it on where the arrows have no other use (a popup that holds the screen).
-// MoveFocus with a zero direction, or with no focus yet, focuses the first button in reading
-// order; otherwise the nearest button that way, staying put when there is none.
+// A keyboard focus among the visible buttons and sliders, drawn as an outline over everything.
+// The screens turn it on where the arrows have no other use (a popup that holds the screen).
+// MoveFocus with a zero direction, or with no focus yet, focuses the first one in reading
+// order; otherwise the nearest one that way, staying put when there is none.
 void MoveFocus(Vec2 direction);  // screen directions: +x right, +y down
-bool PressFocus();               // clicks the focused button; false when there is none
+bool PressFocus();               // clicks the focused button; false when a button has no focus
+bool NudgeFocus(float delta);    // moves the focused slider by `delta`; false when none has it
 void ClearFocus();
-const Button* FocusedButton();   // null when none, or when it can no longer be clicked
+// Null when the focus is elsewhere or on nothing that can be used now.
+const Button* FocusedButton();
+const Slider* FocusedSlider();
 void Render(Renderer& r);
 void Reset();
 }  // namespace UISystem

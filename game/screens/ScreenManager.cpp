@@ -114,8 +114,8 @@ void ScreenManager::Update() {
 
 // Keyboard players answer popups: where the board has no use for the keys (a popup holds the
 // screen, or no game is under way), the arrows move a focus among the buttons that can be
-// clicked and Enter or Space presses it. The first key only shows the focus, so nothing is
-// pressed unseen. True when it used a key.
+// clicked and Enter or Space presses it; on a slider Left/Right move it. The first key only
+// shows the focus, so nothing is pressed unseen. True when it used a key.
 bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     using eng::Input;
     using eng::Key;
@@ -136,8 +136,10 @@ bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     bool press = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
     bool moved = dir.x != 0 || dir.y != 0;
     if (!moved && !press) return false;
-    if (!eng::UISystem::FocusedButton()) eng::UISystem::MoveFocus({});
-    else if (moved) eng::UISystem::MoveFocus(dir);
+    bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
+    if (!focused) eng::UISystem::MoveFocus({});
+    else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
+    } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
     return true;

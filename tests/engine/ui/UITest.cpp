@@ -1,6 +1,7 @@
 #include "engine/ui/UI.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -130,6 +131,38 @@ TEST_F(UITest, KeyboardFocusMovesAmongClickableButtonsOnly) {
     EXPECT_EQ(focus(), "-") << "a dim over everything hides the focused button";
     UISystem::MoveFocus({0, 0});
     EXPECT_EQ(focus(), "-");
+    UISystem::ClearFocus();
+}
+
+// A wide slider above two buttons: the arrows treat what lies under it as straight below, and
+// only a slider moves by a nudge.
+TEST_F(UITest, KeyboardFocusReachesSlidersAndGoesInLineFirst) {
+    GameObject* o = GameObject::Create("Volume", canvas);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = {800, 80};
+    o->transform().setLocalPosition({0, 300, 0});
+    o->AddComponent<UIImage>();
+    auto* slider = o->AddComponent<Slider>();
+    slider->value = 0.5f;
+    MakeButton("Left", {-200, 100});
+    MakeButton("Right", {200, 100});
+    MakeButton("Far", {700, 300});  // beside the slider: not in line below it
+    Frames(1);
+    auto focus = [] {
+        if (auto* b = UISystem::FocusedButton()) return b->gameObject()->name();
+        if (auto* s = UISystem::FocusedSlider()) return s->gameObject()->name();
+        return std::string("-");
+    };
+    UISystem::MoveFocus({0, 0});
+    EXPECT_EQ(focus(), "Volume");
+    EXPECT_FALSE(UISystem::PressFocus()) << "a slider is not pressed";
+    EXPECT_TRUE(UISystem::NudgeFocus(0.1f));
+    EXPECT_FLOAT_EQ(slider->value, 0.6f);
+    UISystem::MoveFocus({0, 1});
+    EXPECT_EQ(focus(), "Left") << "both lie under the slider: reading order decides";
+    EXPECT_FALSE(UISystem::NudgeFocus(0.1f)) << "a button is not nudged";
+    UISystem::MoveFocus({1, 0});
+    EXPECT_EQ(focus(), "Right") << "in line, before the slider up to the right";
     UISystem::ClearFocus();
 }
 
