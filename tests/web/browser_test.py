@@ -209,6 +209,11 @@ def check_game(wd, site, native, out):
     st, before = settled(wd, SETTLE_SECONDS)
     if st["screen"] != "PLAY":
         raise Failure(f"Enter on the title did not start a game: screen {st['screen']}")
+    # The key was the player's first gesture: sound is unlocked and the game's clips reached WebAudio.
+    sound = wd.js("var a = Module.sound; return a ? [a.unlocked, Object.keys(a.buffers).length] : null;")
+    if not sound or not sound[0] or sound[1] == 0:
+        raise Failure(f"no sound after the first key (unlocked, clips sent): {sound}")
+    print(f"sound unlocked by the first key, {sound[1]} clip(s) sent to WebAudio")
     canvas = {ELEMENT: wd.s("POST", "/element", {"using": "css selector", "value": "#canvas"})[ELEMENT]}
     tutorial, moves = st["tutorial"], []
     for kind in ("mouse", "touch"):
