@@ -238,6 +238,7 @@ def check_game(wd, site, native, out):
         if want != after:
             raise Failure(f"after the same drags the page's board is\n{after}and the native runner's\n{want}")
         print("the board after the drags is the native runner's")
+    check_back(wd)
     shot = os.path.join(out, "browser-game.png")
     data = base64.b64decode(wd.s("GET", "/screenshot"))
     with open(shot + ".tmp", "wb") as f:
@@ -255,6 +256,20 @@ def check_game(wd, site, native, out):
         raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
     print("after a reload the progress is still there")
     check_damaged_prefs(wd, site)
+
+
+def check_back(wd):
+    """The browser's back is the game's back key: the menu opens, then closes; the page stays."""
+    url = wd.s("GET", "/url")
+    for want in ([4], []):
+        wd.s("POST", "/back", {})
+        wd.frames(10)
+        if wd.s("GET", "/url") != url or not wd.js("return !!window.Module && !!window.marrowfenFirstFrame;"):
+            raise Failure(f"the browser's back left the game (now at {wd.s('GET', '/url')})")
+        st, _ = settled(wd, SETTLE_SECONDS)
+        if st["popups"] != want:
+            raise Failure(f"the browser's back gave popups {st['popups']}, not {want}")
+    print("the browser's back opened the menu and closed it; the page stayed")
 
 
 # IndexedDB as the page stores its folder in it: one record per path, the file's bytes in
