@@ -101,7 +101,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_cell_to_screen(float x, fl
 namespace {
 
 // Once the stored data folder is back: the game as on the desktop, in the page's loop.
-void Start(bool /*lasting*/) {
+void Start() {
     tools::AppOptions& common = tools::CommonOptions();
     common.dataDir = kDataDir;
     common.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(emscripten_random() * 4294967296.0);

@@ -439,100 +439,95 @@ void ProcessInput() {
     (void)pressed;
 }
 
-std::vector<Button*> VisibleButtons() {
-    auto all = CollectAll();
-    std::vector<Button*> out;
-    for (auto& v : all) {
-        auto* b = v.obj->GetComponent<Button>();
-        if (!b || !b->isActiveAndEnabled() || !b->interactable || !v.frame.clickable || v.frame.alpha <= 0.01f) continue;
-        Rect r = ToScreen(v.frame, v.canvas);
-        if (r.w <= 0 || r.h <= 0) continue;
-        Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
-        const GameObject* top = HitTop(c, all);
-        if (top && top->GetComponentInParent<Button>() == b) out.push_back(b);
-    }
-    return out;
-}
-
 namespace {
-Rect RectOf(const Component* c) {
-    ScreenRect r;
-    return Layout(c->gameObject(), r) ? r.rect : Rect{};
-}
-Vec2 CentreOf(const Component* c) {
-    Rect r = RectOf(c);
-    return {r.x + r.w / 2, r.y + r.h / 2};
-}
-// Reading order: rows a few pixels apart count as one row.
-bool ReadsBefore(const Component* a, const Component* b) {
-    Vec2 p = CentreOf(a), q = CentreOf(b);
-    return std::fabs(p.y - q.y) > 8 ? p.y < q.y : p.x < q.x;
-}
-// The gap between two spans, 0 when they overlap.
-float Gap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::max(a0, b0) - std::min(a1, b1)); }
-// What the focus can rest on: buttons that can be pressed and sliders, topmost at their centre.
-std::vector<Component*> Focusables() {
+// What the player could use now: buttons that can be pressed and sliders, topmost at their
+// centre, with where they are on screen (one layout pass for all of them).
+struct Usable {
+    Component* c;
+    Rect r;
+    Vec2 centre() const { return {r.x + r.w / 2, r.y + r.h / 2}; }
+};
+std::vector<Usable> Usables() {
     auto all = CollectAll();
-    std::vector<Component*> out;
+    std::vector<Usable> out;
     for (auto& v : all) {
         auto* b = v.obj->GetComponent<Button>();
         auto* s = v.obj->GetComponent<Slider>();
         Component* c = b && b->interactable ? static_cast<Component*>(b) : s;
         if (!c || !c->isActiveAndEnabled() || !v.frame.clickable || v.frame.alpha <= 0.01f) continue;
-        Rect r = ToScreen(v.frame, v.canvas);
-        if (r.w <= 0 || r.h <= 0) continue;
-        const GameObject* top = HitTop({r.x + r.w / 2, r.y + r.h / 2}, all);
+        Usable u{c, ToScreen(v.frame, v.canvas)};
+        if (u.r.w <= 0 || u.r.h <= 0) continue;
+        const GameObject* top = HitTop(u.centre(), all);
         if (!top) continue;
         bool reached = c == b ? top->GetComponentInParent<Button>() == b : top->GetComponentInParent<Slider>() == s;
-        if (reached) out.push_back(c);
+        if (reached) out.push_back(u);
     }
     return out;
 }
-Component* Focused(const std::vector<Component*>& focusables) {
+template <class T>
+T* As(Component* c) {
+    T* t = c ? c->gameObject()->GetComponent<T>() : nullptr;
+    return static_cast<Component*>(t) == c ? t : nullptr;
+}
+const Usable* Focused(const std::vector<Usable>& usables) {
     Object* f = detail::Resolve(focusId);
-    for (Component* c : focusables)
-        if (static_cast<Object*>(c) == f) return c;
+    for (const Usable& u : usables)
+        if (static_cast<Object*>(u.c) == f) return &u;
     return nullptr;
 }
 template <class T>
 T* FocusedAs() {
-    Component* c = Focused(Focusables());
-    T* t = c ? c->gameObject()->GetComponent<T>() : nullptr;
-    return static_cast<Component*>(t) == c ? t : nullptr;
+    auto usables = Usables();
+    const Usable* f = Focused(usables);
+    return f ? As<T>(f->c) : nullptr;
 }
+// Reading order: rows a few pixels apart count as one row.
+bool ReadsBefore(const Usable& a, const Usable& b) {
+    Vec2 p = a.centre(), q = b.centre();
+    return std::fabs(p.y - q.y) > 8 ? p.y < q.y : p.x < q.x;
+}
+// The gap between two spans, 0 when they overlap.
+float Gap(float a0, float a1, float b0, float b1) { return std::max(0.0f, std::max(a0, b0) - std::min(a1, b1)); }
 }  // namespace
 
+std::vector<Button*> VisibleButtons() {
+    std::vector<Button*> out;
+    for (const Usable& u : Usables())
+        if (auto* b = As<Button>(u.c)) out.push_back(b);
+    return out;
+}
+
 void MoveFocus(Vec2 direction) {
-    auto visible = Focusables();
-    Component* from = Focused(visible);
-    Component* to = nullptr;
+    auto usables = Usables();
+    const Usable* from = Focused(usables);
+    const Usable* to = nullptr;
     if (!from || (direction.x == 0 && direction.y == 0)) {
-        for (Component* c : visible)
-            if (!to || ReadsBefore(c, to)) to = c;
+        for (const Usable& u : usables)
+            if (!to || ReadsBefore(u, *to)) to = &u;
     } else {
         float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
         Vec2 d{direction.x / len, direction.y / len};
-        Vec2 c = CentreOf(from);
-        Rect fr = RectOf(from);
+        Vec2 c = from->centre();
+        const Rect& fr = from->r;
         float best = 0;
-        for (Component* other : visible) {
-            if (other == from) continue;
-            Vec2 o = CentreOf(other) - c;
+        for (const Usable& other : usables) {
+            if (&other == from) continue;
+            Vec2 o = other.centre() - c;
             float along = o.x * d.x + o.y * d.y;
             if (along <= 1) continue;
             // How far off to the side, by the edges: what lies in line (everything under a wide
             // slider, say) comes first; the centres only break ties.
-            Rect r = RectOf(other);
+            const Rect& r = other.r;
             float gap = std::fabs(d.x) > std::fabs(d.y) ? Gap(fr.y, fr.y + fr.h, r.y, r.y + r.h)
                                                         : Gap(fr.x, fr.x + fr.w, r.x, r.x + r.w);
             float aside = std::fabs(o.x * d.y - o.y * d.x);
             float score = (gap > 0 ? 1e6f : 0.0f) + along + 2 * gap + 0.1f * aside;
             bool tie = to && std::fabs(score - best) < 0.5f;
-            if (!to || (tie ? ReadsBefore(other, to) : score < best)) to = other, best = score;
+            if (!to || (tie ? ReadsBefore(other, *to) : score < best)) to = &other, best = score;
         }
         if (!to) to = from;
     }
-    focusId = to ? to->id() : ObjectId{};
+    focusId = to ? to->c->id() : ObjectId{};
 }
 
 bool PressFocus() {

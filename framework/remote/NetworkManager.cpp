@@ -43,10 +43,7 @@ void NetworkManager::Start() {
 }
 
 void NetworkManager::StartProbe() {
-    if (auto& known = eng::Platform::services().networkReachable) {  // nothing to probe
-        shared_->reachable = known();
-        return;
-    }
+    if (eng::Platform::services().networkReachable) return;  // the back end knows: nothing to probe
     if (!eng::Platform::workerThreads()) {  // nowhere to wait for a connection: the setting
         shared_->reachable = reachableSetting;
         return;

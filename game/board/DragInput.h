@@ -12,7 +12,7 @@ class BoardView;
 struct DragContext {
     bool playing = false;       // the board waits for a move
     bool inputBlocked = false;  // a popup over the board takes the pointer
-    bool keysBlocked = false;   // a popup takes the keyboard (its buttons have the focus)
+    bool keysBlocked = false;   // the keys are not the board's: input blocked, or a popup's buttons have them
     int tutorialTurn = -1;      // the tutorial's move, or -1 outside the tutorial
     int tutorialBar = -1;       // the one bar the tutorial's move lets be picked (the glowing one)
     const BoardRules::Board* board = nullptr;

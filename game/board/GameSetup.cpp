@@ -49,7 +49,7 @@ void GameController::Update() {
     DragContext context{
         .playing = CURRENT_STATE == GAME_EVENT_TYPE::PLAY,
         .inputBlocked = inputBlocked_,
-        .keysBlocked = keysBlocked_,
+        .keysBlocked = keysBlocked(),
         .tutorialTurn = Tutorial_Flag ? Tutorial_Turn_Counter : -1,
         .tutorialBar = tutorialGlow_,
         .board = &model_.board,

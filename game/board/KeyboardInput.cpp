@@ -86,7 +86,7 @@ void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred
         } else if (Input::GetKeyDown(Key::Right)) {
             drag.Slide(gc, 1);
         }
-    } else if (!drag.held() && gc.playing && !gc.inputBlocked && !gc.keysBlocked && gc.board && gc.view) {
+    } else if (!drag.held() && gc.playing && !gc.keysBlocked && gc.board && gc.view) {
         bool moveKey = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Up) ||
                        Input::GetKeyDown(Key::Down);
         if (!OnBoard(gc, selected_)) selected_ = -1;
@@ -110,8 +110,7 @@ void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred
         lastY_ = b.y;
     }
     // A pointer drag is the player's choice now: the outline steps aside for it.
-    bool shown = drag.keyHeld() ? drag.heldBar() == selected_
-                                : !drag.held() && gc.playing && !gc.inputBlocked && !gc.keysBlocked;
+    bool shown = drag.keyHeld() ? drag.heldBar() == selected_ : !drag.held() && gc.playing && !gc.keysBlocked;
     ShowOutline(gc, shown && OnBoard(gc, selected_) ? selected_ : -1);
 }
 

@@ -83,7 +83,7 @@ void ScreenManager::Update() {
     // A framework popup over the screens takes the back key and the pointer, also in the frame
     // in which the back key closed it.
     auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
-    bool keyUsed = UpdateKeyboardFocus(framework && framework->IsPopupShowing());
+    UpdateKeyboardFocus(framework && framework->IsPopupShowing());
     if ((framework && framework->IsPopupShowing()) || Corvane::Popups::Popup::BackKeyTaken()) {
         UpdateWatchButton();
         return;
@@ -101,8 +101,7 @@ void ScreenManager::Update() {
     }
     if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
     // Keyboard players start from the title, or again from a result panel, with Enter or Space.
-    if (!keyUsed && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN &&
-        (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
         if (auto* pop = Popup_manager.get(); !pop || pop->OpenNumbers().empty())
             for (auto* o : {BtnStart.get(), ReBtnStart.get()})
                 if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr) {
@@ -115,8 +114,9 @@ void ScreenManager::Update() {
 // Keyboard players answer popups: where the board has no use for the keys (a popup holds the
 // screen, or no game is under way), the arrows move a focus among the buttons that can be
 // clicked and Enter or Space presses it; on a slider Left/Right move it. The first key only
-// shows the focus, so nothing is pressed unseen. True when it used a key.
-bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
+// shows the focus, so nothing is pressed unseen. The keys it used are hidden from the rest of
+// the frame (the title's Enter, the board's).
+void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     using eng::Input;
     using eng::Key;
     auto* pop = Popup_manager.get();
@@ -126,7 +126,7 @@ bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
                      board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
     if (!popup || boardKeys) {
         eng::UISystem::ClearFocus();
-        return false;
+        return;
     }
     eng::Vec2 dir{};
     if (Input::GetKeyDown(Key::Left)) dir = {-1, 0};
@@ -135,14 +135,13 @@ bool ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     else if (Input::GetKeyDown(Key::Down)) dir = {0, 1};
     bool press = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
     bool moved = dir.x != 0 || dir.y != 0;
-    if (!moved && !press) return false;
+    if (!moved && !press) return;
     bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
     if (!focused) eng::UISystem::MoveFocus({});
     else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
     } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
-    return true;
 }
 
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may

@@ -87,7 +87,7 @@ private:
     void LeaveGame(int popup);
     void FadeTutorialCovers();
     void UpdateWatchButton();
-    bool UpdateKeyboardFocus(bool frameworkPopup);
+    void UpdateKeyboardFocus(bool frameworkPopup);
     eng::Routine UnlockLater(eng::Ref<eng::GameObject> obj);
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
     eng::Ref<eng::UIText> PanelText(int panel, const char* name) const;

@@ -124,31 +124,33 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 
 }  // namespace
 
-WebInput::WebInput() {
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
+namespace {
+// Sets every callback, or with `on` false takes them all away again.
+void Listen(bool on) {
+    auto mouse = on ? OnMouse : nullptr;
+    auto touch = on ? OnTouch : nullptr;
+    auto key = on ? OnKey : nullptr;
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, mouse);
     // Up and move on the whole document, so a drag that leaves the canvas still ends.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, key);
+}
+}  // namespace
+
+WebInput::WebInput() {
+    Listen(true);
     web_back_listen();
 }
 
 WebInput::~WebInput() {
     web_back_unlisten();
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    Listen(false);
 }
 
 }  // namespace platform

@@ -57,7 +57,7 @@ EM_JS(void, web_sound_upload, (int id, int rate, const float* samples, int count
     if (!a) return;
     try {
         var b = a.ctx.createBuffer(1, count, rate);
-        // Copied out of the heap: the heap may be shared memory, which an AudioBuffer refuses.
+        // Copied out of the heap, which moves when the memory grows.
         b.getChannelData(0).set(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
         a.buffers[id] = b;
     } catch (e) {

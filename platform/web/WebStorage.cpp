@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-void (*gReady)(bool) = nullptr;
+void (*gReady)() = nullptr;
 bool gLasting = false;
 // Set from any thread (the service stand-ins append their records on workers); read on the
 // page's main thread, where the file system and IndexedDB live.
@@ -56,10 +56,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_storage_loaded(int ok) {
     gLasting = ok != 0;
     if (gLasting) eng::DataFolder::SetChangeListener(&MarkDirty);
     else eng::Log::Warning("Progress is kept only while this page is open");
-    if (gReady) gReady(gLasting);
+    if (gReady) gReady();
 }
 
-void WebStorage::Mount(const char* dir, void (*ready)(bool)) {
+void WebStorage::Mount(const char* dir, void (*ready)()) {
     gReady = ready;
     web_storage_mount(dir);
 }
@@ -73,7 +73,5 @@ void WebStorage::SaveNow() {
     gDirty.store(false);
     web_storage_save();
 }
-
-bool WebStorage::lasting() { return gLasting; }
 
 }  // namespace platform

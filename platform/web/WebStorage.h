@@ -7,15 +7,14 @@ namespace platform {
 // change that reached it and when the page is hidden.
 class WebStorage {
 public:
-    // Mounts `dir` and loads what is stored there, then calls `ready` with whether the folder
-    // lasts. When the store cannot be read the game still runs, but nothing is copied out: the
-    // copy would wipe the progress that could not be read.
-    static void Mount(const char* dir, void (*ready)(bool lasting));
+    // Mounts `dir` and loads what is stored there, then calls `ready`. When the store cannot be
+    // read the game still runs, but nothing is copied out: the copy would wipe the progress
+    // that could not be read.
+    static void Mount(const char* dir, void (*ready)());
     // Each frame: starts a copy-out when something changed since the last one.
     static void Pump();
     // The page is being hidden or left: copy out now, whatever changed.
     static void SaveNow();
-    static bool lasting();
 };
 
 }  // namespace platform
