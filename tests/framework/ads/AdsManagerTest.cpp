@@ -9,7 +9,7 @@
 #include "framework/core/ServiceInterfaceBinder.h"
 #include "framework/economy/CurrencyManager.h"
 #include "tests/framework/FrameworkTest.h"
-#include "tests/framework/analytics/RecordingSystem.h"
+#include "tests/framework/analytics/RecordedAnalytics.h"
 
 namespace {
 
@@ -50,13 +50,7 @@ protected:
         eng::GameObject* s = eng::GameObject::Create("Save");
         auto* save = s->AddComponent<Corvane::Saves::SaveManager>();
         s->AddComponent<Corvane::ServiceClassBinder<Corvane::Saves::SaveManager>>(save);
-        eng::GameObject* a = eng::GameObject::Create("Analytics");
-        a->SetActive(false);
-        analytics = a->AddComponent<testing_support::RecordingSystem>();
-        auto* manager = a->AddComponent<Corvane::Analytics::AnalyticsManager>();
-        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {analytics}});
-        a->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::Analytics::IAnalyticsManager>>(manager);
-        a->SetActive(true);
+        analytics = testing_support::RecordedAnalytics();
         eng::GameObject* c = eng::GameObject::Create("Currencies");
         c->SetActive(false);
         currencies = c->AddComponent<Corvane::Currency::CurrencyManager>();

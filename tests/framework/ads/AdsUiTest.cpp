@@ -14,7 +14,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/core/ServiceInterfaceBinder.h"
 #include "tests/framework/FrameworkTest.h"
-#include "tests/framework/analytics/RecordingSystem.h"
+#include "tests/framework/analytics/RecordedAnalytics.h"
 
 namespace {
 
@@ -66,13 +66,7 @@ protected:
         Corvane::ServiceLocator::Bind<IAdsManager>(&ads);
     }
     void Analytics() {
-        eng::GameObject* a = eng::GameObject::Create("Analytics");
-        a->SetActive(false);
-        backend = a->AddComponent<testing_support::RecordingSystem>();
-        auto* manager = a->AddComponent<Corvane::Analytics::AnalyticsManager>();
-        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {backend}});
-        a->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::Analytics::IAnalyticsManager>>(manager);
-        a->SetActive(true);
+        backend = testing_support::RecordedAnalytics();
     }
     std::vector<std::string> Events() {
         Frames(5);  // one delivery per frame

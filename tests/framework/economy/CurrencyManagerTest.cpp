@@ -11,7 +11,7 @@
 #include "framework/core/ServiceInterfaceBinder.h"
 #include "framework/economy/CurrencyCountText.h"
 #include "tests/framework/FrameworkTest.h"
-#include "tests/framework/analytics/RecordingSystem.h"
+#include "tests/framework/analytics/RecordedAnalytics.h"
 
 namespace {
 
@@ -29,13 +29,7 @@ protected:
         save = s->AddComponent<SaveManager>();
         s->AddComponent<Corvane::ServiceClassBinder<SaveManager>>(save);
         if (!withAnalytics) return;
-        eng::GameObject* a = eng::GameObject::Create("Analytics");
-        a->SetActive(false);
-        backend = a->AddComponent<testing_support::RecordingSystem>();
-        auto* manager = a->AddComponent<Corvane::Analytics::AnalyticsManager>();
-        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {backend}});
-        a->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::Analytics::IAnalyticsManager>>(manager);
-        a->SetActive(true);
+        backend = testing_support::RecordedAnalytics();
     }
     CurrencyManager* Currencies(std::vector<CurrencyConfig> config = {{"coins", 0}, {"noads", 0}}) {
         eng::GameObject* go = eng::GameObject::Create("Currencies");

@@ -11,7 +11,7 @@
 #include "game/progress/Entity.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/FrameworkTest.h"
-#include "tests/framework/analytics/RecordingSystem.h"
+#include "tests/framework/analytics/RecordedAnalytics.h"
 
 namespace {
 
@@ -64,13 +64,7 @@ protected:
         eng::Prefs::Clear();
         eng::Prefs::SetInt("CurrentCoins", 7);
         Entity::Load();
-        eng::GameObject* a = eng::GameObject::Create("Analytics");
-        a->SetActive(false);
-        backend = a->AddComponent<testing_support::RecordingSystem>();
-        auto* manager = a->AddComponent<Corvane::Analytics::AnalyticsManager>();
-        manager->PlatformConfigs.push_back({eng::Platform::device().platform, {backend}});
-        a->AddComponent<Corvane::ServiceInterfaceBinder<Corvane::Analytics::IAnalyticsManager>>(manager);
-        a->SetActive(true);
+        backend = testing_support::RecordedAnalytics();
         if (withCurrencies) {
             eng::GameObject* go = eng::GameObject::Create("Currencies");
             go->SetActive(false);
