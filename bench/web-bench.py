@@ -16,7 +16,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 from webdriver import (Failure, build_web, headless_chromium, missing_tool, serve,  # noqa: E402
-                       stop_cleanly_on_sigterm)
+                       isolate_network, stop_cleanly_on_sigterm)
 
 BUDGET = 1_000_000  # bytes, gzipped
 FIRST_FRAME_BUDGET = 300  # ms
@@ -55,6 +55,7 @@ def first_frames(root, runs):
 
 def main():
     stop_cleanly_on_sigterm()
+    print(isolate_network(), file=sys.stderr)
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 10
     tool = missing_tool()
     if tool:

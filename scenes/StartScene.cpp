@@ -129,12 +129,12 @@ Corvane::LoadingTemplate MessagingStep() {
     });
 }
 
-// The network check: the player's window probes the network on a worker; simulated runs (tools,
-// tests) say it is there.
+// The network check: the player's window asks the system whether there is a network;
+// simulated runs (tools, tests) say it is there.
 Corvane::LoadingTemplate NetworkStep() {
     return Step("NetworkManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* network = go->AddComponent<Corvane::Network::NetworkManager>();
-        network->probe = eng::Clock::system();  // only the player's window goes on the network
+        network->probe = eng::Clock::system();  // only the player's window looks at the network
         network->NoNetworkOnCheck.push_back([] { eng::Log::Warning("No internet connection: try again once connected"); });
         go->AddComponent<Corvane::ServiceClassBinder<Corvane::Network::NetworkManager>>(network);
     });

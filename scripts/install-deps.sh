@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   python3
   dpkg-dev help2man desktop-file-utils appstream lintian
+  xvfb strace
 )
 
 # The browser build and its test: not part of the default install (CI time).

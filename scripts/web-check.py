@@ -12,11 +12,12 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Failure, chromium, headless_chromium, serve, stop_cleanly_on_sigterm  # noqa: E402
+from webdriver import Failure, chromium, headless_chromium, serve, isolate_network, stop_cleanly_on_sigterm  # noqa: E402
 
 
 def main():
     stop_cleanly_on_sigterm()
+    print(isolate_network(), file=sys.stderr)
     if len(sys.argv) != 3:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2

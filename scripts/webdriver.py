@@ -2,12 +2,15 @@
 and the browser build served on 127.0.0.1: what the browser test and the browser benchmark share.
 """
 import contextlib
+import ctypes
+import fcntl
 import importlib.util
 import json
 import os
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +31,30 @@ def stop_cleanly_on_sigterm():
     """A SIGTERM (a test's timeout) ends the script through its `finally` blocks, so the browser,
     chromedriver and the server it started end with it."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+
+
+def isolate_network():
+    """Moves this process, and all it starts from now on, into a network namespace of its own
+    with only the loopback up, where the machine allows it (root, or user namespaces): the page,
+    the server, chromedriver and the browser all live on 127.0.0.1, so nothing can leave the
+    machine. Call it first, while the process has one thread. Returns a line saying what it did."""
+    clone_newnet, clone_newuser = 0x40000000, 0x10000000
+    libc = ctypes.CDLL(None, use_errno=True)
+    uid, gid = os.geteuid(), os.getegid()
+    if libc.unshare(clone_newnet) != 0:
+        if libc.unshare(clone_newuser | clone_newnet) != 0:
+            return ("network: no namespace of its own here (needs root or user namespaces); "
+                    "the browser's background networking is off")
+        # The same user inside as outside, so the browser runs as it would have.
+        for name, text in (("setgroups", "deny"), ("uid_map", f"{uid} {uid} 1"), ("gid_map", f"{gid} {gid} 1")):
+            with open(f"/proc/self/{name}", "w") as f:
+                f.write(text)
+    # A new namespace's loopback is down: bring it up (SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP).
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_DGRAM)) as s:
+        ifreq = struct.pack("16sH22x", b"lo", 0)
+        flags = struct.unpack("16sH22x", fcntl.ioctl(s, 0x8913, ifreq))[1]
+        fcntl.ioctl(s, 0x8914, struct.pack("16sH22x", b"lo", flags | 0x1))
+    return "network: a namespace of its own with only the loopback"
 
 
 def free_port():
@@ -136,11 +163,19 @@ def headless_chromium(window="450,800"):
                 if time.monotonic() > deadline:
                     raise Failure("chromedriver did not answer") from None
                 time.sleep(0.1)
+        args = [
+            # A container's /dev/shm is often too small for the renderer: use /tmp instead.
+            "--headless", "--disable-gpu", "--disable-dev-shm-usage",
+            # Nothing of the browser's own goes on the network: no updates, sync, metrics or probes.
+            "--disable-background-networking", "--disable-component-update", "--no-first-run",
+            "--disable-sync", "--disable-domain-reliability", "--metrics-recording-only",
+            # No name is looked up but the loopback's: the page is on 127.0.0.1.
+            "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1", "--remote-debugging-pipe",
+            f"--user-data-dir={profile}", f"--window-size={window}"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox on
         caps = {"capabilities": {"alwaysMatch": {
-            "goog:chromeOptions": {"binary": chromium(), "args": [
-                # A container's /dev/shm is often too small for the renderer: use /tmp instead.
-                "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                f"--user-data-dir={profile}", f"--window-size={window}"]},
+            "goog:chromeOptions": {"binary": chromium(), "args": args},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
         wd.session = wd.call("POST", "/session", caps)["sessionId"]
         yield wd

@@ -39,18 +39,28 @@ bool NetworkManager::Probe(const std::string& host, int port, int timeoutMs) {
 
 void NetworkManager::Start() {
     shared_->reachable = probe ? false : reachableSetting;
-    if (probe) StartProbe();
+    if (probe) Look();
+}
+
+// One look: the active probe when an address is set, otherwise the back end's answer, which
+// asks the system and is cheap enough for the main thread.
+void NetworkManager::Look() {
+    sinceProbe_ = 0;
+    if (!probeHost.empty()) {
+        StartProbe();
+        return;
+    }
+    auto& system = eng::Platform::services().networkReachable;
+    shared_->reachable = system ? system() : reachableSetting;
 }
 
 void NetworkManager::StartProbe() {
-    if (eng::Platform::services().networkReachable) return;  // the back end knows: nothing to probe
     if (!eng::Platform::workerThreads()) {  // nowhere to wait for a connection: the setting
         shared_->reachable = reachableSetting;
         return;
     }
     if (shared_->running.exchange(true)) return;
     if (worker_.joinable()) worker_.join();  // the last one has ended: running was false
-    sinceProbe_ = 0;
     worker_ = std::thread([shared = shared_, host = probeHost, port = probePort] {
         shared->reachable = Probe(host, port, 2000);
         shared->running = false;
@@ -60,7 +70,7 @@ void NetworkManager::StartProbe() {
 void NetworkManager::Update() {
     if (!probe) return;
     sinceProbe_ += eng::Time::unscaledDeltaTime();
-    if (sinceProbe_ >= probeInterval) StartProbe();
+    if (sinceProbe_ >= probeInterval) Look();
 }
 
 void NetworkManager::OnDestroy() {
@@ -69,17 +79,18 @@ void NetworkManager::OnDestroy() {
 
 bool NetworkManager::reachable() const {
     if (!probe) return reachableSetting;
-    if (auto& known = eng::Platform::services().networkReachable) return known();
     return shared_->reachable.load();
 }
 
 bool NetworkManager::CheckNetworkConnection(bool noNetworkActions) {
+    // The system's answer is fresh at every check; a probe's is the last one's.
+    if (probe && probeHost.empty()) Look();
     if (reachable()) return true;
     eng::Log::Info("NetworkManager: no network");
     if (noNetworkActions)
         for (auto& action : NoNetworkOnCheck)
             if (action) action();
-    if (probe) StartProbe();  // look again: the player may have just connected
+    if (probe && !probeHost.empty()) StartProbe();  // look again: the player may have just connected
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "engine/core/Clock.h"
+#include "platform/SystemNetwork.h"
 
 #include <SDL.h>
 
@@ -13,6 +14,7 @@ SdlPlatform::SdlPlatform() {
     s.device.platform = name ? name : "Linux";
     s.device.operatingSystem = s.device.platform;
     s.device.deviceModel = "desktop";
+    s.networkReachable = SystemNetworkReachable;  // a route table is read; nothing is sent
     eng::Platform::Set(std::move(s));
     eng::Clock::UseSystem(true);  // the player's own dates
 }

@@ -28,7 +28,7 @@ import zlib
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from webdriver import (ELEMENT, Failure, build_web, headless_chromium, missing_tool, serve,  # noqa: E402
-                       stop_cleanly_on_sigterm)
+                       isolate_network, stop_cleanly_on_sigterm)
 
 SKIP = 77
 # Generous ceilings on waiting for the page; a healthy run stays far below them.
@@ -339,6 +339,7 @@ def run(args):
 
 def main():
     stop_cleanly_on_sigterm()
+    print(isolate_network(), file=sys.stderr)
     p = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     p.add_argument("--source", required=True, help="the source tree (its build/web is built)")
     p.add_argument("--native", required=True, help="the native marrowfen executable")
