@@ -76,13 +76,27 @@ eng::Ref<GameObject> BoardView::Release(int id) {
     if (it == bars_.end()) return {};
     eng::Ref<GameObject> ref = it->second;
     bars_.erase(it);
+    std::erase_if(leaving_, [](const eng::Ref<GameObject>& r) { return !r; });
+    leaving_.push_back(ref);
     return ref;
 }
+
+namespace {
+// A bar on its way out flies (a body) or burns (its own routine ends it); any other one is
+// still standing where it was.
+bool SetOff(GameObject* bar) {
+    auto* t = bar->GetComponent<Tetromino>();
+    return bar->GetComponent<eng::Body>() || (t && t->IsRoutineRunning("AfterDestroy"));
+}
+}  // namespace
 
 void BoardView::DestroyAll() {
     for (auto& [id, ref] : bars_)
         if (ref) GameObject::Destroy(ref.get());
     bars_.clear();
+    for (auto& ref : leaving_)
+        if (GameObject* bar = ref.get(); bar && !SetOff(bar)) GameObject::Destroy(bar);
+    leaving_.clear();
 }
 
 void BoardView::SetColliders(GameObject* bar, bool on) {

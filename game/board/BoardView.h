@@ -23,9 +23,12 @@ public:
     eng::GameObject* Of(int id) const;
     int IdOf(const eng::GameObject* bar) const;  // -1 when the object is not a bar of the board
     // The view lets go of a bar the model no longer holds; the object lives on (it flies off,
-    // burns or is pulled away) and disposes of itself.
+    // burns or is pulled away) and disposes of itself. Until it has set off, the view keeps it
+    // among the bars leaving the board.
     eng::Ref<eng::GameObject> Release(int id);
-    // Destroys every bar object and forgets them.
+    // Destroys every bar object and forgets them, with the bars that left the board but have
+    // not set off yet (a bomb on its fuse, the continue's middle rows): a reset that cuts their
+    // sequence short would otherwise leave them standing where the board holds nothing.
     void DestroyAll();
     const std::map<int, eng::Ref<eng::GameObject>>& bars() const { return bars_; }
 
@@ -45,4 +48,5 @@ public:
 
 private:
     std::map<int, eng::Ref<eng::GameObject>> bars_;
+    std::vector<eng::Ref<eng::GameObject>> leaving_;
 };

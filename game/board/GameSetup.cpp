@@ -69,13 +69,15 @@ void GameController::Update() {
 void GameController::StartGame() {
     Entity::EnsureLoaded();
     LoadProgress();
+    // A game under way goes on (the title's PLAY after "back to title"), also while the
+    // first-game tutorial is still due: its rows must not rise into a board in play.
+    if (!model_.pending.empty()) return;
     if (Entity::IsTutorial == 0) {
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
         Entity::IsTutorial = 100;
         Entity::StoreInt("IsTutorial", 100);
         return;
     }
-    if (!model_.pending.empty()) return;
     StartRoutine("StartHurdleUpdate", StartHurdleUpdate());
 }
 
