@@ -137,13 +137,14 @@ bool GameDriver::Idle() {
     if (eng::SceneManager::loading()) return false;
     auto* gc = game();
     if (gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING) return false;
-    if (eng::Tween::CountWithCallbacks() > 0) return false;
+    // While a popup stops game time, what waits on game time waits for the player's answer.
+    if (eng::Tween::CountWithCallbacksUnfrozen() > 0) return false;
     auto busy = [](const eng::Component* c) {
         if (!c) return false;
-        int routines = eng::Routines::CountOwned(c->id());
+        int routines = eng::Routines::CountOwnedUnfrozen(c->id());
         // The continue countdown waits for the player, not for the game.
-        if (c->IsRoutineRunning("ContinueCounterActive")) --routines;
-        return routines > 0 || eng::Routines::CountInvokesOwned(c->id()) > 0;
+        if (c->IsRoutineRunning("ContinueCounterActive") && eng::Time::timeScale() > 0) --routines;
+        return routines > 0 || eng::Routines::CountInvokesOwnedUnfrozen(c->id()) > 0;
     };
     if (busy(gc) || busy(screens()) || busy(popups()) || busy(LevelProgressBar::instance.get())) return false;
     for (auto* t : Tetromino::Live())

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
@@ -130,7 +131,10 @@ std::string InvariantChecker::Check(GameDriver& d) {
         lastScore_ = gc->model().score;
         idleFrames_ = 0;
     }
-    idleFrames_ = d.Idle() && !eng::Input::GetMouseButton(0) ? idleFrames_ + 1 : 0;
+    // Resting means time went by with nothing to do: under a popup that stops game time, bars
+    // may stand still halfway through a fall.
+    bool resting = d.Idle() && !eng::Input::GetMouseButton(0) && eng::Time::timeScale() > 0;
+    idleFrames_ = resting ? idleFrames_ + 1 : 0;
     std::string v = CheckBoard(*gc, idleFrames_ >= kSettleFrames);
     if (!v.empty()) return v;
     int score = gc->model().score;
