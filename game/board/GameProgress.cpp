@@ -46,7 +46,7 @@ void GameController::GainExperience(int amount) {
 
 void GameController::NextLevel() {
     Entity::EnsureLoaded();
-    BoardRules::NextStage(model_);
+    BoardRules::LevelUp(model_);
     Entity::currentStage = model_.stage;
     Entity::StoreInt("CurrentStage", Entity::currentStage);
     Entity::currentXP = 0;

@@ -15,7 +15,7 @@ public:
     eng::Ref<eng::UIText> textLevel_1, textLevel_2;
     eng::Ref<eng::UIImage> progressBarImage;
     eng::Ref<eng::RectTransform> progressBarImage_2;
-    int targetXP = BoardRules::kExperienceTarget;
+    int targetXP = kExperienceTarget;
 
     // Shows the board's progress from now on.
     void Follow(GameController* board);
