@@ -33,7 +33,7 @@
 #include "framework/presentation/DontDestroy.h"
 #include "framework/presentation/MusicManager.h"
 #include "framework/presentation/ScreenUtility.h"
-#include "game/progress/Entity.h"
+#include "game/progress/Progress.h"
 #include "framework/remote/FacebookLoginPanel.h"
 #include "framework/remote/FacebookManager.h"
 #include "framework/remote/FirebaseCloudMessagingManager.h"
@@ -299,7 +299,7 @@ Corvane::LoadingTemplate MusicStep() {
         auto* music = go->AddComponent<Corvane::Music::MusicManager>();
         music->playlists.push_back(list);
         music->PlayOnAwakeID = 0;
-        music->volumeSetting = [] { return Entity::IsSoundSave; };
+        music->volumeSetting = [] { return StoredVolume(); };
         music->volumeScale = 0.4f;
     });
 }

@@ -11,7 +11,7 @@
 class PlayerProgress : public eng::Component {
 public:
     const Progress& get() const { return value_; }
-    // Changes the value; the keys that changed are stored now.
+    // Changes the value; the store holds it at once.
     void Change(const std::function<void(Progress&)>& edit);
     // Reads the store again (a tool that wrote keys itself).
     void Reload();

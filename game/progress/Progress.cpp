@@ -81,13 +81,21 @@ Progress LoadProgress() {
     return ReadProgress();
 }
 
-void StoreProgress(const Progress& before, const Progress& now) {
-    Progress a = before, b = now;
+void StoreProgress(const Progress& now) {
+    Progress p = now;
+    const auto& stored = eng::Prefs::All();
     for (const ProgressKey& k : ProgressKeys()) {
+        auto it = stored.find(k.key);
         if (k.real) {
-            if (a.*k.real != b.*k.real) eng::Prefs::SetFloat(k.key, b.*k.real);
-        } else if (IntOf(a, k) != IntOf(b, k)) {
-            eng::Prefs::SetInt(k.key, IntOf(b, k));
+            float v = p.*k.real;
+            const float* f = it == stored.end() ? nullptr : std::get_if<float>(&it->second);
+            bool same = it == stored.end() ? v == float(k.fallback) : f && *f == v;
+            if (!same) eng::Prefs::SetFloat(k.key, v);
+        } else {
+            int v = IntOf(p, k);
+            const int* i = it == stored.end() ? nullptr : std::get_if<int>(&it->second);
+            bool same = it == stored.end() ? v == int(k.fallback) : i && *i == v;
+            if (!same) eng::Prefs::SetInt(k.key, v);
         }
     }
 }

@@ -68,7 +68,8 @@ const std::vector<ProgressKey>& ProgressKeys();
 Progress ReadProgress();
 // The load of a game start: "IsItemMagneticAble" is written as 10 first, then everything read.
 Progress LoadProgress();
-// Writes the keys whose fields differ between `before` and `now`.
-void StoreProgress(const Progress& before, const Progress& now);
+// Writes every key whose stored value differs from `now` (an absent key only when `now` is not
+// its default), so the store holds what the game holds.
+void StoreProgress(const Progress& now);
 // The stored volume, for players outside the game scene (the start scene's music).
 float StoredVolume();

@@ -6,7 +6,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
@@ -70,7 +70,7 @@ TEST(BoardInterrupt, AResetLeavesNoBarTheBoardDoesNotHold) {
         tools::GameDriver d({.seed = 4});
         ASSERT_TRUE(d.LoadGame(nullptr));
         eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
+        if (auto* p = tools::GameDriver::progress()) p->Reload();
         d.screens()->OpenAtOnce();
         ASSERT_TRUE(d.RunUntilIdle());
         GameController* gc = d.game();

@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
@@ -26,15 +26,15 @@ void StartFromTitle(tools::GameDriver& d, int magnets = 0) {
     ASSERT_TRUE(d.LoadGame(nullptr));
     eng::Prefs::SetInt("IsTutorial", 100);
     eng::Prefs::SetInt("MagnetCount", magnets);
-    Entity::Load();
+    if (auto* p = tools::GameDriver::progress()) p->Reload();
     d.game()->ReSetGame(false);  // takes the stored magnets, as a new game does
     ASSERT_TRUE(Click(d, "OnBtnStart"));
     ASSERT_TRUE(d.RunUntilIdle());
     ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
 }
 
-eng::UIText* Counter(GameController* gc) { return gc->UI_Magnetic_Item_Btn->Find("ItemCounter")->GetComponent<eng::UIText>(); }
-float ExplainAlpha(GameController* gc) { return gc->UI_Magnetic_Explain->GetComponent<eng::UIImage>()->color.a; }
+eng::UIText* Counter(GameController* gc) { return gc->magnet.UI_Magnetic_Item_Btn->Find("ItemCounter")->GetComponent<eng::UIText>(); }
+float ExplainAlpha(GameController* gc) { return gc->magnet.UI_Magnetic_Explain->GetComponent<eng::UIImage>()->color.a; }
 
 TEST(Magnet, AwardsAreCappedStoredAndShown) {
     tools::GameDriver d({.seed = 3});
@@ -46,7 +46,7 @@ TEST(Magnet, AwardsAreCappedStoredAndShown) {
     EXPECT_EQ(Counter(gc)->text, "2");
     gc->Item_Get_Magnetic();
     d.Step();
-    EXPECT_EQ(gc->magnets(), Entity::kMaxMagnets) << "at most three in hand";
+    EXPECT_EQ(gc->magnets(), kMaxMagnets) << "at most three in hand";
     EXPECT_EQ(eng::Prefs::GetInt("MagnetCount"), 3);
     gc->NextLevel();
     EXPECT_EQ(gc->magnets(), 3) << "a full hand takes no more";
@@ -66,11 +66,11 @@ TEST(Magnet, FliesOutOfTheButtonFromNothing) {
     gc->Item_Get_Magnetic();
     d.Step();
     gc->Item_Magnetic();  // the use starts at once; its tweens run from the next frame
-    eng::GameObject* m = gc->UI_Magnetic.get();
+    eng::GameObject* m = gc->magnet.UI_Magnetic.get();
     ASSERT_TRUE(m->activeSelf());
     EXPECT_EQ(m->transform().localScale().x, 0) << "the pop-in starts at scale 0";
     eng::UISystem::ScreenRect r;
-    ASSERT_TRUE(eng::UISystem::Layout(gc->UI_Magnetic_Item_Btn.get(), r));
+    ASSERT_TRUE(eng::UISystem::Layout(gc->magnet.UI_Magnetic_Item_Btn.get(), r));
     eng::Vec2 seen = eng::Camera::main()->WorldToScreenPoint(m->transform().position());
     EXPECT_TRUE(r.rect.Contains(seen)) << seen.x << "," << seen.y << " not in the button at " << r.rect.x << "," << r.rect.y;
 }
@@ -95,7 +95,7 @@ TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
     d.Step(90);  // the bars are off the board, spinning away
     gc->ReSetGame(false);
     d.Step(120);
-    EXPECT_FALSE(gc->UI_Magnetic->activeSelf());
+    EXPECT_FALSE(gc->magnet.UI_Magnetic->activeSelf());
     EXPECT_EQ(gc->magnets(), 1) << "the magnet used before the reset stays used";
     EXPECT_TRUE(eng::World::FindObjectsOfType<Tetromino>(true).empty()) << "the pulled bars went with the reset";
 }
@@ -122,12 +122,12 @@ TEST(Coins, NoBonusAfterThePopupClosedAnotherWay) {
     d.game()->NextLevel();
     d.Step(30);
     ASSERT_TRUE(d.popups()->IsOpen(Popup::LevelUp));
-    CoinsController* coins = CoinsController::instance.get();
+    CoinsController* coins = d.game()->gameObject()->GetComponent<CoinsController>();
     ASSERT_TRUE(coins->offerOpen());
     d.popups()->ClosePopup(Popup::LevelUp);
     d.Step(30);
     coins->GetBonusButtonLi();
-    EXPECT_EQ(CoinsController::Balance(), 0);
+    EXPECT_EQ(coins->Balance(), 0);
 }
 
 // Coins paid in one run are there in the next, on the same data folder.
@@ -138,14 +138,14 @@ TEST(Coins, KeptAcrossARestartOfTheProgram) {
         tools::GameDriver d({.dataDir = dir, .seed = 6});
         ASSERT_TRUE(d.ok()) << d.error();
         ASSERT_TRUE(d.LoadGame(nullptr));
-        CoinsController* coins = CoinsController::instance.get();
+        CoinsController* coins = d.game()->gameObject()->GetComponent<CoinsController>();
         ASSERT_NE(coins, nullptr);
-        EXPECT_EQ(CoinsController::Balance(), run * 1);
+        EXPECT_EQ(coins->Balance(), run * 1);
         EXPECT_EQ(coins->coinsText->text, std::to_string(run));
         if (run == 0) {
             coins->OpenOffer(2);
             coins->GetBonusButtonLi();
-            EXPECT_EQ(CoinsController::Balance(), 1);
+            EXPECT_EQ(coins->Balance(), 1);
         }
     }
 }

@@ -11,7 +11,7 @@
 #include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -51,7 +51,7 @@ std::string PlayGame(uint64_t seed, int moves) {
 tools::Move StartNormalGame(tools::GameDriver& d) {
     EXPECT_TRUE(d.LoadGame(nullptr));
     eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
+    if (auto* p = tools::GameDriver::progress()) p->Reload();
     d.screens()->OpenAtOnce();  // the board takes picks only once the title's cover is open
     EXPECT_TRUE(d.RunUntilIdle());
     auto legal = tools::LegalMoves(d.game()->model().board);
@@ -131,11 +131,11 @@ TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
     tools::GameDriver d({.seed = 8});
     ASSERT_TRUE(d.LoadGame(nullptr));
     GameController* gc = d.game();
-    gc->ScoreCountTo(10);
+    gc->scoreDisplay.ScoreCountTo(10, 0, false);
     d.Step(5);
-    gc->ScoreCountTo(20);  // the first count is still running
+    gc->scoreDisplay.ScoreCountTo(20, 0, false);  // the first count is still running
     d.Step(60);
-    EXPECT_EQ(gc->UI_CurrentScore->text, "30") << "the label ends on both counts";
+    EXPECT_EQ(gc->scoreDisplay.UI_CurrentScore->text, "30") << "the label ends on both counts";
     EXPECT_EQ(gc->model().score, 0) << "a count only animates the label";
 }
 

@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 
@@ -22,7 +22,7 @@ TEST(KeyboardPlay, EscapeBelongsToTheBoardOnlyWhileABarIsTaken) {
     tools::GameDriver d({.seed = 3});
     ASSERT_TRUE(d.LoadGame(nullptr));
     eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
+    if (auto* p = tools::GameDriver::progress()) p->Reload();
     GameController* gc = d.game();
     d.screens()->OpenAtOnce();  // the board takes input only once the title's cover is open
     ASSERT_TRUE(d.RunUntilIdle());

@@ -15,7 +15,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
@@ -33,7 +33,7 @@ struct Board : ::testing::Test {
         ASSERT_TRUE(d.LoadGame(nullptr));
         gc = d.game();
         eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
+        if (auto* p = tools::GameDriver::progress()) p->Reload();
         gc->StartGame();
         ASSERT_TRUE(d.RunUntilIdle());
         ASSERT_EQ(gc->model().pending.size(), 2u);

@@ -11,7 +11,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 
@@ -87,7 +87,7 @@ void CheckGameAt(Size s) {
     EXPECT_GE(up->rect.y + up->rect.h, down->rect.y) << "the halves meet";
 
     eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
+    if (auto* p = tools::GameDriver::progress()) p->Reload();
     d.screens()->OnBtnStart();
     ASSERT_TRUE(d.RunUntilIdle());
     ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);

@@ -7,7 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/board/BoardRules.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -56,7 +56,7 @@ struct Offer {
         if (!d.LoadGame(nullptr)) return false;
         eng::Prefs::SetInt("IsTutorial", 100);
         eng::Prefs::SetInt("CurrentStage", 3);
-        Entity::Load();
+        if (auto* p = tools::GameDriver::progress()) p->Reload();
         gc = d.game();
         sm = d.screens();
         pop = d.popups();
@@ -95,7 +95,7 @@ TEST(ScreenFlow, TheContinueOfferTakesOnlyItsFirstAnswer) {
         Offer o;
         ASSERT_TRUE(o.Open()) << c.name;
         const int buzzes = o.d.platform().vibrations;  // the turn itself shakes the device too
-        ASSERT_EQ(LevelProgressBar::instance->textLevel_1->text, "3") << c.name;
+        ASSERT_EQ(o.d.game()->gameObject()->GetComponent<LevelProgressBar>()->textLevel_1->text, "3") << c.name;
         for (auto& a : c.answers) a(o);
         ASSERT_TRUE(o.d.RunUntilIdle()) << c.name;
         o.d.Step(60 * 8);  // a countdown left running would decline by now
@@ -111,8 +111,8 @@ TEST(ScreenFlow, TheContinueOfferTakesOnlyItsFirstAnswer) {
             EXPECT_EQ(o.d.platform().vibrations - buzzes, 0) << c.name;
         } else {
             EXPECT_EQ(eng::Prefs::GetInt("CurrentStage", 0), 1) << c.name;
-            EXPECT_EQ(LevelProgressBar::instance->textLevel_1->text, "1") << c.name;
-            EXPECT_EQ(LevelProgressBar::instance->textLevel_2->text, "2") << c.name;
+            EXPECT_EQ(o.d.game()->gameObject()->GetComponent<LevelProgressBar>()->textLevel_1->text, "1") << c.name;
+            EXPECT_EQ(o.d.game()->gameObject()->GetComponent<LevelProgressBar>()->textLevel_2->text, "2") << c.name;
             EXPECT_EQ(o.d.platform().vibrations - buzzes, 1) << c.name << ": the decline buzzes once";
             EXPECT_EQ(o.ends, 1) << c.name;
             EXPECT_EQ(eng::Prefs::GetInt("PlayCounter", 0), 1) << c.name;
@@ -160,7 +160,7 @@ TEST(ScreenFlow, InputDuringAMovementOrADelayDoesNotDoubleIt) {
             tools::GameDriver d({.seed = 4});
             ASSERT_TRUE(d.LoadGame(nullptr));
             eng::Prefs::SetInt("IsTutorial", 100);
-            Entity::Load();
+            if (auto* p = tools::GameDriver::progress()) p->Reload();
             ScreenManager* sm = d.screens();
             UIPop* pop = d.popups();
             bool fromGame = c.end == SCREEN_EVENT_TYPE::MAIN;
@@ -191,7 +191,7 @@ TEST(ScreenFlow, ANewRunStartsItsGameAtScoreZero) {
         tools::GameDriver d({.dataDir = folder.root()});
         ASSERT_TRUE(d.LoadGame(nullptr));
         eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
+        if (auto* p = tools::GameDriver::progress()) p->Reload();
         d.screens()->OpenAtOnce();
         ASSERT_TRUE(d.RunUntilIdle());
         GameController* gc = d.game();
@@ -209,7 +209,7 @@ TEST(ScreenFlow, ANewRunStartsItsGameAtScoreZero) {
     d.screens()->OpenAtOnce();
     ASSERT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(d.game()->model().score, 0);
-    EXPECT_EQ(d.game()->UI_CurrentScore->text, "0");
+    EXPECT_EQ(d.game()->scoreDisplay.UI_CurrentScore->text, "0");
     EXPECT_EQ(eng::Prefs::GetInt("CurrentScore", 0), stored);
 }
 

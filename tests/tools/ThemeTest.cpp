@@ -14,7 +14,7 @@
 #include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
@@ -73,7 +73,7 @@ TEST(Themes, TheSettingsSwitchChangesTheBackdropAndSurvivesARestart) {
         tools::GameDriver d({.dataDir = dir});
         ASSERT_TRUE(d.LoadGame(nullptr));
         eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
+        if (auto* p = tools::GameDriver::progress()) p->Reload();
         EXPECT_EQ(ActiveTheme(), "default");
         d.screens()->OnBtnStart();
         ASSERT_TRUE(d.RunUntilIdle());
