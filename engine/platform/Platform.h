@@ -34,9 +34,12 @@ public:
     virtual bool Open(const std::string& url) = 0;
 };
 
+// The version this program was built as ("0.1.0").
+std::string BuildVersion();
+
 struct DeviceInfo {
     std::string productName = "Marrowfen";
-    std::string version = MARROWFEN_VERSION;
+    std::string version = BuildVersion();
     std::string platform = "Linux";
     std::string deviceModel = "desktop";
     std::string operatingSystem = "Linux";

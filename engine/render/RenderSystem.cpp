@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/AlphaGroup.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UI.h"
 
 namespace eng {
 namespace {
@@ -19,7 +19,7 @@ struct Visible {
 // everything under a canvas (the interface draws that). Group alphas are multiplied from the
 // sprite's own object outwards, in the order a walk up would use.
 void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visible>& out) {
-    if (!o->activeSelf() || o->GetComponent<Canvas>()) return;
+    if (!o->activeSelf() || o->HasComponentOfKind(kinds::Canvas)) return;
     bool grouped = false;
     if (auto* g = o->GetComponent<AlphaGroup>(); g && g->enabled()) {
         groups.push_back(g->alpha);
@@ -37,7 +37,7 @@ void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visibl
 
 namespace RenderSystem {
 
-void Render(Renderer& r) {
+void DrawWorld(Renderer& r) {
     Camera* cam = Camera::main();
     r.BeginFrame(Screen::width(), Screen::height(), cam ? cam->background : Color{0, 0, 0, 1});
     if (cam) {
@@ -70,8 +70,6 @@ void Render(Renderer& r) {
             if (d.color.a > 0) r.Draw(d);
         }
     }
-    UISystem::Render(r);
-    r.EndFrame();
 }
 
 }  // namespace RenderSystem

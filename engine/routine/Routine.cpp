@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SlotTable.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Object.h"
+#include "engine/core/Object.h"
 
 namespace eng {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 
 namespace eng {
 

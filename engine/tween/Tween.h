@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 #include "engine/tween/Ease.h"
 
 namespace eng {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
@@ -98,7 +99,7 @@ TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
     EXPECT_TRUE(log.Contains("Loading: the scene Play is not available; staying here"));
     eng::GameObject* version = eng::World::Find("Version");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " MARROWFEN_VERSION " English Linux");
+    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " + eng::BuildVersion() + " English Linux");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
 #include "tools/Stop.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -261,12 +262,7 @@ TEST(Balance, SurvivalCountsCappedGamesAsAlive) {
 
 class BalanceFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-balance-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(folder.ok()); }
     std::string Read(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream s;
@@ -284,7 +280,8 @@ protected:
         err = e.str();
         return code;
     }
-    fs::path dir;
+    enginetest::TempFolder folder{"marrowfen-balance"};
+    fs::path dir{folder.path()};
 };
 
 TEST_F(BalanceFiles, WritesTheFiguresAndComparesTwoSettings) {

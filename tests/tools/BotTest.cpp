@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "marrowfen/SourceDir.h"
 #include "engine/core/Clock.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Bot.h"

@@ -1,11 +1,11 @@
-#include "framework/core/ServiceLoader.h"
+#include "framework/loading/ServiceLoader.h"
 
 #include <map>
 
 #include "engine/scene/GameObject.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/core/ServiceInterfaceBinder.h"
-#include "framework/core/ServiceLoadingStep.h"
+#include "framework/loading/ServiceLoadingStep.h"
 #include "tests/framework/FrameworkTest.h"
 #include "tests/framework/analytics/RecordingSystem.h"
 

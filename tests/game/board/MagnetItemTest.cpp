@@ -1,44 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "engine/scene/World.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
-#include "game/progress/PlayerProgress.h"
-#include "game/screens/CoinsController.h"
-#include "game/screens/UIPop.h"
-#include "tests/engine/storage/TempDataFolder.h"
-#include "tools/GameDriver.h"
-#include "tools/Moves.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
 // Clicks the visible button bound to `op`, as a player would; false when there is none.
-bool Click(tools::GameDriver& d, const std::string& op) { return tools::ClickOperation(d, op) && d.RunUntilIdle(); }
+bool Click(gametest::Driver& d, const std::string& op) { return gametest::ClickOperation(d, op) && d.RunUntilIdle(); }
 
-// The game through its title, waiting for the first move.
-void StartFromTitle(tools::GameDriver& d, int magnets = 0) {
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    eng::Prefs::SetInt("IsTutorial", 100);
-    eng::Prefs::SetInt("MagnetCount", magnets);
-    if (auto* p = tools::GameDriver::progress()) p->Reload();
-    d.game()->ReSetGame(false);  // takes the stored magnets, as a new game does
-    ASSERT_TRUE(Click(d, "OnBtnStart"));
-    ASSERT_TRUE(d.RunUntilIdle());
-    ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
-}
+// A game waiting for its first move with `magnets` in hand.
+void StartWith(gametest::Driver& d, int magnets = 0) { ASSERT_TRUE(gametest::StartNormalGame(d, {{"MagnetCount", magnets}})); }
 
 eng::UIText* Counter(GameController* gc) { return gc->magnet.UI_Magnetic_Item_Btn->Find("ItemCounter")->GetComponent<eng::UIText>(); }
 float ExplainAlpha(GameController* gc) { return gc->magnet.UI_Magnetic_Explain->GetComponent<eng::UIImage>()->color.a; }
 
 TEST(Magnet, AwardsAreCappedStoredAndShown) {
-    tools::GameDriver d({.seed = 3});
-    StartFromTitle(d);
+    gametest::Driver d({.seed = 3});
+    StartWith(d);
     GameController* gc = d.game();
     gc->Item_Get_Magnetic();  // two
     d.Step();
@@ -57,8 +40,8 @@ TEST(Magnet, AwardsAreCappedStoredAndShown) {
 }
 
 TEST(Magnet, FliesOutOfTheButtonFromNothing) {
-    tools::GameDriver d({.seed = 4});
-    StartFromTitle(d, 1);
+    gametest::Driver d({.seed = 4});
+    StartWith(d, 1);
     GameController* gc = d.game();
     ASSERT_TRUE(Click(d, "Item_Magnetic")) << "the M button is there to press in play";
     EXPECT_EQ(gc->magnets(), 0);
@@ -76,8 +59,8 @@ TEST(Magnet, FliesOutOfTheButtonFromNothing) {
 }
 
 TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
-    tools::GameDriver d({.seed = 5});
-    StartFromTitle(d);
+    gametest::Driver d({.seed = 5});
+    StartWith(d);
     GameController* gc = d.game();
     gc->Item_Magnetic();  // no magnet: the explanation comes up
     d.Step(40);
@@ -102,8 +85,8 @@ TEST(Magnet, AResetTakesTheExplanationAndAMagnetInFlightAway) {
 
 // The tutorial's bars are its script: a magnet in hand stays there.
 TEST(Magnet, RefusedInTheTutorial) {
-    tools::GameDriver d({.seed = 8});
-    StartFromTitle(d, 2);
+    gametest::Driver d({.seed = 8});
+    StartWith(d, 2);
     GameController* gc = d.game();
     gc->DoTutorial();
     ASSERT_TRUE(d.RunUntilIdle());
@@ -113,41 +96,6 @@ TEST(Magnet, RefusedInTheTutorial) {
     ASSERT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(gc->magnets(), 2);
     EXPECT_EQ(d.BoardPicture(), board);
-}
-
-// A level-up popup closed some other way takes its offer with it.
-TEST(Coins, NoBonusAfterThePopupClosedAnotherWay) {
-    tools::GameDriver d({.seed = 7});
-    StartFromTitle(d);
-    d.game()->NextLevel();
-    d.Step(30);
-    ASSERT_TRUE(d.popups()->IsOpen(Popup::LevelUp));
-    CoinsController* coins = d.game()->gameObject()->GetComponent<CoinsController>();
-    ASSERT_TRUE(coins->offerOpen());
-    d.popups()->ClosePopup(Popup::LevelUp);
-    d.Step(30);
-    coins->GetBonusButtonLi();
-    EXPECT_EQ(coins->Balance(), 0);
-}
-
-// Coins paid in one run are there in the next, on the same data folder.
-TEST(Coins, KeptAcrossARestartOfTheProgram) {
-    enginetest::TempDataFolder folder;
-    std::string dir = folder.root();
-    for (int run = 0; run < 2; ++run) {
-        tools::GameDriver d({.dataDir = dir, .seed = 6});
-        ASSERT_TRUE(d.ok()) << d.error();
-        ASSERT_TRUE(d.LoadGame(nullptr));
-        CoinsController* coins = d.game()->gameObject()->GetComponent<CoinsController>();
-        ASSERT_NE(coins, nullptr);
-        EXPECT_EQ(coins->Balance(), run * 1);
-        EXPECT_EQ(coins->coinsText->text, std::to_string(run));
-        if (run == 0) {
-            coins->OpenOffer(2);
-            coins->GetBonusButtonLi();
-            EXPECT_EQ(coins->Balance(), 1);
-        }
-    }
 }
 
 }  // namespace

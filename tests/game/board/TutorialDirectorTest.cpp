@@ -5,12 +5,11 @@
 
 #include "game/board/GameController.h"
 #include "game/board/TutorialScript.h"
-#include "tools/GameDriver.h"
-#include "tools/Moves.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
-std::string Describe(const tools::Move& m) {
+std::string Describe(const gametest::Move& m) {
     return "(" + std::to_string(m.x) + "," + std::to_string(m.y) + ")->" + std::to_string(m.to);
 }
 
@@ -19,7 +18,7 @@ std::string Describe(const tools::Move& m) {
 // normal game waits for its first move. Every other move of every board on the way is tried.
 TEST(TutorialPaths, EveryOtherMoveIsRefusedAndTheLitMoveAlwaysExists) {
     for (uint64_t seed : {1u, 7u}) {
-        tools::GameDriver d({.seed = seed});
+        gametest::Driver d({.seed = seed});
         ASSERT_TRUE(d.ok());
         ASSERT_TRUE(d.LoadGame(nullptr));
         GameController* gc = d.game();
@@ -38,20 +37,20 @@ TEST(TutorialPaths, EveryOtherMoveIsRefusedAndTheLitMoveAlwaysExists) {
             EXPECT_EQ(ty, lit.y) << "move " << turn;
 
             const std::string before = d.BoardPicture();
-            const tools::Move scripted{lit.x, lit.y, drop};
+            const gametest::Move scripted{lit.x, lit.y, drop};
             bool found = false;
-            for (const tools::Move& m : tools::LegalMoves(gc->model().board)) {
+            for (const gametest::Move& m : gametest::LegalMoves(gc->model().board)) {
                 if (m.x == scripted.x && m.y == scripted.y && m.to == scripted.to) {
                     found = true;
                     continue;
                 }
-                ASSERT_TRUE(tools::PlayMove(d, m)) << Describe(m);
+                ASSERT_TRUE(gametest::PlayMove(d, m)) << Describe(m);
                 ASSERT_EQ(d.BoardPicture(), before) << "move " << turn << " took " << Describe(m);
                 ASSERT_EQ(gc->GlowingBars(), glow) << "move " << turn << " after " << Describe(m);
                 ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY) << Describe(m);
             }
             ASSERT_TRUE(found) << "seed " << seed << ": the lit bar cannot make move " << turn << "\n" << before;
-            ASSERT_TRUE(tools::PlayMove(d, scripted)) << Describe(scripted);
+            ASSERT_TRUE(gametest::PlayMove(d, scripted)) << Describe(scripted);
             ASSERT_FALSE(gc->model().gameOver) << "the stack went over the top in move " << turn;
         }
         EXPECT_FALSE(gc->tutorial()) << "seed " << seed;
@@ -60,7 +59,7 @@ TEST(TutorialPaths, EveryOtherMoveIsRefusedAndTheLitMoveAlwaysExists) {
         int tx = 0, ty = 0;
         EXPECT_FALSE(gc->TargetShown(tx, ty));
         EXPECT_EQ(gc->model().score, 0) << "a normal game starts at 0";
-        EXPECT_FALSE(tools::LegalMoves(gc->model().board).empty()) << d.BoardPicture();
+        EXPECT_FALSE(gametest::LegalMoves(gc->model().board).empty()) << d.BoardPicture();
     }
 }
 

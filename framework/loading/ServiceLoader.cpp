@@ -1,4 +1,4 @@
-#include "framework/core/ServiceLoader.h"
+#include "framework/loading/ServiceLoader.h"
 
 #include <charconv>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "framework/analytics/AnalyticsEvents.h"
 #include "framework/analytics/AnalyticsProperties.h"
 #include "framework/analytics/IAnalyticsManager.h"
-#include "framework/core/ServiceLoadingStep.h"
+#include "framework/loading/ServiceLoadingStep.h"
 
 namespace Corvane {
 

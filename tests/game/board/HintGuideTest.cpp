@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "tools/GameDriver.h"
-#include "tools/Moves.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -19,10 +17,10 @@ bool HintButtonShown() {
 // In the tutorial no hint is offered, not even its button; in a game the button is there and every hint is a legal move, the bot's own, lit on its bar, free of charge.
 TEST(Hint, NeverInTheTutorialThenTheBotsLegalMove) {
     {
-        tools::GameDriver d({.seed = 5});
+        gametest::Driver d({.seed = 5});
         ASSERT_TRUE(d.ok());
         ASSERT_TRUE(d.LoadGame(nullptr));
-        ASSERT_TRUE(tools::ClickOperation(d, "OnBtnStart"));
+        ASSERT_TRUE(gametest::ClickOperation(d, "OnBtnStart"));
         d.Step(60);
         ASSERT_TRUE(d.RunUntilIdle());
         GameController* gc = d.game();
@@ -32,13 +30,8 @@ TEST(Hint, NeverInTheTutorialThenTheBotsLegalMove) {
         EXPECT_FALSE(gc->ShowHint());
         EXPECT_FALSE(gc->hint());
     }
-    tools::GameDriver d({.seed = 5});
-    ASSERT_TRUE(d.ok());
-    eng::Prefs::SetInt("IsTutorial", 100);
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    ASSERT_TRUE(tools::ClickOperation(d, "OnBtnStart"));
-    d.Step(60);
-    ASSERT_TRUE(d.RunUntilIdle());
+    gametest::Driver d({.seed = 5});
+    ASSERT_TRUE(gametest::StartNormalGame(d));
     GameController* gc = d.game();
     ASSERT_FALSE(gc->tutorial());
     ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
@@ -46,8 +39,8 @@ TEST(Hint, NeverInTheTutorialThenTheBotsLegalMove) {
     for (int turn = 0; turn < 20 && gc->CURRENT_STATE == GAME_EVENT_TYPE::PLAY; ++turn) {
         int score = gc->model().score, magnets = gc->magnets();
         ASSERT_TRUE(gc->ShowHint()) << "turn " << turn;
-        tools::Move hint = *gc->hint();
-        std::vector<tools::Move> legal = tools::LegalMoves(gc->model().board);
+        gametest::Move hint = *gc->hint();
+        std::vector<gametest::Move> legal = gametest::LegalMoves(gc->model().board);
         EXPECT_NE(std::find(legal.begin(), legal.end(), hint), legal.end()) << "turn " << turn;
         EXPECT_TRUE(hint == *BoardRules::ChooseMove(gc->model().board, gc->model().combo));
         std::vector<int> glow = gc->GlowingBars();
@@ -59,7 +52,7 @@ TEST(Hint, NeverInTheTutorialThenTheBotsLegalMove) {
         EXPECT_EQ(ty, hint.y);
         EXPECT_EQ(gc->model().score, score);
         EXPECT_EQ(gc->magnets(), magnets);
-        ASSERT_TRUE(tools::PlayMove(d, hint));
+        ASSERT_TRUE(gametest::PlayMove(d, hint));
         EXPECT_FALSE(gc->hint()) << "the move puts the hint out";
         EXPECT_TRUE(gc->GlowingBars().empty());
     }

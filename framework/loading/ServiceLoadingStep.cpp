@@ -1,4 +1,4 @@
-#include "framework/core/ServiceLoadingStep.h"
+#include "framework/loading/ServiceLoadingStep.h"
 
 #include "engine/core/Time.h"
 

@@ -1,8 +1,8 @@
-#include "framework/core/ServiceLoaderProgressBar.h"
+#include "framework/loading/ServiceLoaderProgressBar.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
-#include "framework/core/ServiceLoader.h"
+#include "framework/loading/ServiceLoader.h"
 
 namespace Corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 
 namespace eng {
 

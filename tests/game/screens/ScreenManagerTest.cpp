@@ -5,34 +5,19 @@
 
 #include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
-#include "game/board/BoardRules.h"
 #include "game/board/GameController.h"
-#include "game/progress/PlayerProgress.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
-#include "tools/GameDriver.h"
-#include "tools/Moves.h"
+#include "tests/support/GameTest.h"
 
 // The screen flow under inputs that arrive at awkward moments: answers that race, keys and
 // buttons pressed while the cover moves or a delayed step waits.
 
 namespace {
 
-void Row(GameController* gc, int y, const std::string& picture) {
-    std::vector<BoardRules::RowBar> bars;
-    BoardRules::ParseRow(picture, bars, nullptr);
-    gc->SetRow(y, bars);
-}
-
-void Pending(GameController* gc, const std::string& picture) {
-    std::vector<BoardRules::RowBar> bars;
-    BoardRules::ParseRow(picture, bars, nullptr);
-    gc->AppendPending(bars);
-}
-
-void Back(tools::GameDriver& d) {
+void Back(gametest::Driver& d) {
     eng::Input::KeyDown(eng::Key::Escape);
     d.Step();
     eng::Input::KeyUp(eng::Key::Escape);
@@ -45,7 +30,7 @@ int Count(const std::vector<std::string>& sounds, const std::string& s) {
 
 // A game on the title's tutorial-seen path, brought to its continue offer.
 struct Offer {
-    tools::GameDriver d{{.seed = 2}};
+    gametest::Driver d{{.seed = 2}};
     GameController* gc = nullptr;
     ScreenManager* sm = nullptr;
     UIPop* pop = nullptr;
@@ -53,21 +38,13 @@ struct Offer {
     eng::Subscription sub;
 
     bool Open() {
-        if (!d.LoadGame(nullptr)) return false;
-        eng::Prefs::SetInt("IsTutorial", 100);
-        eng::Prefs::SetInt("CurrentStage", 3);
-        if (auto* p = tools::GameDriver::progress()) p->Reload();
+        if (!gametest::StartNormalGame(d, {{"CurrentStage", 3}})) return false;
         gc = d.game();
         sm = d.screens();
         pop = d.popups();
         sub = gc->events.gameEnded.Subscribe([this](int, bool) { ++ends; });
-        sm->OpenAtOnce();
-        if (!d.RunUntilIdle()) return false;
-        gc->ClearBars();
-        for (int y = 0; y <= 8; ++y) Row(gc, y, "aaa.bbbb");
-        Pending(gc, "cc.dd.ee");
-        Pending(gc, "ff.gg.hh");
-        if (!tools::PlayMove(d, {0, 8, 1})) return false;
+        gametest::SetBoard(gc, std::vector<std::string>(9, "aaa.bbbb"), {"cc.dd.ee", "ff.gg.hh"});
+        if (!gametest::PlayMove(d, {0, 8, 1})) return false;
         return pop->IsOpen(Popup::Continue) && sm->offerOpen();
     }
 };
@@ -157,17 +134,15 @@ TEST(ScreenFlow, InputDuringAMovementOrADelayDoesNotDoubleIt) {
     for (const Case& c : cases) {
         // Poked at its start, in the middle and just before its end.
         for (int at : {1, c.frames / 2, c.frames - 8}) {
-            tools::GameDriver d({.seed = 4});
-            ASSERT_TRUE(d.LoadGame(nullptr));
-            eng::Prefs::SetInt("IsTutorial", 100);
-            if (auto* p = tools::GameDriver::progress()) p->Reload();
+            gametest::Driver d({.seed = 4});
+            if (c.end == SCREEN_EVENT_TYPE::MAIN) {
+                ASSERT_TRUE(gametest::StartNormalGame(d));  // it leaves a game
+            } else {
+                eng::Prefs::SetInt("IsTutorial", 100);
+                ASSERT_TRUE(d.LoadGame(nullptr));
+            }
             ScreenManager* sm = d.screens();
             UIPop* pop = d.popups();
-            bool fromGame = c.end == SCREEN_EVENT_TYPE::MAIN;
-            if (fromGame) {
-                sm->OpenAtOnce();
-                ASSERT_TRUE(d.RunUntilIdle());
-            }
             d.ClearSounds();
             c.begin(sm);
             d.Step(at);
@@ -188,21 +163,14 @@ TEST(ScreenFlow, InputDuringAMovementOrADelayDoesNotDoubleIt) {
 TEST(ScreenFlow, ANewRunStartsItsGameAtScoreZero) {
     enginetest::TempDataFolder folder;
     {
-        tools::GameDriver d({.dataDir = folder.root()});
-        ASSERT_TRUE(d.LoadGame(nullptr));
-        eng::Prefs::SetInt("IsTutorial", 100);
-        if (auto* p = tools::GameDriver::progress()) p->Reload();
-        d.screens()->OpenAtOnce();
-        ASSERT_TRUE(d.RunUntilIdle());
+        gametest::Driver d({.dataDir = folder.root()});
+        ASSERT_TRUE(gametest::StartNormalGame(d));
         GameController* gc = d.game();
-        gc->ClearBars();
-        Row(gc, 0, "aaa.bbbb");
-        Row(gc, 1, "....c...");
-        Pending(gc, "dd.ee.ff");
-        ASSERT_TRUE(tools::PlayMove(d, {4, 1, 3}));
+        gametest::SetBoard(gc, {"aaa.bbbb", "....c..."}, {"dd.ee.ff"});
+        ASSERT_TRUE(gametest::PlayMove(d, {4, 1, 3}));
         ASSERT_GT(gc->model().score, 0);
     }
-    tools::GameDriver d({.dataDir = folder.root()});
+    gametest::Driver d({.dataDir = folder.root()});
     ASSERT_TRUE(d.LoadGame(nullptr));
     const int stored = eng::Prefs::GetInt("CurrentScore", 0);
     EXPECT_GT(stored, 0);

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/storage/Prefs.h"
 #include "game/board/GameController.h"
-#include "game/progress/PlayerProgress.h"
-#include "game/screens/ScreenManager.h"
-#include "tools/GameDriver.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
-void Press(tools::GameDriver& d, eng::Key k) {
+void Press(gametest::Driver& d, eng::Key k) {
     eng::Input::KeyDown(k);
     eng::Input::KeyUp(k);
     d.Step();
@@ -19,13 +16,9 @@ void Press(tools::GameDriver& d, eng::Key k) {
 // pressed, whichever of the board and the screens reads it first; without a taken bar it is
 // the screens' back key.
 TEST(KeyboardPlay, EscapeBelongsToTheBoardOnlyWhileABarIsTaken) {
-    tools::GameDriver d({.seed = 3});
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    eng::Prefs::SetInt("IsTutorial", 100);
-    if (auto* p = tools::GameDriver::progress()) p->Reload();
+    gametest::Driver d({.seed = 3});
+    ASSERT_TRUE(gametest::StartNormalGame(d));
     GameController* gc = d.game();
-    d.screens()->OpenAtOnce();  // the board takes input only once the title's cover is open
-    ASSERT_TRUE(d.RunUntilIdle());
     EXPECT_FALSE(gc->TakesBackKey()) << "nothing taken: Escape is the back key";
 
     Press(d, eng::Key::Down);
