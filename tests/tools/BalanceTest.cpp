@@ -57,9 +57,12 @@ std::string Fields(const BoardRules::Model& m) {
     add("stage", m.stage);
     add("xp target", m.xpTarget);
     add("magnets", m.magnets);
+    for (size_t i = 0; i < m.milestonesDue.size(); ++i) add("milestone due", m.milestonesDue[i]);
     add("game over", m.gameOver);
     add("can continue", m.canContinue);
     add("tutorial", m.tutorial);
+    add("tutorial turn", m.tutorialTurn);
+    add("tutorial rows", m.tutorialRows);
     return s;
 }
 
@@ -84,8 +87,7 @@ std::string PlaySideBySide(uint64_t seed, int moves, const BalanceSettings& s, i
             rules->NextGame();
             if (games) ++*games;
         }
-        BoardRules::Model game = d.game()->model();
-        game.magnets = d.game()->magnets();
+        const BoardRules::Model& game = d.game()->model();
         std::string a = Fields(game), b = Fields(rules->model());
         if (a != b) return "turn " + std::to_string(turn) + ": the models differ\n" + Both(a, b);
         if (turn == moves) return "";

@@ -48,7 +48,7 @@ std::string Row(const Model& m, int y) {
 
 // What a case sets beyond the board.
 struct Setup {
-    int combo = 0, xp = 0;
+    int combo = 0, xp = 0, score = 0;
     int tutorialTurn = -1;  // -1: not in the tutorial
 };
 struct TurnCase {
@@ -89,6 +89,14 @@ const TurnCase kTurns[] = {
      "delete none\nrise entered 3\nfall 0\ndelete none\nrefill 1\nrise entered 3\nfall 0\ndelete none\nrefill 0\n"
      "warning off\nend: play on\nmilestone 0 magnets 1\n",
      {.combo = 4}},
+    {"the score ends the turn in an achievement's window",
+     {"aaa.bbbb", "c......."},
+     {"dd.ee.ff", "gg.hh.ii"},
+     {0, 1, 3},
+     "move 0,1 to 3\nfall 1\ndelete rows 0 points 8 combo 1 xp 8\nfall 0\ndelete none\nrise entered 3\nfall 0\n"
+     "delete none\nrefill 1\nrise entered 3\nfall 0\ndelete none\nrefill 0\nwarning off\nend: play on\n"
+     "reached achievement_elementary_level_license\n",
+     {.score = 795}},
     {"a bomb sets off the bomb above it, which takes its neighbours",
      {"0aaaabb.", "1e...g..", "f......d"},
      {"gg.hh.ii", "jj.kk.ll"},
@@ -128,6 +136,7 @@ TEST(PlayTurn, Table) {
         Model m = Make(c.rows, c.pending);
         m.combo = c.setup.combo;
         m.xp = c.setup.xp;
+        m.score = c.setup.score;
         if (c.setup.tutorialTurn >= 0) {
             m.tutorial = true;
             m.tutorialTurn = c.setup.tutorialTurn;

@@ -23,8 +23,8 @@ void Store(const char* key, const Stored& v) {
     else eng::Prefs::SetString(key, std::get<std::string>(v));
 }
 
-// What a damaged, older or hand-edited prefs.json may hold, what the game reads, and that the
-// read alone writes nothing back.
+// What a damaged, older or hand-edited prefs.json may hold, what the game reads (the read alone
+// writes nothing back), and what is stored once the game stores its progress.
 TEST(Progress, StoredValuesAsTheyAreRead) {
     struct Case {
         const char* key;
@@ -65,6 +65,11 @@ TEST(Progress, StoredValuesAsTheyAreRead) {
         Progress p = ReadProgress();
         EXPECT_EQ(c.field(p), c.read) << c.key;
         EXPECT_EQ(eng::Prefs::All().at(c.key), eng::Prefs::Value(c.stored)) << c.key << ": reading does not rewrite it";
+        StoreProgress(p);
+        EXPECT_EQ(c.field(ReadProgress()), c.read) << c.key;
+        const eng::Prefs::Value& now = eng::Prefs::All().at(c.key);
+        double stored = std::holds_alternative<int>(now) ? double(std::get<int>(now)) : double(std::get<float>(now));
+        EXPECT_EQ(stored, c.read) << c.key << ": stored as the game holds it";
     }
 }
 
