@@ -106,12 +106,19 @@ Corvane::LoadingTemplate AnalyticsStep() {
     });
 }
 
-// The dependency check and the remote configuration: start-up goes on once the first fetch has
-// ended, so the services made after it (ads) start with the remote values.
+// The check whether the remote services may be used, first: the analytics backend of those
+// services and the remote configuration wait for its answer.
+Corvane::LoadingTemplate DependenciesStep() {
+    return Step("FirebaseDependencies", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<Corvane::FirebaseSDK::FirebaseDependencies>();
+    });
+}
+
+// The remote configuration: start-up goes on once the first fetch has ended, so the services
+// made after it (ads) start with the remote values.
 Corvane::LoadingTemplate RemoteConfigStep() {
     using namespace Corvane::FirebaseSDK;
     return Step("FirebaseRemoteConfigManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
-        go->AddComponent<FirebaseDependencies>();
         auto* manager = go->AddComponent<FirebaseRemoteConfigManager>();
         // Every run but the player's window is simulated: it must consume the fetch at a fixed frame.
         manager->waitForFetch = !eng::Clock::system();
@@ -387,9 +394,10 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(), MessagingStep(),
-                               NetworkStep(),     FacebookStep(),  CurrencyStep(),     SkinsStep(),
-                               AdsStep(),         PopupsStep(),    PromosStep(),       SceneLoadingStep()};
+    loader->syncLoadingSteps = {DependenciesStep(), SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(),
+                               MessagingStep(),    NetworkStep(),     FacebookStep(),  CurrencyStep(),
+                               SkinsStep(),        AdsStep(),         PopupsStep(),    PromosStep(),
+                               SceneLoadingStep()};
     loader->syncLoadingSteps.push_back(MusicStep());
     loader->syncLoadingSteps.push_back(DebugToolsStep());
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {

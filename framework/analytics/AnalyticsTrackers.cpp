@@ -41,10 +41,13 @@ void AnalyticsTimerTracker::Start() {
     persistSub_ = eng::Engine::persist().Subscribe([self] {
         if (auto* t = self.get(); t && t->_timerEnabled) t->Save();
     });
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([self](bool paused) {
+        if (auto* t = self.get(); t && paused && t->_timerEnabled) t->Save();
+    });
 }
 
 void AnalyticsTimerTracker::Update() {
-    if (!_timerEnabled) return;
+    if (!_timerEnabled || eng::Engine::applicationPaused()) return;
     float dt = eng::Time::unscaledDeltaTime();
     _trackTimer += dt;
     _timeFromFirstLaunch += dt;
