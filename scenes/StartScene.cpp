@@ -208,7 +208,7 @@ Corvane::LoadingTemplate AdsStep() {
             manager->AdsPlatformObject = std::make_shared<StandByAdsPlatform>();
         } else {
             sdk::ads::SimulatedAdsNetwork::Settings settings = sdk::ads::SimulatedAdsNetwork::StartSettings();
-            bool window = device.platform != "Headless";
+            bool window = device.platform != eng::PlatformName::Headless;
             settings.threaded = window;
             if (window) {  // the player decides at the placeholder: closing early skips
                 settings.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
@@ -384,6 +384,7 @@ GameObject* BuildLoadingScreen() {
 }
 
 void BuildStartScene() {
+    Entity::EnsureLoaded();  // the player's stored settings, before the music starts with the services
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition({3.5f, 5.5f, -10});

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/economy/CurrencyManager.h"
+#include "game/progress/Entity.h"
 #include "game/screens/Loading.h"
 #include "scenes/Scenes.h"
 #include "tests/framework/FrameworkTest.h"
@@ -64,6 +67,34 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
               std::string::npos);
     EXPECT_NE(eng::DataFolder::Read("sdk/appsflyer.jsonl").value_or("").find("\"name\":\"pl_loading_end\""),
               std::string::npos);
+}
+
+// The music starts with the services, before the game scene loads the player's settings: it
+// must start at the stored sound volume (0.4 of it), not at the default one.
+TEST_F(StartSceneTest, MusicStartsAtTheStoredVolume) {
+    struct HeardMusic : eng::AudioDevice {
+        std::vector<float> volumes;  // every volume the music was started or set at
+        void PlayOneShot(const eng::ClipPtr&, float) override {}
+        void PlayMusic(const eng::ClipPtr&, float v, bool) override { volumes.push_back(v); }
+        void SetMusicVolume(float v) override { volumes.push_back(v); }
+        void StopMusic() override {}
+    };
+    for (float stored : {0.0f, 1.0f}) {
+        SCOPED_TRACE(stored);
+        eng::Engine::Reset();
+        ServiceLocator::Clear();
+        Entity::Unload();  // a fresh process: nothing read yet
+        scenes::RegisterStartScene();
+        RegisterStubPlay();
+        eng::Prefs::SetFloat("IsSoundSave", stored);
+        HeardMusic device;
+        eng::Audio::SetDevice(&device);
+        RunStartScene();
+        Frames(10);
+        eng::Audio::SetDevice(nullptr);
+        ASSERT_FALSE(device.volumes.empty());
+        for (float v : device.volumes) EXPECT_FLOAT_EQ(v, stored * 0.4f);
+    }
 }
 
 TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
