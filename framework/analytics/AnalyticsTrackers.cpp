@@ -93,9 +93,9 @@ void SessionNumberTracker::Start() {
 std::string PlatformTracker::PlatformName() {
     const std::string& platform = eng::Platform::device().platform;
     AnalyticsPlatformsNames name = AnalyticsPlatformsNames::unknown;
-    if (platform == "iOS") name = AnalyticsPlatformsNames::ios;
-    else if (platform == "WebGL") name = AnalyticsPlatformsNames::fb;
-    else if (platform == "Android") name = AnalyticsPlatformsNames::android;
+    if (platform == eng::PlatformName::IOS) name = AnalyticsPlatformsNames::ios;
+    else if (platform == eng::PlatformName::Web) name = AnalyticsPlatformsNames::fb;
+    else if (platform == eng::PlatformName::Android) name = AnalyticsPlatformsNames::android;
     return std::string(Name(name));
 }
 

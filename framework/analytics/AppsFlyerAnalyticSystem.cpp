@@ -48,7 +48,7 @@ void AppsFlyerAnalyticSystem::TryToInit() {
     analyticsManager = ServiceLocator::GetRef<IAnalyticsManager>();
     Debug("AppsFlyerAnalyticSystem init");
     const eng::DeviceInfo& device = eng::Platform::device();
-    bool ios = device.platform == "iOS";
+    bool ios = device.platform == eng::PlatformName::IOS;
     if (AppsflyerDevKey.empty() || (ios && IosAppNumberID.empty())) {
         const char* message = "AppsFlyerAnalyticSystem : appsflyer config error";
         InitErrorEvent.Invoke(this, message);
