@@ -44,6 +44,7 @@
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/FrameworkPopups.h"
+#include "scenes/NoteToast.h"
 #include "scenes/Scenes.h"
 #include "scenes/Themes.h"
 
@@ -52,6 +53,8 @@ namespace scenes {
 bool standByAds = false;
 
 namespace {
+
+constexpr int kNoteSortingOrder = 40;  // over the game and the framework's popups, under the loader
 
 using eng::GameObject;
 
@@ -137,12 +140,17 @@ Corvane::LoadingTemplate MessagingStep() {
 }
 
 // The network check: the player's window asks the system whether there is a network;
-// simulated runs (tools, tests) say it is there.
+// simulated runs (tools, tests) say it is there. A check that finds none (LOG IN, LOG OUT)
+// tells the player with a short note.
 Corvane::LoadingTemplate NetworkStep() {
     return Step("NetworkManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* network = go->AddComponent<Corvane::Network::NetworkManager>();
         network->probe = eng::Clock::system();  // only the player's window looks at the network
-        network->NoNetworkOnCheck.push_back([] { eng::Log::Warning("No internet connection: try again once connected"); });
+        eng::Ref<NoteToast> note(NoteToast::Create(go, kNoteSortingOrder));
+        network->NoNetworkOnCheck.push_back([note] {
+            eng::Log::Warning("No internet connection: try again once connected");
+            if (auto* n = note.get()) n->Show("No connection");
+        });
         go->AddComponent<Corvane::ServiceClassBinder<Corvane::Network::NetworkManager>>(network);
     });
 }

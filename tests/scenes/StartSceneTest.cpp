@@ -7,8 +7,11 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/economy/CurrencyManager.h"
+#include "framework/remote/FacebookManager.h"
+#include "framework/remote/NetworkManager.h"
 #include "game/progress/Entity.h"
 #include "game/screens/Loading.h"
+#include "scenes/NoteToast.h"
 #include "scenes/Scenes.h"
 #include "tests/framework/FrameworkTest.h"
 
@@ -95,6 +98,28 @@ TEST_F(StartSceneTest, MusicStartsAtTheStoredVolume) {
         ASSERT_FALSE(device.volumes.empty());
         for (float v : device.volumes) EXPECT_FLOAT_EQ(v, stored * 0.4f);
     }
+}
+
+// LOG IN without a network: the player is told so on screen for a moment, and no login starts.
+TEST_F(StartSceneTest, LoginWithoutNetworkShowsANoteForAMoment) {
+    scenes::RegisterAll();
+    RunStartScene();
+    ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
+    Frames(30);
+    ServiceLocator::Get<Corvane::Network::NetworkManager>()->reachableSetting = false;
+    auto* note = eng::World::FindObjectOfType<scenes::NoteToast>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->shown());
+    eng::GameObject* login = eng::World::Find("BtnFacebookLogin");
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->activeInHierarchy());
+    login->GetComponent<eng::Button>()->onClick.Invoke();
+    Frames(20);
+    EXPECT_TRUE(note->shown());
+    EXPECT_EQ(note->label->text, "No connection");
+    EXPECT_FALSE(ServiceLocator::Get<Corvane::Facebook::FacebookManager>()->LoginProcessed());
+    Frames(3 * 60);
+    EXPECT_FALSE(note->shown()) << "gone by itself";
 }
 
 TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {
