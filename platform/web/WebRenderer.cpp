@@ -68,6 +68,30 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
     ctx.restore();
 });
 
+// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
+// left): a 2x2 picture of the corner colours, stretched between its pixel centres with smoothing,
+// is exactly that blend.
+EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
+    var g = Module.gradient;
+    if (!g) {
+        g = Module.gradient = document.createElement("canvas");
+        g.width = g.height = 2;
+    }
+    var img = new ImageData(2, 2);
+    var at = [0, 1, 3, 2];  // corner -> pixel: top left, top right, bottom right, bottom left
+    for (var i = 0; i < 4; ++i)
+        for (var j = 0; j < 4; ++j) img.data[at[i] * 4 + j] = Math.round(HEAPF32[(k >> 2) + i * 4 + j] * 255);
+    g.getContext("2d").putImageData(img, 0, 0);
+    var ctx = Module.ctx;
+    ctx.save();
+    ctx.globalAlpha = 1;
+    ctx.imageSmoothingEnabled = true;
+    ctx.translate(x + w / 2, y + h / 2);
+    if (rot) ctx.rotate(-rot * Math.PI / 180);
+    ctx.drawImage(g, 0.5, 0.5, 1, 1, -w / 2, -h / 2, w, h);
+    ctx.restore();
+});
+
 EM_JS(void, web_text, (const char* text, float x, float y, float w, float h, float rot, int size, int align, int bold, float r, float g, float b, float a), {
     var ctx = Module.ctx;
     var lines = UTF8ToString(text).split("\n");
@@ -123,6 +147,15 @@ void WebRenderer::Draw(const eng::DrawItem& it) {
         if (it.text.empty()) return;
         web_text(it.text.c_str(), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, int(it.fontSize + 0.5f),
                  int(it.align), it.bold ? 1 : 0, c.r, c.g, c.b, c.a);
+        return;
+    }
+    if (it.kind == eng::DrawItem::Kind::Gradient) {
+        float k[16];
+        for (size_t i = 0; i < 4; ++i) {
+            const eng::Color& v = it.corners[i];
+            k[i * 4] = v.r, k[i * 4 + 1] = v.g, k[i * 4 + 2] = v.b, k[i * 4 + 3] = v.a;
+        }
+        web_gradient(it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, k);
         return;
     }
     int uid = 0;
