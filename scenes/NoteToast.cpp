@@ -15,7 +15,8 @@ NoteToast* NoteToast::Create(eng::GameObject* parent, int sortingOrder) {
     auto* root = eng::GameObject::Create("Note", parent);
     root->AddComponent<eng::Canvas>()->sortingOrder = sortingOrder;
     auto* pill = ui::Node("Pill", root, {0, 260}, {620, 110}, {0.5f, 0});
-    ui::Image(pill, eng::Shapes::RoundedRect("note_pill", 310, 55, 27, eng::Color::Rgb(0x1B1F2A, 0.92f)));
+    ui::Image(pill, eng::Shapes::RoundedRect("note_pill", 310, 55, 27, eng::Color::Rgb(0x1B1F2A, 0.94f),
+                                             eng::Color::Rgb(0xF2ECE0, 0.6f), 2));
     auto* group = pill->AddComponent<eng::AlphaGroup>();
     group->alpha = 0;
     group->interactable = group->blocksRaycasts = false;

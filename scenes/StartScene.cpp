@@ -51,6 +51,7 @@
 namespace scenes {
 
 bool standByAds = false;
+std::string gameScene = "Play";
 
 namespace {
 
@@ -205,9 +206,14 @@ Corvane::LoadingTemplate AdsStep() {
     using namespace Corvane::Ads;
     return Step("AdsManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* manager = go->AddComponent<AdsManager>();
-        manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "", 0, true}, {"OnGameOver", {}, "", 0, true}};
+        // The game pays its own rewards; the showcase's placement pays through the manager.
+        const char* showcase = framework_popups::kShowcasePlacement;
+        manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "", 0, true},
+                                       {"OnGameOver", {}, "", 0, true},
+                                       {showcase, {{"coins", 5}}, "5", 0, true}};
         manager->_adsPlacesInterstitial = {{"OnLevelUp", 0, true}};
-        manager->_adsPlacesBanner = {{"StartGame", BANNER_TYPE::BANNER, BANNER_POS::BOTTOM, true}};
+        manager->_adsPlacesBanner = {{"StartGame", BANNER_TYPE::BANNER, BANNER_POS::BOTTOM, true},
+                                     {showcase, BANNER_TYPE::SMART, BANNER_POS::TOP, true}};
         manager->_interstitialInterval = 300;
         manager->_currencyDisabledAds = "noads";
         const eng::DeviceInfo& device = eng::Platform::device();
@@ -386,6 +392,7 @@ GameObject* BuildLoadingScreen() {
 
     // Waits, disabled, until the services are up: enabling it starts the load of "Play".
     auto* loading = screen->AddComponent<Loading>();
+    loading->sceneName = gameScene;
     loading->progressBar = sceneBar;
     loading->setEnabled(false);
     return screen;
