@@ -128,6 +128,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
     cli.fallthrough();  // common options may follow a sub-command's name
     cli.require_subcommand(0, 1);
+    cli.get_formatter()->column_width(32);  // the longest option with its value name, and a gap
 
     // Numbers are read as text and checked here, so that a refusal can say the allowed range
     // in plain numbers and quote the input safely.
