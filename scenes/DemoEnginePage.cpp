@@ -22,9 +22,7 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-// The board's cells are one world unit; the camera shows 19.2 units of height, enough for the
-// 12 rows with room for the title above and the button below.
-constexpr float kOrthoSize = 9.6f;
+// The board's cells are one world unit, as the game's.
 constexpr float kBoardBottom = -6.5f;
 constexpr int kColumns = 8, kRows = 12;
 constexpr int kTexelsPerCell = 64;
