@@ -69,26 +69,38 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
 });
 
 // A quad whose colour blends between its corners (top left, top right, bottom right, bottom
-// left): a 2x2 picture of the corner colours, stretched between its pixel centres with smoothing,
-// is exactly that blend.
+// left): the blend is painted once into a small picture per set of corners (kept), which is then
+// stretched with smoothing; a 2x2 picture stretched alone shows bands.
 EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
-    var g = Module.gradient;
+    var c = [];
+    for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
+    var key = c.join(",");
+    var cache = (Module.gradients = Module.gradients || {});
+    var g = cache[key];
     if (!g) {
-        g = Module.gradient = document.createElement("canvas");
-        g.width = g.height = 2;
+        var n = 64;
+        g = cache[key] = document.createElement("canvas");
+        g.width = g.height = n;
+        var img = new ImageData(n, n);
+        for (var py = 0; py < n; ++py) {
+            var v = (py + 0.5) / n;
+            for (var px = 0; px < n; ++px) {
+                var u = (px + 0.5) / n, o = (py * n + px) * 4;
+                for (var j = 0; j < 4; ++j) {
+                    var top = c[j] + (c[4 + j] - c[j]) * u, bottom = c[12 + j] + (c[8 + j] - c[12 + j]) * u;
+                    img.data[o + j] = top + (bottom - top) * v;
+                }
+            }
+        }
+        g.getContext("2d").putImageData(img, 0, 0);
     }
-    var img = new ImageData(2, 2);
-    var at = [0, 1, 3, 2];  // corner -> pixel: top left, top right, bottom right, bottom left
-    for (var i = 0; i < 4; ++i)
-        for (var j = 0; j < 4; ++j) img.data[at[i] * 4 + j] = Math.round(HEAPF32[(k >> 2) + i * 4 + j] * 255);
-    g.getContext("2d").putImageData(img, 0, 0);
     var ctx = Module.ctx;
     ctx.save();
     ctx.globalAlpha = 1;
     ctx.imageSmoothingEnabled = true;
     ctx.translate(x + w / 2, y + h / 2);
     if (rot) ctx.rotate(-rot * Math.PI / 180);
-    ctx.drawImage(g, 0.5, 0.5, 1, 1, -w / 2, -h / 2, w, h);
+    ctx.drawImage(g, -w / 2, -h / 2, w, h);
     ctx.restore();
 });
 
