@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -29,8 +30,12 @@ protected:
         driver = std::make_unique<tools::GameDriver>(tools::GameDriver::Options{.render = true});
         ASSERT_TRUE(driver->LoadGame(nullptr));
         driver->renderer().setKeepItems(true);
-        Click("OpenSettings");
-        Click("OpenDemo");
+        if (eng::Platform::device().developmentBuild) {
+            Click("OpenSettings");
+            Click("OpenDemo");
+        } else {
+            eng::SceneManager::LoadScene("Demo");  // a player's build has no way in from the title
+        }
         for (int i = 0; i < 120 && eng::SceneManager::ActiveScene().name != "Demo"; ++i) driver->Step();
         ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Demo");
         driver->Step(2);
