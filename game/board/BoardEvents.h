@@ -9,4 +9,5 @@ struct BoardEvents {
     eng::Event<int, int> progressChanged;  // experience, stage: as the turn shows them
     eng::Event<int> levelledUp;            // the stage just reached
     eng::Event<> turnEnded;
+    eng::Event<> tutorialStarting;         // a first game's tutorial begins: nothing may cover it
 };

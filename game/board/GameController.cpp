@@ -151,6 +151,7 @@ void GameController::StartGame() {
     if (!model_.pending.empty()) return;
     BoardRules::TakeProgress(model_, Stored());
     if (Stored().tutorial == 0) {
+        events.tutorialStarting.Invoke();
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
         if (progress) progress->Change([](Progress& p) { p.tutorial = 100; });
         return;

@@ -1,4 +1,4 @@
-#include "framework/remote/FirebaseRemoteAnalyticsTracker.h"
+#include "framework/analytics/FirebaseRemoteAnalyticsTracker.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "framework/remote/FirebaseRemoteAnalyticsTracker.h"
+#include "framework/analytics/FirebaseRemoteAnalyticsTracker.h"
 
 #include "engine/scene/GameObject.h"
 #include "framework/analytics/AnalyticsManager.h"
