@@ -60,8 +60,10 @@ GameObject* BoardView::Create(int id, const Rows::Bar& b, float y, const Levelin
     return bar;
 }
 
+// A row the turn made may already be gone from the model again (it entered and cleared in the
+// same turn): it still shows as it rises, and then leaves like any other.
 void BoardView::Reveal(int id) {
-    if (GameObject* bar = Of(id); bar && !bar->activeSelf()) bar->SetActive(true);
+    if (GameObject* bar = Find(id); bar && !bar->activeSelf()) bar->SetActive(true);
 }
 
 GameObject* BoardView::Of(int id) const {

@@ -5,6 +5,7 @@
 
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
+#include "game/rows/Leveling.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -44,7 +45,23 @@ const Sequence kSequences[] = {
          SetBoard(gc, {"aaa.bbbb", "c......."}, {"dd.ee.ff"});
          gametest::DragWithoutWaiting(d, {0, 1, 3});
      }},
+    {"a row made in the turn that enters and clears in it",
+     [](GameController* gc, gametest::Driver& d) {
+         // The clear leaves the board bare; of the refill's two rows the second is the full row
+         // the turn's own rise made.
+         SetBoard(gc, {"aaa.bbbb", "c......."}, {"dd.ee.ff"});
+         gc->Level->injected.push_back(gametest::Bars("aaaabbbb"));
+         gametest::DragWithoutWaiting(d, {0, 1, 3});
+     }},
 };
+
+// Bar objects of the scene that are switched off: a row is made hidden with its turn and shown
+// as it rises, so at rest there are none.
+int HiddenBars() {
+    int n = 0;
+    for (auto* t : eng::World::FindObjectsOfType<Tetromino>(true)) n += !t->gameObject()->activeInHierarchy();
+    return n;
+}
 
 // A normal game with the sequence under way.
 GameController* Begin(gametest::Driver& d, const Sequence& s) {
@@ -70,6 +87,7 @@ TEST(BoardView, HoldsTheModelsBarsAtEveryFrameOfASequence) {
         ASSERT_TRUE(d.Idle());
         d.Step(gametest::kSettleFrames);
         EXPECT_EQ(gametest::CheckBoard(*gc, true), "") << d.BoardPicture();
+        EXPECT_EQ(HiddenBars(), 0) << "every bar made with the turn was shown";
     }
 }
 
