@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/board/GameController.h"
+#include "game/screens/UIPop.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -59,3 +60,25 @@ TEST(GameController, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
     EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
 }
 
+
+// A restart throws the board off as it stands: a turn under way stops with it, so the game it
+// was ending never offers its continue over the new one.
+TEST(GameController, ARestartDuringATurnStopsTheTurn) {
+    gametest::Driver d({.seed = 6});
+    ASSERT_TRUE(gametest::StartNormalGame(d));
+    GameController* gc = d.game();
+    int ends = 0, offers = 0;
+    eng::Subscription a = gc->events.gameEnded.Subscribe([&ends](int, bool) { ++ends; });
+    eng::Subscription b = gc->events.stackReachedTop.Subscribe([&offers] { ++offers; });
+    gametest::SetBoard(gc, std::vector<std::string>(9, "aaa.bbbb"), {"cc.dd.ee", "ff.gg.hh"});
+    gametest::DragWithoutWaiting(d, {0, 8, 1});  // this turn ends the game
+    ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::WATING);
+    gc->ReStart();
+    ASSERT_TRUE(d.RunUntilIdle());
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
+    EXPECT_TRUE(d.popups()->OpenNumbers().empty());
+    EXPECT_FALSE(gc->model().gameOver);
+    EXPECT_EQ(gametest::CheckBoard(*gc, false), "");
+}
