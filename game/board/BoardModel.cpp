@@ -20,6 +20,7 @@ int AddBar(Board& b, const RowBar& r, int y) {
 }  // namespace
 
 void NewGame(Model& m) {
+    ++m.game;
     ClearBars(m);
     m.score = 0;
     m.combo = 0;

@@ -34,6 +34,7 @@ struct Model {
     std::array<bool, kMilestoneCount> milestonesDue = {true, true, true};  // not yet rewarded this game
     bool gameOver = false;    // the stack reached the end row
     bool canContinue = true;  // the one continue of a game is still there
+    int game = 0;             // games begun on this value: a new game may score in the frame it begins
     bool tutorial = false;    // the scripted first game: its rows, its drops, practice points
     int tutorialTurn = 0;     // tutorial moves made
     int tutorialRows = 0;     // scripted rows raised

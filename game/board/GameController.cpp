@@ -361,8 +361,18 @@ eng::Routine GameController::Item_Get_Magnetic_Act(int add_num) {
     co_return;
 }
 
+// The board's own sequences: while one of them runs, the board is not free for another.
+bool GameController::Busy() const {
+    for (const char* name : {"BlockSetup", "StartHurdleUpdate", "StartToturialHurdleUpdate", "EndAction", "ContinueYesAction",
+                             "GameFinalActive", "ReStartAction", "Item_Magnetic_Act", "TutorialWellDone"})
+        if (IsRoutineRunning(name)) return true;
+    return false;
+}
+
 void GameController::Item_Magnetic() {
-    if (CURRENT_STATE == GAME_EVENT_TYPE::WATING) return;
+    // A magnet pulled while another sequence works on the board (an opening, the game's end)
+    // would leave its animation showing bars where the model no longer has them.
+    if (CURRENT_STATE == GAME_EVENT_TYPE::WATING || Busy()) return;
     // The tutorial's moves are scripted on its rows: a pulled bar could leave no move at all.
     if (model_.tutorial) {
         Sound(GameSound::Refused);

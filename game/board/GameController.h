@@ -102,6 +102,9 @@ public:
     bool tutorial() const { return model_.tutorial; }
     int magnets() const { return model_.magnets; }
     bool warningShown() const;
+    // One of the board's sequences is under way (a turn, an opening, the continue, the end, a
+    // restart, the magnet).
+    bool Busy() const;
     // The board is being thrown off (restart, game end): its bars no longer stand in the view.
     bool disarmed() const { return disarmed_; }
     const char* TypeName() const override { return "GameController"; }

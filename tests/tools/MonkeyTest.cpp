@@ -134,7 +134,11 @@ TEST_F(Board, ScoreOnlyFallsToANewGameAndCoinsStayPositive) {
     EXPECT_EQ(check.Check(d), "");
     model().score = 80;
     EXPECT_NE(check.Check(d).find("the score fell from 120 to 80"), std::string::npos);
-    model().score = 0;  // a reset
+    model().score = 0;  // not a new game: still a fall
+    EXPECT_NE(check.Check(d).find("the score fell from 120 to 0"), std::string::npos);
+    // A new game that scores in the frame it begins (its opening is played at once).
+    model().game += 1;
+    model().score = 8;
     EXPECT_EQ(check.Check(d), "");
     eng::Prefs::SetInt("CurrentCoins", -5);
     EXPECT_NE(check.Check(d).find("CurrentCoins is -5"), std::string::npos);

@@ -98,4 +98,23 @@ TEST(Magnet, RefusedInTheTutorial) {
     EXPECT_EQ(d.BoardPicture(), board);
 }
 
+// The magnet waits for the board: pressed while the opening (state NONE) or the game's end
+// (FINISH) is under way it does nothing, so no two sequences work on the bars at once.
+TEST(Magnet, RefusedWhileAnotherSequenceWorksOnTheBoard) {
+    gametest::Driver d({.seed = 9});
+    StartWith(d, 2);
+    GameController* gc = d.game();
+    gc->ReSetGame(true);  // a new opening, under way
+    ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::NONE);
+    ASSERT_TRUE(gc->Busy());
+    gc->Item_Magnetic();
+    EXPECT_EQ(gc->magnets(), 2);
+    ASSERT_TRUE(d.RunUntilIdle());
+    d.Step(gametest::kSettleFrames);
+    EXPECT_EQ(gametest::CheckBoard(*gc, true), "");
+    EXPECT_FALSE(gc->Busy());
+    gc->Item_Magnetic();  // the board is free now
+    EXPECT_EQ(gc->magnets(), 1);
+}
+
 }  // namespace
