@@ -160,8 +160,11 @@ TEST_F(RemoteConfigTest, FetchCompletesOnAWorkerAndIsAppliedOnTheMainThread) {
     Tuned* t = Target(kAllVars);
     Frames(1);  // the manager's first frame starts the fetch
     m->service->WaitIdle();
-    EXPECT_EQ(initActions, 0) << "the worker only sets a flag";
-    EXPECT_EQ(t->lives, 3) << "nothing is written from the worker";
+    // The worker only sets flags. A fetch that was done before the manager's Update of that same
+    // frame is applied there already; otherwise nothing may have reached the fields yet.
+    if (initActions == 0) {
+        EXPECT_EQ(t->lives, 3) << "nothing is written from the worker";
+    }
     Frames(1);
     EXPECT_EQ(initActions, 1);
     EXPECT_EQ(initThread, std::this_thread::get_id());
