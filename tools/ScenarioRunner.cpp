@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -65,9 +66,8 @@ const eng::Key* FindKey(std::string name) {
 // Values were depth-checked when the script was parsed; the check here keeps the JSON parser
 // from ever seeing deep nesting, whoever calls it.
 nlohmann::json ParseValue(const std::string& text) {
-    if (script::JsonDepth(text) > script::kMaxJsonDepth) return text;
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return text;  // bare words compare as strings: `expect state PLAY`
+    nlohmann::json j;
+    if (!eng::ParseJsonInput(text, j)) return text;  // bare words compare as strings: `expect state PLAY`
     return j;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/JsonInput.h"
+
 namespace tools::script {
 namespace {
 
@@ -104,22 +106,7 @@ bool CheckInt(const std::string& s, long long lo, long long hi, const char* what
     return false;
 }
 
-int JsonDepth(std::string_view value) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : value) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0) --depth;
-    }
-    return deepest;
-}
+int JsonDepth(std::string_view value) { return eng::JsonDepth(value, INT_MAX); }
 
 bool CheckJsonDepth(std::string_view value, std::string& error) {
     int depth = JsonDepth(value);

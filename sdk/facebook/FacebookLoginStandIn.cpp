@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::facebook {
@@ -48,8 +49,8 @@ std::string LoginStandIn::LoggedInUser() const {
     if (settings_.sessionExpired) return {};
     eng::StoredRead read = eng::DataFolder::ReadStored(kSession, 4096);
     if (read.status != eng::StoredRead::Status::Ok) return {};
-    nlohmann::json doc = nlohmann::json::parse(read.text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("user") || !doc["user"].is_string()) return {};
+    nlohmann::json doc;
+    if (!eng::ParseJsonInput(read.text, doc) || !doc.is_object() || !doc.contains("user") || !doc["user"].is_string()) return {};
     return doc["user"].get<std::string>();
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::firebase {
@@ -34,8 +35,9 @@ bool MessagingStandIn::CheckMessage(const std::string& json, std::string& why) {
         why = "longer than " + std::to_string(kMaxMessageBytes) + " bytes";
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!eng::ParseJsonInput(json, doc, &why)) return false;
+    if (!doc.is_object()) {
         why = "not a JSON object";
         return false;
     }
@@ -68,7 +70,8 @@ void MessagingStandIn::Subscribe(std::function<void(const std::string&)> onToken
     for (const std::string& text : settings_.messages) {
         std::string why;
         if (!CheckMessage(text, why)) continue;
-        nlohmann::json doc = nlohmann::json::parse(text);
+        nlohmann::json doc;
+        eng::ParseJsonInput(text, doc);  // checked just above
         Message m{doc.value("from", std::string()), text};
         Record({{"event", "message"}, {"from", m.from}});
         if (onMessage) onMessage(m);

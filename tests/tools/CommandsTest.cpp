@@ -217,6 +217,7 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--remote-config", ""}, "--remote-config: the name is empty"},
         {{"--push-message", "[1]"}, "not a JSON object"},
         {{"--push-message", "{\"from\": 3}"}, "\"from\" is not text"},
+        {{"--push-message", "{\"a\":" + std::string(65, '[') + std::string(65, ']') + "}"}, "nests deeper than 64 levels"},
         {{"bot", "--push-message", "{\"a\":\"" + std::string(5000, 'x') + "\"}"}, "longer than 4096 bytes"},
         {{"replay", "r.jsonl", "--speed", "2"}, "--speed needs --window"},
         {{"replay", "r.jsonl", "--window", "--speed", "9"}, "'9' is not a speed from 1 to 8"},

@@ -106,6 +106,10 @@ const BadFile kHalfBadFiles[] = {
     {"an int beyond 64 bits signed", "{\"CurrentXP\": 154, \"Board\": 18446744073709551615}"},
     {"a negative int beyond 32 bits", "{\"CurrentXP\": 154, \"Board\": -3000000000}"},
     {"a float beyond float range", "{\"CurrentXP\": 154, \"Board\": 1e300}"},
+    {"a float beyond double range", "{\"CurrentXP\": 154, \"Board\": 1e400}"},
+    {"a negative float beyond double range", "{\"Board\": -1e400, \"CurrentXP\": 154}"},
+    {"four hundred digits", "{\"CurrentXP\": 154, \"Board\": " + std::string(400, '7') + "}"},
+    {"a list nested 65,000 deep", "{\"CurrentXP\": 154, \"Board\": " + std::string(65000, '[') + std::string(65000, ']') + "}"},
 };
 
 TEST_F(PrefsTest, UnusableValuesAreDroppedAfterACopyIsKept) {
@@ -180,8 +184,16 @@ TEST_F(PrefsTest, FileThatCannotBeReadIsNeverWritten) {
          "prefs.json is a folder, not a file; running with defaults and leaving it untouched"},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          "prefs.json is a FIFO, not a file; running with defaults and leaving it untouched"},
-        {"a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
-         "prefs.json is a device, not a file; running with defaults and leaving it untouched"},
+        {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+         "prefs.json is a symbolic link, not a file; running with defaults and leaving it untouched"},
+        // A link is not followed, to read or to write: what it points at is not the game's.
+        {"a link to a file outside the data folder",
+         [](const std::string& p) {
+             std::string outside = fs::path(p).parent_path().parent_path() / "elsewhere.json";
+             ASSERT_TRUE(WriteFileAtomic(outside, "{\"BestScore\": 77}"));
+             fs::create_symlink(outside, p);
+         },
+         "prefs.json is a symbolic link, not a file; running with defaults and leaving it untouched"},
     };
     for (const auto& c : cases) {
         TempDataFolder own;  // a fresh root: nothing learnt about it yet
@@ -202,6 +214,10 @@ TEST_F(PrefsTest, FileThatCannotBeReadIsNeverWritten) {
         struct stat after {};
         ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file was replaced";
+        std::string outside = own.base() + "/elsewhere.json";
+        if (fs::exists(outside)) {
+            EXPECT_EQ(ReadWholeFile(outside).value_or(""), "{\"BestScore\": 77}") << c.name;
+        }
         EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"})) << c.name;
         Prefs::Load();  // a second load in the same run (a tool's driver) says nothing new
         EXPECT_EQ(log.Lines().size(), 1u) << c.name;

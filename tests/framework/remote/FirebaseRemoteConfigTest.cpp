@@ -133,6 +133,9 @@ TEST_F(RemoteConfigTest, DocumentsOverTheCapOrNotObjectsBringNothingButStartUpGo
         {"over the cap", big, "larger than"},
         {"an array", "[1, 2]", "not a JSON object"},
         {"broken", "{\"game_lives\": ", "not a JSON object"},
+        // Every value but a string is turned back into text: 65,000 levels overflowed the stack.
+        {"nested 65,000 deep", "{\"game_lives\": 5, \"a\": " + std::string(65000, '[') + std::string(65000, ']') + "}",
+         "nests deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         eng::Engine::Reset();
