@@ -16,7 +16,7 @@ bool gLasting = false;
 // page's main thread, where the file system and IndexedDB live.
 std::atomic<bool> gDirty{false};
 
-void MarkDirty() { gDirty.store(true); }
+void MarkDirty(eng::DataFolder::Change) { gDirty.store(true); }
 
 EM_JS(void, web_storage_mount, (const char* dir), {
     var d = UTF8ToString(dir);
