@@ -53,7 +53,7 @@ void World::StartPending() {
     for (size_t round = 0; !w.startQueue.empty(); ++round) {
         if (round == kStartRounds) {
             auto ready = std::count_if(w.startQueue.begin(), w.startQueue.end(),
-                                       [](Component* c) { return !c->started_ && c->isActiveAndEnabled(); });
+                                       [](Component* c) { return c && !c->started_ && c->isActiveAndEnabled(); });
             if (ready > 0 && !w.startCapWarned) {
                 Log::Warning("World: components kept adding components in Start for " + std::to_string(kStartRounds) +
                              " rounds in one frame; " + std::to_string(ready) + " start in a later frame");
@@ -62,21 +62,25 @@ void World::StartPending() {
             w.startDirty = true;
             break;
         }
+        // Destroyed components left empty places behind (taking them out one by one would cost
+        // the whole queue per component); the queue is rebuilt here, each keeping its place.
         std::vector<Component*> batch;
-        std::vector<Component*> keep;
-        for (auto* c : w.startQueue) {
+        std::vector<Component*> queue = std::move(w.startQueue);
+        w.startQueue.clear();
+        for (auto* c : queue) {
+            if (!c) continue;
+            c->startSlot_ = -1;
             if (c->started_) continue;
             if (c->isActiveAndEnabled()) batch.push_back(c);
-            else if (!c->destroyRequested_) keep.push_back(c);
+            else if (!c->destroyRequested_) WorldState::Track(c, w.startQueue, c->startSlot_);
         }
-        w.startQueue = std::move(keep);
         if (batch.empty()) break;
         for (size_t i = 0; i < batch.size(); ++i) {
             Component* c = batch[i];
             // A Start may destroy or disable later members of the batch (deletion itself waits
             // for the end of the frame, so the pointer stays good).
             if (c->started_ || !c->isActiveAndEnabled()) {
-                if (!c->started_ && !c->destroyRequested_) w.startQueue.push_back(c);
+                if (!c->started_ && !c->destroyRequested_) WorldState::Track(c, w.startQueue, c->startSlot_);
                 continue;
             }
             c->started_ = true;
@@ -129,7 +133,7 @@ void World::FlushDestroyed() {
             WorldState::Untrack(w.updaters, c->updateSlot_);
             WorldState::Untrack(w.lateUpdaters, c->lateSlot_);
             w.compactNeeded = true;
-            std::erase(w.startQueue, c);
+            WorldState::Untrack(w.startQueue, c->startSlot_);
             std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
             owner->kinds_ = 0;
             for (auto& rest : owner->components_) owner->kinds_ |= rest->kind();
