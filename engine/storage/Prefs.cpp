@@ -17,9 +17,11 @@ namespace {
 struct State {
     std::map<std::string, Prefs::Value> values;
     bool dirty = false;
-    bool written = false;   // a write was tried since the store was loaded
-    double lastWrite = 0;   // unscaled time of that write
-    double now = 0;         // unscaled time at the last end of frame
+    bool flushAtFrameEnd = false;
+    double firstChange = 0;  // unscaled time of the oldest change not yet written
+    double lastChange = 0;   // ... and of the newest
+    double retryAt = -1;     // a failed write waits until then
+    double now = 0;          // unscaled time at the last end of frame
     bool copyKept = false;  // the loaded file was copied aside because a value was unusable
     bool tooLargeReported = false;
     std::set<std::string> reportedKeys;  // wrong-typed keys already logged
@@ -64,6 +66,13 @@ void SetAsideDamaged(const std::string& problem) {
 }
 
 std::string Key(const std::string& key) { return ValidUtf8(key); }
+
+void Changed() {
+    State& s = S();
+    if (!s.dirty) s.firstChange = s.now;
+    s.lastChange = s.now;
+    s.dirty = true;
+}
 }  // namespace
 
 namespace {
@@ -159,7 +168,8 @@ void Prefs::Load() {
     State& s = S();
     s.values.clear();
     s.dirty = false;
-    s.written = false;
+    s.flushAtFrameEnd = false;
+    s.retryAt = -1;
     s.copyKept = false;
     s.tooLargeReported = false;
     s.reportedKeys.clear();
@@ -190,28 +200,42 @@ void Prefs::Load() {
 
 bool Prefs::Flush() {
     State& s = S();
+    s.flushAtFrameEnd = false;
     if (!s.dirty || DataFolder::Root().empty()) return true;
-    s.written = true;
-    s.lastWrite = s.now;
     std::string text = Serialize(s.values);
+    bool ok = false;
     if (text.size() > DataFolder::kStoredFileLimit) {
         // It could not be read back at the next start.
         if (!s.tooLargeReported) Log::Error("prefs.json not written: " + std::to_string(text.size()) + " bytes is over the limit");
         s.tooLargeReported = true;
+    } else {
+        ok = !text.empty() && DataFolder::Write(kFileName, text);
+    }
+    if (!ok) {  // still dirty: retried later
+        s.retryAt = s.now + kRetryInterval;
         return false;
     }
-    if (text.empty() || !DataFolder::Write(kFileName, text)) return false;  // still dirty: retried later
     s.dirty = false;
+    s.retryAt = -1;
     return true;
 }
 
+void Prefs::FlushAtFrameEnd() { S().flushAtFrameEnd = true; }
+
 bool Prefs::FlushDue(double unscaledNow) {
     State& s = S();
-    s.now = unscaledNow;
-    if (!s.dirty) return true;
     // A clock that went back (a fresh run in the same process) counts as due.
-    if (s.written && unscaledNow >= s.lastWrite && unscaledNow - s.lastWrite + 1e-6 < kWriteInterval) return true;
-    return Flush();
+    bool wentBack = unscaledNow < s.now;
+    s.now = unscaledNow;
+    if (!s.dirty) {
+        s.flushAtFrameEnd = false;
+        return true;
+    }
+    const double slack = 1e-6;
+    if (!wentBack && s.retryAt >= 0 && unscaledNow + slack < s.retryAt) return true;
+    bool due = wentBack || s.flushAtFrameEnd || s.retryAt >= 0 || unscaledNow - s.lastChange + slack >= kQuietTime ||
+               unscaledNow - s.firstChange + slack >= kMaxDelay;
+    return due ? Flush() : true;
 }
 
 int Prefs::GetInt(const std::string& key, int def) {
@@ -238,7 +262,7 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
 }
 void Prefs::SetInt(const std::string& key, int v) {
     S().values[Key(key)] = v;
-    S().dirty = true;
+    Changed();
 }
 void Prefs::SetFloat(const std::string& key, float v) {
     // JSON has no NaN or infinity: one would be written as null and spoil the whole file.
@@ -247,24 +271,24 @@ void Prefs::SetFloat(const std::string& key, float v) {
         return;
     }
     S().values[Key(key)] = v;
-    S().dirty = true;
+    Changed();
 }
 void Prefs::SetString(const std::string& key, const std::string& v) {
     S().values[Key(key)] = ValidUtf8(v);
-    S().dirty = true;
+    Changed();
 }
 bool Prefs::HasKey(const std::string& key) { return S().values.count(Key(key)) > 0; }
 void Prefs::DeleteKey(const std::string& key) {
-    if (S().values.erase(Key(key))) S().dirty = true;
+    if (S().values.erase(Key(key))) Changed();
 }
 void Prefs::DeleteAll() {
     S().values.clear();
-    S().dirty = true;
+    Changed();
 }
 const std::map<std::string, Prefs::Value>& Prefs::All() { return S().values; }
 bool Prefs::dirty() { return S().dirty; }
 void Prefs::Clear() {
-    S() = State{};  // the write clock too: the next run's first change is written at its frame end
+    S() = State{};  // the clocks too: a fresh run starts with nothing pending
 }
 
 }  // namespace eng

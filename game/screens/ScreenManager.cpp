@@ -6,6 +6,7 @@
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "framework/ads/IAdsManager.h"
@@ -457,6 +458,7 @@ void ScreenManager::GameOver(bool new_flag) {
     Entity::EnsureLoaded();
     Entity::PlayCounter = eng::AddSaturated(Entity::PlayCounter, 1);
     Entity::StoreInt("PlayCounter", Entity::PlayCounter);
+    eng::Prefs::FlushAtFrameEnd();  // a finished game's best and count are not left waiting
     if (auto* g = Global::instance()) {
         int n = Entity::PlayCounter;
         if (n >= 100 && n <= 104) g->RecordAchievement_achievement_thank_you();
