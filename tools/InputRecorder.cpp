@@ -55,11 +55,13 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;
     h["screen"] = {eng::Screen::width(), eng::Screen::height()};
+    // Appended in the store's (sorted, unique) order: a keyed insert would search every key.
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    auto& entries = prefs.get_ref<nlohmann::ordered_json::object_t&>();
     for (auto& [k, v] : eng::Prefs::All()) {
-        if (auto* i = std::get_if<int>(&v)) prefs[k] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) prefs[k] = {{"float", *f}};
-        else prefs[k] = {{"string", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int>(&v)) entries.push_back({k, {{"int", *i}}});
+        else if (auto* f = std::get_if<float>(&v)) entries.push_back({k, {{"float", *f}}});
+        else entries.push_back({k, {{"string", std::get<std::string>(v)}}});
     }
     h["prefs"] = prefs;
     WriteLine(h);
