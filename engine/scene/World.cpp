@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
@@ -162,11 +164,32 @@ void World::FlushDestroyed() {
             Walk::Finish(o);
         }
         // Detach every doomed object first, so a child queued together with its parent is
-        // deleted once, by its own entry.
-        std::vector<std::unique_ptr<GameObject>> doomed;
-        doomed.reserve(objs.size());
-        for (auto* o : objs) doomed.push_back(w.Detach(o));
-        for (auto& o : doomed) o.reset();
+        // deleted once, by its own entry. One pass per list they sit in: taking them out one by
+        // one searched the whole list for each (a thousand bars of one parent, a million steps).
+        std::unordered_set<GameObject*> dying(objs.begin(), objs.end());
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+        std::unordered_set<const void*> seen;
+        for (auto* o : objs) {
+            auto* list = o->parent_ ? &o->parent_->children_ : &w.roots;
+            if (seen.insert(list).second) lists.push_back(list);
+        }
+        std::unordered_map<GameObject*, std::unique_ptr<GameObject>> taken;
+        for (auto* list : lists) {
+            auto keep = list->begin();
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (dying.count(it->get())) {
+                    (*it)->parent_ = nullptr;
+                    GameObject* raw = it->get();
+                    taken.emplace(raw, std::move(*it));
+                } else {
+                    if (keep != it) *keep = std::move(*it);
+                    ++keep;
+                }
+            }
+            list->erase(keep, list->end());
+        }
+        for (auto* o : objs)  // deleted in the order they were destroyed
+            if (auto it = taken.find(o); it != taken.end()) it->second.reset();
     }
     if (w.compactNeeded) {
         auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {

@@ -204,15 +204,18 @@ bool Prefs::Flush() {
     if (!s.dirty || DataFolder::Root().empty()) return true;
     std::string text = Serialize(s.values);
     bool ok = false;
+    double retry = kRetryInterval;
     if (text.size() > DataFolder::kStoredFileLimit) {
-        // It could not be read back at the next start.
+        // It could not be read back at the next start. Only deleting keys helps, so it is not
+        // built again every second: once a minute, and at quit.
         if (!s.tooLargeReported) Log::Error("prefs.json not written: " + std::to_string(text.size()) + " bytes is over the limit");
         s.tooLargeReported = true;
+        retry = kTooLargeRetryInterval;
     } else {
         ok = !text.empty() && DataFolder::Write(kFileName, text);
     }
     if (!ok) {  // still dirty: retried later
-        s.retryAt = s.now + kRetryInterval;
+        s.retryAt = s.now + retry;
         return false;
     }
     s.dirty = false;

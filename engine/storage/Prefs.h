@@ -25,7 +25,7 @@ public:
     static void FlushAtFrameEnd();  // the next end of frame writes, if anything changed
     // End of frame: writes if anything changed and the changes are due (above).
     static bool FlushDue(double unscaledNow);
-    static constexpr double kQuietTime = 2.0, kMaxDelay = 10.0, kRetryInterval = 1.0;
+    static constexpr double kQuietTime = 2.0, kMaxDelay = 10.0, kRetryInterval = 1.0, kTooLargeRetryInterval = 60.0;
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);
