@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/Escape.h"
+
 namespace eng {
 namespace {
 struct LogState {
@@ -72,7 +74,7 @@ void OpenFile(LogState& s, bool truncate) {
     }
     if (fd < 0) {
         if (s.toStderr)
-            std::fprintf(stderr, "W|Not writing the log file: %s is %s\n", s.path.c_str(),
+            std::fprintf(stderr, "W|Not writing the log file: %s is %s\n", EscapeForLine(s.path).c_str(),
                          special ? "not a regular file" : std::strerror(errno));
         return;
     }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Escape.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -231,13 +232,13 @@ struct Place {
     bool missing = false;  // a folder on the way does not exist (and was not to be made)
     explicit operator bool() const { return bool(dir); }
 };
-Place Locate(const std::string& name, bool create) {
+Place Locate(const std::string& name, bool create, const std::string& root = RootRef()) {
     Place p;
-    if (!DataFolder::IsSafeName(name) || RootRef().empty()) {
+    if (!DataFolder::IsSafeName(name) || root.empty()) {
         p.problem = "is not a name inside the data folder";
         return p;
     }
-    Fd dir(::open(RootRef().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir) {
         p.problem = std::string("cannot open the data folder: ") + std::strerror(errno);
         return p;
@@ -338,6 +339,21 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     return WriteAtomicAt(dir.fd, leaf, data, error);
 }
 
+int OpenOutputFile(const std::string& path, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return -1;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(std::string("it is ") + KindOf(st.st_mode) + ", not a file");
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!fd) return fail(std::strerror(errno));
+    if (::fstat(fd.fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(std::string("it is ") + KindOf(st.st_mode) + ", not a file");
+    ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+    return std::exchange(fd.fd, -1);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     FileRead r = ReadRegularFile(path, size_t(-1));
     if (r.status != FileRead::Status::Ok) return std::nullopt;
@@ -348,11 +364,11 @@ bool DataFolder::SetRoot(const std::string& dir, std::string* error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        if (error) *error = "cannot create data folder " + dir + ": " + (ec ? ec.message() : std::string("it is not a folder"));
+        if (error) *error = "cannot create data folder " + QuoteForLine(dir) + ": " + (ec ? ec.message() : std::string("it is not a folder"));
         return false;
     }
     if (::access(dir.c_str(), W_OK) != 0) {
-        if (error) *error = "data folder is not writable: " + dir;
+        if (error) *error = "data folder is not writable: " + QuoteForLine(dir);
         return false;
     }
     std::string root = fs::absolute(dir).lexically_normal().string();
@@ -409,8 +425,10 @@ bool DataFolder::Write(const std::string& name, const std::string& data) {
     return false;
 }
 
-bool DataFolder::Append(const std::string& name, const std::string& line) {
-    Place p = Locate(name, true);
+bool DataFolder::Append(const std::string& name, const std::string& line) { return AppendIn(RootRef(), name, line); }
+
+bool DataFolder::AppendIn(const std::string& root, const std::string& name, const std::string& line) {
+    Place p = Locate(name, true, root);
     auto fail = [&](const std::string& err) {
         ReportFailure(name, true, err);
         return false;
@@ -719,16 +737,16 @@ bool DataFolder::Lock(std::string* error) {
             bool gone = S_ISDIR(ls.st_mode) ? ::rmdir(p.c_str()) == 0 : ::unlink(p.c_str()) == 0;
             if (!gone) {
                 if (error)
-                    *error = "the lock file " + p + " is " + kind + ", not a file, and cannot be replaced (" +
+                    *error = "the lock file " + EscapeForLine(p) + " is " + kind + ", not a file, and cannot be replaced (" +
                              std::strerror(errno) + "): remove it and start again";
                 return false;
             }
-            Log::Warning("The lock file " + p + " was " + kind + "; replaced it with a lock file");
+            Log::Warning("The lock file " + EscapeForLine(p) + " was " + kind + "; replaced it with a lock file");
             fd = open();
             err = errno;
         }
         if (fd < 0) {
-            if (error) *error = "cannot open the lock file " + p + ": " + std::strerror(err);
+            if (error) *error = "cannot open the lock file " + EscapeForLine(p) + ": " + std::strerror(err);
             return false;
         }
     }
@@ -736,11 +754,11 @@ bool DataFolder::Lock(std::string* error) {
         int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) {
-            if (error) *error = "another marrowfen is already using the data folder " + RootRef();
+            if (error) *error = "another marrowfen is already using the data folder " + EscapeForLine(RootRef());
             return false;
         }
         // A file system without locks (some network mounts) must not keep the player out.
-        Log::Warning("cannot lock the data folder " + RootRef() + " (" + std::strerror(err) + "); running without the lock");
+        Log::Warning("cannot lock the data folder " + EscapeForLine(RootRef()) + " (" + std::strerror(err) + "); running without the lock");
         return true;
     }
     if (held.fd >= 0) ::close(held.fd);

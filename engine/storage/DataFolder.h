@@ -18,6 +18,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 // keeps a crash from tearing a file, only power loss could lose the last write.
 void SetSyncedWrites(bool synced);
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// A file to write from the start, piece by piece (a recording): a descriptor, or -1 with the
+// reason. Only a regular file (or a new one) is opened: a FIFO in its place would block, a
+// device would swallow what is written ("it is a FIFO, not a file").
+int OpenOutputFile(const std::string& path, std::string* error = nullptr);
 
 // A whole regular file read without ever blocking: a folder, a FIFO or a device is refused by
 // its type before it is opened, and again on what was opened (the name may have been swapped).
@@ -67,6 +71,9 @@ public:
     // a new one begins. Failures are logged like failing writes but are not unsaved data.
     static constexpr size_t kRecordLimit = size_t(1) << 20;
     static bool Append(const std::string& name, const std::string& line);
+    // The same into the data folder `root` (Root() when it was taken): for a worker thread that
+    // must not read the root while the main thread may set another.
+    static bool AppendIn(const std::string& root, const std::string& name, const std::string& line);
     static bool Delete(const std::string& name);
     static bool Exists(const std::string& name);
 

@@ -208,6 +208,8 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--set", "gridWidth=3"}, "'gridWidth' = '3': unknown setting"},
         {{"bot", "--set", "rows_stone_chance=2"}, "not a number from 0 to 1"},
         {{"--set", "rows_bomb_chance=" + garbage}, "not a number from 0 to 1"},
+        {{"--set", "rows_bomb_chance=0x1p-2"}, "not a number from 0 to 1"},  // a hex float, 0.25 to strtod
+        {{"--set", "rows_bomb_chance= 0.5"}, "not a number from 0 to 1"},
         {{"--window-size", "450"}, "'450' is not WIDTHxHEIGHT"},
         {{"--window-size", "359x800"}, "from 360 to 3840"},
         {{"--window-size", "450x599"}, "from 600 to 3840"},

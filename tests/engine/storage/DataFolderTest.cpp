@@ -197,6 +197,24 @@ TEST(DataFolder, NoSlotForACopyMeansNothingIsMoved) {
     EXPECT_EQ(DataFolder::Read("save.json").value_or(""), "precious");
 }
 
+// A folder name from the command line may hold anything: the error line escapes control bytes
+// (a terminal would obey ESC and BEL) and quotes at most 80 bytes of it.
+TEST(DataFolder, FolderErrorsEscapeAndBoundTheName) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    ASSERT_TRUE(WriteFileAtomic(folder.base() + "/file", "x"));
+    const std::string name = folder.base() + "/file/\x1b]0;title\x07" + std::string(3000, 'y');
+    std::string error;
+    EXPECT_FALSE(DataFolder::SetRoot(name, &error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x07'), std::string::npos) << error;
+    if (folder.base().size() < 60) {
+        EXPECT_NE(error.find("\\x1b]0;title\\x07"), std::string::npos) << error;
+    }
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_NE(error.find("(" + std::to_string(name.size()) + " bytes)"), std::string::npos) << error;
+}
+
 TEST(DataFolder, ASecondProcessOnTheFolderIsRefused) {
     TempDataFolder folder;
     ASSERT_TRUE(folder.ok());
