@@ -36,6 +36,17 @@ mkdir -p "$d/sdk" && : >"$W/outside.jsonl" && ln -s "$W/outside.jsonl" "$d/sdk/a
 timeout 60 "$M" --quiet --headless --frames 120 --data-dir "$d" >/dev/null 2>&1
 [ -s "$W/outside.jsonl" ] && fail "the game appended through a linked sdk/ads.jsonl"
 
+# Linked prefs.json and save.json: read as nothing, never replaced, their targets untouched; the
+# run says its data is unsaved.
+d="$W/linked-stored"
+mkdir -p "$d" && printf '{"BestScore": 77}' >"$W/prefs-target" && printf '{}' >"$W/save-target"
+ln -s "$W/prefs-target" "$d/prefs.json" && ln -s "$W/save-target" "$d/save.json"
+timeout 60 "$M" --quiet --headless --frames 120 --data-dir "$d" >/dev/null 2>&1
+[ $? -eq 1 ] || fail "a run with linked prefs.json and save.json did not say its data is unsaved"
+[ -L "$d/prefs.json" ] && [ -L "$d/save.json" ] || fail "a linked prefs.json or save.json was replaced"
+[ "$(cat "$W/prefs-target")" = '{"BestScore": 77}' ] && [ "$(cat "$W/save-target")" = '{}' ] ||
+    fail "the game wrote through a linked prefs.json or save.json"
+
 # Pictures and recordings that cannot be written: exit 2, never a wait, never an empty file.
 mkfifo "$W/picture-fifo"
 printf 'print hash\n' >"$W/s.txt"
