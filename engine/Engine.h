@@ -27,6 +27,15 @@ public:
     // trackers write what they hold) and flushes the prefs. Call it at quit, when the app goes to
     // the background or the page is hidden; stored changes are otherwise gathered over frames.
     static void Persist();
+
+    // The app went to the background (true) or came back (false): a window minimised, hidden
+    // or left for another one, a browser page hidden, a script's `pause` / `resume`. Raised
+    // only when the state changes; frames may go on running while in the background.
+    static Event<bool>& applicationPause();
+    // For the back ends. Going to the background also persists, after the handlers ran, since
+    // an app in the background may be ended without another word.
+    static void SetApplicationPaused(bool paused);
+    static bool applicationPaused();
 };
 
 }  // namespace eng

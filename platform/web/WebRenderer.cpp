@@ -68,6 +68,42 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
     ctx.restore();
 });
 
+// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
+// left): the blend is painted once into a small picture per set of corners (kept), which is then
+// stretched with smoothing; a 2x2 picture stretched alone shows bands.
+EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
+    var c = [];
+    for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
+    var key = c.join(",");
+    var cache = (Module.gradients = Module.gradients || {});
+    var g = cache[key];
+    if (!g) {
+        var n = 64;
+        g = cache[key] = document.createElement("canvas");
+        g.width = g.height = n;
+        var img = new ImageData(n, n);
+        for (var py = 0; py < n; ++py) {
+            var v = (py + 0.5) / n;
+            for (var px = 0; px < n; ++px) {
+                var u = (px + 0.5) / n, o = (py * n + px) * 4;
+                for (var j = 0; j < 4; ++j) {
+                    var top = c[j] + (c[4 + j] - c[j]) * u, bottom = c[12 + j] + (c[8 + j] - c[12 + j]) * u;
+                    img.data[o + j] = top + (bottom - top) * v;
+                }
+            }
+        }
+        g.getContext("2d").putImageData(img, 0, 0);
+    }
+    var ctx = Module.ctx;
+    ctx.save();
+    ctx.globalAlpha = 1;
+    ctx.imageSmoothingEnabled = true;
+    ctx.translate(x + w / 2, y + h / 2);
+    if (rot) ctx.rotate(-rot * Math.PI / 180);
+    ctx.drawImage(g, -w / 2, -h / 2, w, h);
+    ctx.restore();
+});
+
 EM_JS(void, web_text, (const char* text, float x, float y, float w, float h, float rot, int size, int align, int bold, float r, float g, float b, float a), {
     var ctx = Module.ctx;
     var lines = UTF8ToString(text).split("\n");
@@ -123,6 +159,15 @@ void WebRenderer::Draw(const eng::DrawItem& it) {
         if (it.text.empty()) return;
         web_text(it.text.c_str(), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, int(it.fontSize + 0.5f),
                  int(it.align), it.bold ? 1 : 0, c.r, c.g, c.b, c.a);
+        return;
+    }
+    if (it.kind == eng::DrawItem::Kind::Gradient) {
+        float k[16];
+        for (size_t i = 0; i < 4; ++i) {
+            const eng::Color& v = it.corners[i];
+            k[i * 4] = v.r, k[i * 4 + 1] = v.g, k[i * 4 + 2] = v.b, k[i * 4 + 3] = v.a;
+        }
+        web_gradient(it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, k);
         return;
     }
     int uid = 0;
