@@ -180,6 +180,21 @@ bool WriteAtomicAt(int dir, const std::string& leaf, const std::string& data, st
     return true;
 }
 
+// False, with `out` saying why, for what is no regular file or larger than `limit`.
+bool Readable(const struct stat& st, size_t limit, FileRead& out) {
+    if (!S_ISREG(st.st_mode)) {
+        out.status = FileRead::Status::NotAFile;
+        out.kind = KindOf(st.st_mode);
+        return false;
+    }
+    if (uint64_t(st.st_size) > limit) {
+        out.status = FileRead::Status::TooLarge;
+        out.size = uint64_t(st.st_size);
+        return false;
+    }
+    return true;
+}
+
 // A whole regular file read from an open descriptor, never more than `limit` bytes.
 FileRead ReadOpen(int fd, size_t limit) {
     FileRead out;
@@ -189,16 +204,7 @@ FileRead ReadOpen(int fd, size_t limit) {
         out.error = errno;
         return out;
     }
-    if (!S_ISREG(st.st_mode)) {  // swapped after it was looked at
-        out.status = FileRead::Status::NotAFile;
-        out.kind = KindOf(st.st_mode);
-        return out;
-    }
-    if (uint64_t(st.st_size) > limit) {
-        out.status = FileRead::Status::TooLarge;
-        out.size = uint64_t(st.st_size);
-        return out;
-    }
+    if (!Readable(st, limit, out)) return out;  // swapped after it was looked at, or grown
     out.text.reserve(size_t(st.st_size));
     char buf[65536];
     for (;;) {
@@ -534,16 +540,7 @@ FileRead ReadRegularFile(const std::string& path, size_t limit) {
         return out;
     }
     // Opening a FIFO would wait for a writer and a device may do anything: look first.
-    if (!S_ISREG(st.st_mode)) {
-        out.status = FileRead::Status::NotAFile;
-        out.kind = KindOf(st.st_mode);
-        return out;
-    }
-    if (uint64_t(st.st_size) > limit) {
-        out.status = FileRead::Status::TooLarge;
-        out.size = uint64_t(st.st_size);
-        return out;
-    }
+    if (!Readable(st, limit, out)) return out;
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         out.status = FileRead::Status::Failed;

@@ -339,6 +339,12 @@ TEST_F(PrefsTest, ChangesAreGatheredUntilTheStoreIsQuiet) {
     run(1);
     EXPECT_EQ(writes, before + 1) << "a game's end is written at the end of its frame";
     EXPECT_NE(Read(Prefs::kFileName).find("\"BestScore\""), std::string::npos);
+
+    // Going to the background writes at once: the app may be ended there without a word.
+    Prefs::SetInt("CurrentXP", 12);
+    Engine::SetApplicationPaused(true);
+    EXPECT_NE(Read(Prefs::kFileName).find("\"CurrentXP\": 12"), std::string::npos) << "no frame passed";
+    Engine::SetApplicationPaused(false);
 }
 
 TEST_F(PrefsTest, AtomicWritesLeaveNoTemporaryFiles) {
