@@ -289,7 +289,9 @@ void ReportFailure(const std::string& name, bool record, const std::string& err)
         std::lock_guard lock(gFilesMutex);
         FileState& f = Files()[name];
         bool& failing = record ? f.appendFailing : f.writeFailing;
-        double now = Time::unscaledTime();
+        // Records are appended from worker threads too, which must not read the game's clock.
+        double now = record ? std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()
+                            : Time::unscaledTime();
         ++f.failuresInAll;
         if (!failing) {
             failing = true;
