@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/WorldState.h"
 
 namespace eng {
