@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
@@ -38,7 +39,7 @@ void BM_PrefsParse(benchmark::State& state) {
 BENCHMARK(BM_PrefsParse)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
 
 void BM_ReplayHeaderOfManyPrefs(benchmark::State& state) {
-    std::string text = std::string("{\"marrowfen\":\"") + MARROWFEN_VERSION + "\",\"seed\":1,\"step\":0.016666668,\"prefs\":{";
+    std::string text = "{\"marrowfen\":\"" + eng::BuildVersion() + "\",\"seed\":1,\"step\":0.016666668,\"prefs\":{";
     for (int64_t i = 0; i < state.range(0); ++i) text += (i ? "," : "") + std::string("\"key") + std::to_string(i) + "\":{\"int\":1}";
     text += "}}\n{\"frame\":1,\"type\":\"end\"}\n";
     for (auto _ : state) {
