@@ -103,7 +103,6 @@ void BuildHud(const PlayParts& parts) {
     auto* coins = root->AddComponent<CoinsController>();
     coins->popups = parts.pop;
     coins->progress = gc->progress;
-    coins->Follow(gc);
     auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {230, 80}, {0, 0});
     ui::Image(ui::Node("CoinIcon", coinBox, {-60, 0}, {64, 64}),
               eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));

@@ -172,7 +172,7 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     ui::Text(ui::Node("Title", inbox, {0, 290}, {800, 110}), title, 68, kBrown);
     eng::Ref<UIPop> popRef(pop);
     eng::Ref<ScreenManager> smRef(sm);
-    auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };
+    auto close = [smRef, number] { if (smRef) smRef->ClosePopupButton(number); };
     auto call = [smRef](void (ScreenManager::*op)()) {
         return [smRef, op] { if (auto* s = smRef.get()) (s->*op)(); };
     };
@@ -263,8 +263,9 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         }
         case Popup::Quit:
-            Body(inbox, "Leave Marrowfen now?", 90, 160);
-            Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);
+            // A game waiting under the cover ends with the app; the best it reached is kept.
+            Body(inbox, "Leave Marrowfen now?\nA game in progress ends;\nits best score is kept.", 90, 200);
+            Small("BtnQuit", inbox, left, "QUIT", "AppQuit", call(&ScreenManager::BtnQuit), kRed);
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
             break;
         case Popup::Hello:
@@ -274,6 +275,11 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                  "Esc: back \xC2\xB7 T: this help",
                  60, 380, 36);
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
+            break;
+        case Popup::TutorialQuestion:
+            Body(inbox, "The game in progress ends\nand the tutorial starts.\nIts best score is kept.", 90, 200);
+            Small("BtnTutorialYes", inbox, left, "YES", "OnTutorialYes", call(&ScreenManager::OnTutorialYes), kBlue);
+            Small("BtnClose", inbox, right, "NO", "ClosePopup", close, kGrey);
             break;
         case Popup::LevelUp: {
             // The new level, two bonuses (a small one, and a bigger one behind an ad) and a
@@ -324,8 +330,9 @@ void BuildPopups(const PlayParts& parts) {
     auto* sm = parts.sm;
     auto* pop = parts.pop;
     auto* popCanvas = ui::Canvas("Popups", 10);
-    const char* titles[9] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU", "SETTINGS", "QUIT?", "HELP", "LEVEL UP!"};
-    for (int i = 0; i < 9; ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
+    const char* titles[kPopups] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU",
+                                   "SETTINGS",       "QUIT?",        "HELP",      "LEVEL UP!",   "TUTORIAL?"};
+    for (int i = 0; i < kPopups; ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
 }
 
 }  // namespace scenes::play

@@ -16,6 +16,8 @@
 #include "game/services/Global.h"
 #include "scenes/FrameworkPopups.h"
 #include "game/screens/CameraActive.h"
+#include "game/screens/CoinsController.h"
+#include "game/screens/GameFlow.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
@@ -121,6 +123,8 @@ void BuildPlay() {
     // start.
     auto* root = GameObject::Create("GameManager");
     auto* progress = root->AddComponent<PlayerProgress>();
+    // The flow reads the player's keys before anyone else this frame.
+    auto* flow = root->AddComponent<GameFlow>();
     auto* level = root->AddComponent<Leveling>();
     BarArt& art = Bars();
     level->block1_image = art.wood[0];
@@ -156,6 +160,9 @@ void BuildPlay() {
     sm->Follow(gc);
     sm->UsePopups(pop);
     pop->Follow(gc);
+    flow->board = gc;
+    flow->screens = sm;
+    flow->popups = pop;
 
     PlayParts parts{root, gc, sm, pop};
     BuildHud(parts);
@@ -163,6 +170,7 @@ void BuildPlay() {
     BuildCover(parts);
     BuildSocialButtons(parts);
     BuildPopups(parts);
+    flow->coins = root->GetComponent<CoinsController>();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "game/screens/UIPop.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
@@ -29,41 +30,31 @@ eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int
 }  // namespace
 
 void UIPop::Follow(GameController* board) {
-    board_ = board;
-    levelUps_.Reset();
     tutorialStarts_.Reset();
     if (!board) return;
     eng::Ref<UIPop> self(this);
-    levelUps_ = board->events.levelledUp.Subscribe([self](int) {
-        if (self) self->OpenPopup(Popup::LevelUp);
-    });
     tutorialStarts_ = board->events.tutorialStarting.Subscribe([self] {
         if (self) self->CloseAllPopups();
     });
-    TellBoard();
-}
-
-void UIPop::Update() {
-    if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
-    if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
-}
-
-// The cover, a transition and the popups that ask the player something own the screen: the
-// board takes no picks under them (a game left for the title waits under the closed cover).
-void UIPop::TellBoard() {
-    auto* b = board_.get();
-    if (!b) return;
-    bool covered = false;
-    for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
-    if (inGame && !inGame()) covered = true;
-    b->SetInputBlocked(covered);
-    // The level-up leaves the board to the pointer, but its buttons have the keyboard.
-    b->SetKeysBlocked(IsOpen(Popup::LevelUp));
 }
 
 bool UIPop::IsOpen(int num) const {
     auto* p = PopupAt(PopupObjs, num);
     return p && p->activeSelf();
+}
+
+bool UIPop::Showing(int num) const {
+    return IsOpen(num) && std::find(closing_.begin(), closing_.end(), num) == closing_.end();
+}
+
+bool UIPop::AsksSomething(int num) {
+    return num != int(Popup::Info) && num != int(Popup::Settings) && num != int(Popup::Hello);
+}
+
+int UIPop::TopAsking() const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (AsksSomething(*it) && Showing(*it)) return *it;
+    return -1;
 }
 
 std::vector<int> UIPop::OpenNumbers() const {
@@ -84,6 +75,12 @@ void UIPop::OpenPopup(int num) {
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+    // Opened again while it closes: the closing must not finish and put it away.
+    if (inbox) eng::Tween::KillTarget(inbox->id());
+    if (bgImage) eng::Tween::KillTarget(bgImage->id());
+    std::erase(closing_, num);
+    std::erase(order_, num);
+    order_.push_back(num);
     if (bgImage) bgImage->color.a = 0;
     if (inbox) inbox->transform().setLocalScale({0, 0, 1});
     // The popup opened last is drawn (and hit) above the others: last among its siblings.
@@ -92,7 +89,7 @@ void UIPop::OpenPopup(int num) {
         p->SetParent(parent);
     }
     p->SetActive(true);
-    TellBoard();
+    opened(num);
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
     if (inbox)
@@ -111,10 +108,13 @@ void UIPop::ClosePopup(int num) {
     if (num == int(Popup::Continue)) KillContinueCounter();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
+    const bool wasShowing = Showing(num);
     if (!p->activeSelf() || !inbox) {
         CompleteClosePopup(num);
+        if (wasShowing) closed(num);
         return;
     }
+    if (wasShowing) closing_.push_back(num);
     // Answered while still opening: the opening must not finish, or its completion would start
     // the continue countdown on a popup that is already closed.
     eng::Tween::KillTarget(inbox->id());
@@ -126,6 +126,7 @@ void UIPop::ClosePopup(int num) {
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);
                                          }});
+    if (wasShowing) closed(num);
 }
 
 void UIPop::CloseAllPopups() {
@@ -139,7 +140,8 @@ void UIPop::CompleteOpenPopup(int num) {
 
 void UIPop::CompleteClosePopup(int num) {
     if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
-    TellBoard();
+    std::erase(closing_, num);
+    std::erase(order_, num);
 }
 
 // One countdown at a time: a second one would decline the offer a second time.
