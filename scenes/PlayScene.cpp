@@ -18,6 +18,7 @@
 #include "game/screens/CameraActive.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/GameFlow.h"
+#include "game/screens/RatePrompts.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
@@ -145,6 +146,10 @@ void BuildPlay() {
     pop->progress = progress;
     auto* sm = root->AddComponent<ScreenManager>();
     sm->progress = progress;
+    auto* rating = root->AddComponent<RatePrompts>();
+    rating->progress = progress;
+    rating->popups = pop;
+    sm->rating = rating;
     framework_popups::AddTitlePlacement(root, sm);
     auto* gc = root->AddComponent<GameController>();
     gc->progress = progress;

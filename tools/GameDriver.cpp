@@ -77,6 +77,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     SoundManager::Played().clear();
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
+    scenes::viewerOverlays = o.overlays;
     // Reset forgot every scene and template, and a test may have put its own in their place.
     scenes::RegisterAll();
     ok_ = true;

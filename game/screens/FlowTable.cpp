@@ -118,6 +118,26 @@ const char* Name(Moment m) { return m < Moment::Count ? kMomentNames[size_t(m)].
 const char* CodeName(Moment m) { return m < Moment::Count ? kMomentNames[size_t(m)].code : "?"; }
 const char* Name(Action a) { return a < Action::Count ? kActionNames[size_t(a)] : "?"; }
 
+std::string Problems() {
+    std::string out;
+    int rows[kActions] = {};
+    for (const Row& r : kRows) {
+        ++rows[size_t(r.action)];
+        int cells = 0;
+        for (const char* c = r.cells; *c; ++c) cells += std::strchr("y.cb", *c) ? 1 : 0;
+        if (cells != kMoments)
+            out += std::string(Name(r.action)) + ": " + std::to_string(cells) + " answers, not " + std::to_string(kMoments) + "\n";
+    }
+    for (int a = 0; a < kActions; ++a)
+        if (rows[a] != 1) out += std::string(Name(Action(a))) + ": " + std::to_string(rows[a]) + " rows\n";
+    for (int m = 0; m < kMoments; ++m) {
+        bool refused = Rule(Moment(m), Action::BackKey) == Answer::No;
+        if (refused != (std::strcmp(kBackKey[m], "-") == 0))
+            out += std::string("the back key at ") + Name(Moment(m)) + " does \"" + kBackKey[m] + "\"\n";
+    }
+    return out;
+}
+
 std::string Markdown() {
     std::string out = "| |";
     for (int m = 0; m < kMoments; ++m) out += std::string(" ") + Name(Moment(m)) + " |";

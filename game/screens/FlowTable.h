@@ -78,4 +78,7 @@ const char* Name(Action a);   // "drag a bar", "M / magnet button"
 const char* CodeName(Moment m);  // as in code and log lines: "Playing"
 // The grid of moments (columns) and actions (rows), as the README carries it.
 std::string Markdown();
+// Empty when every action has one row with an answer for every moment, and the back key's
+// words agree with its answers; otherwise what is wrong.
+std::string Problems();
 }  // namespace FlowTable

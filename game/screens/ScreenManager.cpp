@@ -14,6 +14,7 @@
 #include "framework/ads/IAdsManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "game/board/GameController.h"
+#include "game/screens/RatePrompts.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
@@ -575,7 +576,9 @@ bool ScreenManager::OnReview() {
     const Progress& p = Stored();
     int n = p.playCount;
     bool due = n == 5 || n == 10 || n == 20 || n == 30;
-    if (p.rateUs < 1 && p.tutorial != 0 && due) {
+    // Either rate-us prompt answered (or put off) keeps this one quiet too.
+    bool mayAsk = p.rateUs < 1 && (!rating || rating->MayAsk());
+    if (mayAsk && p.tutorial != 0 && due) {
         if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Rate);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "game/services/SingletonComponent.h"
 
 class GameController;
+class RatePrompts;
 class UIPop;
 
 enum class SCREEN_EVENT_TYPE : uint8_t { PLAY = 0, NONE = 1, MAIN = 2 };
@@ -24,6 +25,7 @@ public:
     eng::Ref<GameController> game_manager;
     eng::Ref<UIPop> Popup_manager;
     eng::Ref<PlayerProgress> progress;
+    eng::Ref<RatePrompts> rating;  // the two rate-us prompts as one
     // Asked before a button, the countdown's end or an ad's answer acts (the game's flow
     // answers); unset, everything is accepted.
     std::function<bool(Action)> allowed;
