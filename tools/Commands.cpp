@@ -216,6 +216,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     auto* m = cli.add_subcommand("monkey", "Random input with invariant checks after every frame");
     m->add_option("--frames", subFrames, "frames to run (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
     m->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
+    m->add_flag("--liveness", c.monkey.liveness,
+                "bursts of random input, each followed by a way back to a playable board within 30 s of game "
+                "time, with the screens' invariants too");
 
     auto* p = cli.add_subcommand("perf", "Headless performance report (one JSON line)");
     p->add_option("--frames", subFrames, "frames of bot play to time (1 to " + std::to_string(kMaxFrames) + ")")

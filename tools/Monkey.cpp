@@ -20,6 +20,7 @@
 #include "game/board/Tetromino.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
+#include "tools/Liveness.h"
 
 namespace tools {
 namespace {
@@ -166,6 +167,9 @@ class Monkey {
 public:
     Monkey(GameDriver& d, uint64_t seed, MonkeyResult& r) : d_(d), rng_(seed * 7919 + 13), r_(r) {}
 
+    // What was planned is dropped (the probe takes over); a pressed finger is let go by it.
+    void Clear() { plan_.clear(); }
+
     void Frame() {
         if (plan_.empty()) Plan();
         Action a = std::move(plan_.front());
@@ -271,7 +275,7 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
         r.violation = "the frame count must be from 1 to " + std::to_string(kMaxFrames);
         return r;
     }
-    GameDriver d({.dataDir = o.dataDir, .seed = o.seed});
+    GameDriver d({.dataDir = o.dataDir, .seed = o.seed, .overlays = o.liveness && o.seed % 2 == 0});
     if (!d.ok()) {
         r.violation = d.error();
         return r;
@@ -285,12 +289,38 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     if (!d.BeginLoad(&r.violation)) return r;
     Monkey monkey(d, o.seed, r);
     InvariantChecker checker;
+    FlowInvariants flowChecks;
+    RecoveryProbe probe;
+    eng::Rng bursts(o.seed * 104729 + 7);
+    // 10 to 60 s of tapping, then the way back to a board that takes a move.
+    auto burst = [&bursts] { return bursts.Range(600, 3601); };
+    int burstLeft = burst();
+    bool probing = false;
     int lastScore = 0;
     for (r.frames = 0; r.frames < o.frames;) {
-        monkey.Frame();
+        if (!o.liveness) {
+            monkey.Frame();
+        } else if (!probing) {
+            monkey.Frame();
+            if (--burstLeft <= 0) {
+                probing = true;
+                probe = RecoveryProbe();
+                monkey.Clear();
+            }
+        } else if (probe.Step(d)) {
+            probing = false;
+            ++r.probes;
+            r.longestProbe = std::max(r.longestProbe, probe.frames());
+            burstLeft = burst();
+        } else if (probe.frames() > RecoveryProbe::kLimitFrames) {
+            r.violation = "no board took a move 30 s after the burst: " + Situation(d);
+            r.board = d.BoardPicture();
+            break;
+        }
         d.Step();
         ++r.frames;
         r.violation = checker.Check(d);
+        if (r.violation.empty() && o.liveness) r.violation = flowChecks.Check(d);
         if (checker.settled()) ++r.settledFrames;
         if (GameController* gc = d.game()) {
             if (gc->model().score < lastScore) ++r.newGames;
@@ -313,6 +343,8 @@ int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
     MonkeyResult r = RunMonkeyFrames(o);
     if (!r.violation.empty()) {
         err << "monkey: seed " << o.seed << " frame " << r.frames << ": " << r.violation << "\n" << r.board;
+        err << "reproduce: marrowfen monkey" << (o.liveness ? " --liveness" : "") << " --frames " << r.frames
+            << " --seed " << o.seed << "\n";
         return 1;
     }
     nlohmann::ordered_json j;
@@ -327,6 +359,10 @@ int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
     j["settled_frames"] = r.settledFrames;
     j["new_games"] = r.newGames;
     j["max_score"] = r.maxScore;
+    if (o.liveness) {
+        j["probes"] = r.probes;
+        j["longest_probe_frames"] = r.longestProbe;
+    }
     j["violations"] = 0;
     out << j.dump() << "\n";
     return 0;

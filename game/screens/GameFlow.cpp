@@ -140,6 +140,7 @@ void GameFlow::TellBoard() {
 // ---- life ------------------------------------------------------------------------------------
 
 void GameFlow::Start() {
+    started_ = true;
     logging_ = eng::Platform::device().developmentBuild;
     eng::Ref<GameFlow> self(this);
     if (GameController* gc = board.get()) {
@@ -253,12 +254,15 @@ void GameFlow::BackKey() {
     UIPop* pop = popups.get();
     ScreenManager* sm = screens.get();
     if (!pop || !sm) return;
-    // The first popup of these that shows closes; with none, the menu or the quit question.
+    // The first popup of these that is open closes; with none, the menu or the quit question.
+    // One still closing takes the press as well, so a quick second press does not open the
+    // menu or the question the first one just closed.
     static constexpr int kInGame[] = {7, 1, 3, 0, 4, 9};
     static constexpr int kTitle[] = {7, 1, 3, 5, 6, 9};
     const bool title = sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
     for (int n : title ? kTitle : kInGame)
-        if (pop->Showing(n)) {
+        if (pop->IsOpen(n)) {
+            if (!pop->Showing(n)) return;
             pop->ClosePopup(n);
             if (auto* s = SoundManager::instance()) s->SystemSound(kBackSound);
             return;
@@ -330,7 +334,7 @@ std::string GameFlow::Disagreement() {
     ScreenManager* sm = screens.get();
     GameController* gc = board.get();
     UIPop* pop = popups.get();
-    if (!sm || !gc || !pop) return "";
+    if (!sm || !gc || !pop || !started_) return "";
     Refresh();
     const char* state = ToString(gc->CURRENT_STATE);
     switch (sm->CURRENT_SCREEN) {

@@ -75,6 +75,7 @@ private:
     int heldLevel_ = 0;  // the stage of a level-up that waits, 0: none
     int heldGame_ = 0;   // the board's game they belong to
     bool logging_ = false;
+    bool started_ = false;  // the scene's first frame has run: the screens hold their states
     int adLookup_ = 0;
     eng::Ref<Corvane::Ads::PlaceholderAd> ad_;
     std::vector<eng::Subscription> subscriptions_;

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/input/Input.h"
+
+class GameController;
+
+namespace tools {
+
+class GameDriver;
+
+// What must hold every frame besides the board's own invariants, for a player who taps at any
+// moment: the screen state, the board state and what is on screen agree (the flow's
+// Disagreement), the buttons that can be clicked belong to one owner (the screen, one popup,
+// one overlay), every game that ends stores a best at least its score and one more finished
+// game, and magnets and coins never go below 0 nor change without the event that pays or
+// spends them.
+class FlowInvariants {
+public:
+    // Empty while everything holds, else the first thing that does not.
+    std::string Check(GameDriver& d);
+
+private:
+    void Attach(GameController* gc);
+    uint64_t board_ = 0;
+    std::vector<eng::Subscription> subscriptions_;
+    int playCount_ = 0;
+    std::vector<int> ended_;  // scores of the games that ended since the last check
+    int magnets_ = 0;         // what the announced gains and uses leave
+    int coins_ = 0;           // what the announced payments and spending leave
+    bool coinsKnown_ = false;
+};
+
+// A board that takes a move now: the flow says playing (or the tutorial's move), the board
+// waits for it and takes the pointer.
+bool Playable(GameDriver& d);
+// Where the game stands, in one line, for a failure's message.
+std::string Situation(GameDriver& d);
+
+// The player who wants to go on: closes what covers the screen (an ad once it may close, the
+// login, the framework's popups, the game's popups), answers what the game asks (NO THANKS,
+// the level-up's CLOSE), leaves for the title (BACK, YES), presses PLAY, and waits for a
+// board that takes a move. It acts through the input queue, one step at a time.
+class RecoveryProbe {
+public:
+    static constexpr int kLimitFrames = 30 * 60;  // 30 s of game time
+
+    // Queues this frame's input; true once a board is playable after PLAY was pressed.
+    bool Step(GameDriver& d);
+    int frames() const { return frames_; }
+
+private:
+    void Press(eng::Key k);
+    bool Click(const std::string& operation);
+    std::deque<std::vector<eng::Input::Event>> pending_;  // one entry a frame
+    int frames_ = 0;
+    int wait_ = 0;
+    bool played_ = false;  // PLAY was pressed on the title
+};
+
+}  // namespace tools
