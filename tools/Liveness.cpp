@@ -23,6 +23,9 @@ namespace {
 
 using T = eng::Input::Event::Type;
 
+// A popup's closing lasts a fraction of a second; one still closing after this never will.
+constexpr int kClosingFrames = 2 * 60;
+
 GameFlow* Flow(GameController* gc) { return gc ? gc->gameObject()->GetComponent<GameFlow>() : nullptr; }
 
 Corvane::Ads::PlaceholderAd* Ad() {
@@ -74,14 +77,22 @@ std::string Situation(GameDriver& d) {
                     FlowTable::CodeName(flow->beneath()) + ", screen " + ToString(sm->CURRENT_SCREEN) + ", board " +
                     ToString(gc->CURRENT_STATE) + ", popups [";
     std::vector<int> open = pop->OpenNumbers();
-    for (size_t i = 0; i < open.size(); ++i) s += (i ? "," : "") + std::to_string(open[i]);
+    for (size_t i = 0; i < open.size(); ++i)
+        s += (i ? "," : "") + std::to_string(open[i]) + (pop->Showing(open[i]) ? "" : " closing");
     s += "]";
+    if (gc->drag().keyHeld()) s += ", a bar taken with the keys";
+    if (gc->TakesBackKey()) s += ", the board takes the back key";
+    if (eng::Input::GetMouseButton(0)) s += ", the pointer down";
+    for (int k = 0; k < int(eng::Key::Count); ++k)
+        if (eng::Input::GetKey(eng::Key(k))) s += ", key " + std::to_string(k) + " down";
     if (auto* pm = FrameworkPopups(); pm && pm->IsPopupShowing()) s += ", framework popup";
     if (auto* ad = Ad(); ad && ad->open()) s += ", an ad";
     if (auto* login = Login(); login && login->asking()) s += ", the login panel";
     if (flow->offerHeld()) s += ", offer held";
     if (sm->away()) s += ", left for the title";
-    return s;
+    std::string buttons;
+    for (eng::Button* b : eng::UISystem::VisibleButtons()) buttons += (buttons.empty() ? "" : ",") + b->operation;
+    return s + ", buttons [" + buttons + "]";
 }
 
 // ---- the invariants --------------------------------------------------------------------------
@@ -120,6 +131,13 @@ std::string FlowInvariants::Check(GameDriver& d) {
         return "the buttons of " + list + " take clicks at once (" + Situation(d) + ")";
     }
 
+    if (UIPop* pop = d.popups())
+        for (int n = 0; n < kPopups && n < 16; ++n) {
+            closingFrames_[n] = pop->IsOpen(n) && !pop->Showing(n) ? closingFrames_[n] + 1 : 0;
+            if (closingFrames_[n] > kClosingFrames)
+                return "popup " + std::to_string(n) + " has been closing for 2 s (" + Situation(d) + ")";
+        }
+
     const int played = eng::Prefs::GetInt("PlayCounter", 0);
     if (played != playCount_ + int(ended_.size()))
         return "PlayCounter went from " + std::to_string(playCount_) + " to " + std::to_string(played) + " with " +
@@ -151,12 +169,12 @@ std::string FlowInvariants::Check(GameDriver& d) {
 
 // ---- the probe -------------------------------------------------------------------------------
 
-void RecoveryProbe::Press(eng::Key k) {
+void QueuedInput::Press(eng::Key k) {
     pending_.push_back({{T::KeyDown, {}, k}});
     pending_.push_back({{T::KeyUp, {}, k}});
 }
 
-bool RecoveryProbe::Click(const std::string& operation) {
+bool QueuedInput::Click(const std::string& operation) {
     for (eng::Button* b : eng::UISystem::VisibleButtons())
         if (b->operation == operation) {
             eng::UISystem::ScreenRect r;
@@ -169,13 +187,16 @@ bool RecoveryProbe::Click(const std::string& operation) {
     return false;
 }
 
+bool QueuedInput::Feed() {
+    if (pending_.empty()) return false;
+    for (const auto& e : pending_.front()) eng::Input::Queue(e);
+    pending_.pop_front();
+    return true;
+}
+
 bool RecoveryProbe::Step(GameDriver& d) {
     ++frames_;
-    if (!pending_.empty()) {
-        for (const auto& e : pending_.front()) eng::Input::Queue(e);
-        pending_.pop_front();
-        return false;
-    }
+    if (hands_.Feed()) return false;
     // A finger or a key the burst left down is let go first.
     if (eng::Input::GetMouseButton(0)) {
         eng::Input::PointerUp(eng::Input::mousePosition());
@@ -197,51 +218,44 @@ bool RecoveryProbe::Step(GameDriver& d) {
     UIPop* pop = d.popups();
     GameFlow* flow = Flow(gc);
     if (!gc || !sm || !pop || !flow) {
-        Press(eng::Key::Escape);  // the showcase leads back to the game
+        hands_.Press(eng::Key::Escape);  // the showcase leads back to the game
         return false;
     }
     if (auto* ad = Ad(); ad && ad->open()) {
-        if (ad->mayClose()) Press(eng::Key::Escape);
+        if (ad->mayClose()) hands_.Press(eng::Key::Escape);
         return false;
     }
     if (auto* login = Login(); login && login->asking()) {
-        Press(eng::Key::Escape);
+        hands_.Press(eng::Key::Escape);
         return false;
     }
     if (auto* pm = FrameworkPopups(); pm && pm->IsPopupShowing()) {
         auto* current = pm->GetCurrentPopup();
-        if (current && current->CloseByBackButton) Press(eng::Key::Escape);
-        else Click("PopupOverlay");
+        if (current && current->CloseByBackButton) hands_.Press(eng::Key::Escape);
+        else hands_.Click("PopupOverlay");
         return false;
     }
+    // What the game asks is answered; when its button is covered (the help opened over it),
+    // the back key closes what covers it first.
     int top = pop->TopAsking();
-    if (top == int(Popup::Continue)) {
-        Click("NoContinuePop");
-        return false;
-    }
-    if (top == int(Popup::LevelUp)) {
-        Click("NextLevelCloseButtonLi");
-        return false;
-    }
-    if (top == int(Popup::BackToTitle) && !played_) {
-        Click("BtnBackYes");
-        return false;
-    }
+    if (top == int(Popup::Continue) && hands_.Click("NoContinuePop")) return false;
+    if (top == int(Popup::LevelUp) && hands_.Click("NextLevelCloseButtonLi")) return false;
+    if (top == int(Popup::BackToTitle) && !played_ && hands_.Click("BtnBackYes")) return false;
     if (!pop->OpenNumbers().empty()) {
         // The back key closes the game's popups, one at a time, each once it has finished
         // opening or closing.
         bool moving = false;
         for (int n : pop->OpenNumbers()) moving = moving || !pop->Showing(n);
-        if (!moving) Press(eng::Key::Escape);
+        if (!moving) hands_.Press(eng::Key::Escape);
         return false;
     }
     if (sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
-        if (Click("OnBtnStart") || Click("OnBtnReStart")) played_ = true;
+        if (hands_.Click("OnBtnStart") || hands_.Click("OnBtnReStart")) played_ = true;
         return false;
     }
     // In a game: back to the title first, as the player who got lost would.
     if (!played_ && sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && flow->AnswerFor(Action::Back) == Answer::Yes)
-        Click("BtnBack");
+        hands_.Click("BtnBack");
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -16,7 +17,7 @@ class GameDriver;
 // What must hold every frame besides the board's own invariants, for a player who taps at any
 // moment: the screen state, the board state and what is on screen agree (the flow's
 // Disagreement), the buttons that can be clicked belong to one owner (the screen, one popup,
-// one overlay), every game that ends stores a best at least its score and one more finished
+// one overlay), a popup that closes is gone within 2 s, every game that ends stores a best at least its score and one more finished
 // game, and magnets and coins never go below 0 nor change without the event that pays or
 // spends them.
 class FlowInvariants {
@@ -33,6 +34,7 @@ private:
     int magnets_ = 0;         // what the announced gains and uses leave
     int coins_ = 0;           // what the announced payments and spending leave
     bool coinsKnown_ = false;
+    int closingFrames_[16] = {};  // how long each of the game's popups has been closing
 };
 
 // A board that takes a move now: the flow says playing (or the tutorial's move), the board
@@ -40,6 +42,23 @@ private:
 bool Playable(GameDriver& d);
 // Where the game stands, in one line, for a failure's message.
 std::string Situation(GameDriver& d);
+
+// Input given a frame at a time through the input queue, as a player's hands give it: a key
+// pressed then let go, a button clicked where it stands now.
+class QueuedInput {
+public:
+    void Press(eng::Key k);
+    // False when no button that can be clicked does `operation`.
+    bool Click(const std::string& operation);
+    // Events for one frame of their own, after those already waiting.
+    void Frame(std::vector<eng::Input::Event> events) { pending_.push_back(std::move(events)); }
+    // Queues this frame's events; false when nothing was waiting.
+    bool Feed();
+    bool empty() const { return pending_.empty(); }
+
+private:
+    std::deque<std::vector<eng::Input::Event>> pending_;  // one entry a frame
+};
 
 // The player who wants to go on: closes what covers the screen (an ad once it may close, the
 // login, the framework's popups, the game's popups), answers what the game asks (NO THANKS,
@@ -54,9 +73,7 @@ public:
     int frames() const { return frames_; }
 
 private:
-    void Press(eng::Key k);
-    bool Click(const std::string& operation);
-    std::deque<std::vector<eng::Input::Event>> pending_;  // one entry a frame
+    QueuedInput hands_;
     int frames_ = 0;
     int wait_ = 0;
     bool played_ = false;  // PLAY was pressed on the title

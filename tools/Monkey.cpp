@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -165,7 +166,8 @@ struct Action {
 
 class Monkey {
 public:
-    Monkey(GameDriver& d, uint64_t seed, MonkeyResult& r) : d_(d), rng_(seed * 7919 + 13), r_(r) {}
+    Monkey(GameDriver& d, uint64_t seed, MonkeyResult& r, bool liveness)
+        : d_(d), rng_(seed * 7919 + 13), r_(r), liveness_(liveness) {}
 
     // What was planned is dropped (the probe takes over); a pressed finger is let go by it.
     void Clear() { plan_.clear(); }
@@ -199,7 +201,16 @@ private:
         } else if (r < 63) Key(eng::Key::Escape);
         else if (r < 65) Key(eng::Key(rng_.Range(0, int(eng::Key::Count))));
         else if (r < 72) Raw();
+        else if (liveness_ && r < 82) GameKey();
         else Wait(rng_.Range(1, 90));
+    }
+
+    // The keys the screens and the board answer, often, at any moment (the liveness mode).
+    void GameKey() {
+        static constexpr eng::Key kKeys[] = {eng::Key::Escape, eng::Key::Enter, eng::Key::Space, eng::Key::M,
+                                             eng::Key::H,      eng::Key::T,     eng::Key::Left,  eng::Key::Right,
+                                             eng::Key::Up,     eng::Key::Down};
+        Key(kKeys[rng_.Range(0, int(std::size(kKeys)))]);
     }
 
     void Drag() {
@@ -264,6 +275,7 @@ private:
     GameDriver& d_;
     eng::Rng rng_;
     MonkeyResult& r_;
+    bool liveness_;
     std::deque<Action> plan_;
 };
 
@@ -287,7 +299,7 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     GameDriver::SetAds(moods[o.seed % 3]);
     GameDriver::SetAds(o.seed % 2 ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail);
     if (!d.BeginLoad(&r.violation)) return r;
-    Monkey monkey(d, o.seed, r);
+    Monkey monkey(d, o.seed, r, o.liveness);
     InvariantChecker checker;
     FlowInvariants flowChecks;
     RecoveryProbe probe;
