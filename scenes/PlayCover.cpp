@@ -11,6 +11,7 @@
 #include "game/screens/UIPop.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
+#include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
@@ -110,8 +111,9 @@ void BuildCover(const PlayParts& parts) {
     ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
               eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
     ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
-    ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
-             "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back", 32, kInk);
+    AddKeyHints(ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}), "", 32, kInk),
+                "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back",
+                "D-pad: choose and slide \xC2\xB7 A: take and drop\nX: magnet \xC2\xB7 Y: hint \xC2\xB7 B: back \xC2\xB7 Start: menu");
     sm->CoverDown = down;
 
     auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});

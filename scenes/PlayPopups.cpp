@@ -20,6 +20,7 @@
 #include "game/screens/UIPop.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
+#include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
@@ -41,8 +42,8 @@ constexpr const char* kPrivacyUrl = "https://corvane.example/marrowfen/privacy";
 constexpr const char* kSupportEmail = "support@corvane.example";
 
 // A popup's text block, broken into lines that fit its box.
-void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
-    ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
+eng::UIText* Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
+    return ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
 }
 
 // A button whose label is set a size smaller than the default, so that long words keep a margin.
@@ -268,11 +269,13 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
             break;
         case Popup::Hello:
-            Body(inbox,
-                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
-                 "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
-                 "Esc: back \xC2\xB7 T: this help",
-                 60, 380, 36);
+            AddKeyHints(Body(inbox, "", 60, 380, 36),
+                        "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
+                        "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
+                        "Esc: back \xC2\xB7 T: this help",
+                        "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
+                        "Gamepad: d-pad or stick choose and slide,\nA takes and drops, X uses a magnet,\n"
+                        "Y a hint \xC2\xB7 B: back \xC2\xB7 Start: the menu");
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::LevelUp: {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -115,6 +116,10 @@ void BuildPlay() {
     auto* magnet = GameObject::Create("UI_Magnetic");
     Sprite(magnet, eng::Shapes::Circle("magnet", 64, Color::Rgb(0xE04848), Color::Rgb(0x8A1A1A), 4), {1.2f, 1.2f}, 40);
     magnet->SetActive(false);
+
+    // A pad's X and Y are the magnet and the hint, as M and H are on the keyboard.
+    eng::Input::BindPad(eng::PadButton::X, eng::Key::M);
+    eng::Input::BindPad(eng::PadButton::Y, eng::Key::H);
 
     // Components of the game.
     auto* root = GameObject::Create("GameManager");

@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Replay.h"
@@ -25,20 +26,9 @@ void WriteLine(const nlohmann::ordered_json& j) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) failed = true;
 }
 
-void Observe(const eng::Input::Event& e, void*) {
-    nlohmann::ordered_json j;
-    j["frame"] = eng::Time::frameCount();
-    j["type"] = EventTypeName(e.type);
-    switch (e.type) {
-        case eng::Input::Event::Type::KeyDown:
-        case eng::Input::Event::Type::KeyUp: j["key"] = KeyName(e.key); break;
-        default:
-            j["x"] = e.pos.x;
-            j["y"] = e.pos.y;
-            break;
-    }
-    WriteLine(j);
-}
+eng::Subscription observing;
+
+void Observe(const eng::Input::Event& e) { WriteLine(eng::EventToJson(e, eng::Time::frameCount())); }
 
 }  // namespace
 
@@ -63,13 +53,13 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     }
     h["prefs"] = prefs;
     WriteLine(h);
-    eng::Input::SetObserver(&Observe, nullptr);
+    observing = eng::Input::Observe(&Observe);
     return true;
 }
 
 bool InputRecorder::Stop(std::string* error) {
     if (!file) return true;
-    eng::Input::SetObserver(nullptr, nullptr);
+    observing.Reset();
     WriteLine({{"frame", eng::Time::frameCount()}, {"type", "end"}});
     bool ok = !failed && std::fclose(file) == 0;
     file = nullptr;

@@ -24,9 +24,6 @@ struct Replay {
     uint64_t endFrame = 0;
 };
 
-const char* EventTypeName(eng::Input::Event::Type t);
-const char* KeyName(eng::Key k);
-
 // Reads a whole recording; false with a one-line reason (unreadable line, truncated file,
 // another version) in `error`.
 bool ParseReplay(const std::string& text, Replay& out, std::string& error);

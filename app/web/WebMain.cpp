@@ -52,6 +52,7 @@ void Tick() {
     float dt = std::clamp(float(now - game->last), 0.0f, kMaxFrameTime);
     game->last = now;
     platform::FitScreenToCanvas();
+    game->input.PollGamepads();
     app::Frame({nullptr, &game->renderer}, dt);
     platform::WebStorage::Pump();
     if (!game->drawn) {

@@ -91,6 +91,7 @@ void ScreenManager::Update() {
     // Escape that puts back a bar taken with the keyboard is not the back key.
     auto* board = game_manager.get();
     if (eng::Input::GetKeyUp(eng::Key::Escape) && !(board && board->TakesBackKey())) BackKey();
+    if (eng::Input::GetKeyDown(eng::Key::Menu)) MenuKey();
     // Press feedback of the play button: the engine's buttons only report clicks.
     auto* box = PlayButtonInBox.get();
     if (box && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && box->activeInHierarchy()) {
@@ -124,7 +125,9 @@ void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
     bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
                      board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
-    if (!popup || boardKeys) {
+    // The title and the result panels have buttons too: a pad player reaches them with the d-pad.
+    bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
+    if ((!popup && !title) || boardKeys) {
         eng::UISystem::ClearFocus();
         return;
     }
@@ -137,11 +140,38 @@ void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     bool moved = dir.x != 0 || dir.y != 0;
     if (!moved && !press) return;
     bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
-    if (!focused) eng::UISystem::MoveFocus({});
+    if (!focused && !popup && press) return;  // Enter on the title with nothing chosen plays (Update)
+    if (!focused && !popup) FocusPlayButton();
+    else if (!focused) eng::UISystem::MoveFocus({});
     else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
     } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
+}
+
+// The first key on the title chooses PLAY, the button the title is for.
+void ScreenManager::FocusPlayButton() {
+    for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+        if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr)
+            if (eng::UISystem::Focus(b)) return;
+    eng::UISystem::MoveFocus({});
+}
+
+// Start on a pad: the menu of the screen, the in-game menu or the title's settings, and again
+// to close it. It does nothing while another popup or a transition holds the screen.
+void ScreenManager::MenuKey() {
+    auto* pop = Popup_manager.get();
+    auto* board = game_manager.get();
+    if (!pop || (board && board->drag().held())) return;
+    Popup menu = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY ? Popup::Menu : Popup::Settings;
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::NONE) return;
+    std::vector<int> open = pop->OpenNumbers();
+    if (open.empty()) {
+        pop->OpenPopup(int(menu));
+    } else if (open.size() == 1 && open[0] == int(menu)) {
+        pop->ClosePopup(int(menu));
+        if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
+    }
 }
 
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may

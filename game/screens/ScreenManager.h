@@ -84,6 +84,8 @@ private:
     void SetButtonsEnabled(bool on);
     void SetIdle(bool on);
     void BackKey();
+    void MenuKey();
+    void FocusPlayButton();
     void LeaveGame(int popup);
     void FadeTutorialCovers();
     void UpdateWatchButton();

@@ -18,6 +18,17 @@ EM_JS(int, web_open_url, (const char* url), {
 
 EM_JS(int, web_online, (), { return navigator.onLine ? 1 : 0; });
 
+// The game's vibration: a phone's own, and a rumble on every pad that can.
+EM_JS(void, web_vibrate, (), {
+    if (navigator.vibrate) navigator.vibrate(300);
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; i++) {
+        var a = pads[i] && pads[i].vibrationActuator;
+        if (a && a.playEffect)
+            a.playEffect("dual-rumble", { duration: 400, strongMagnitude: 1.0, weakMagnitude: 0.5 }).catch(function () {});
+    }
+});
+
 }  // namespace
 
 bool WebUrlOpener::Open(const std::string& url) { return web_open_url(url.c_str()) != 0; }
@@ -26,6 +37,7 @@ WebPlatform::WebPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls_;
     s.networkReachable = [] { return web_online() != 0; };  // no sockets from a page
+    s.vibrate = [] { web_vibrate(); };
     s.device.platform = eng::PlatformName::Web;
     s.device.operatingSystem = "Browser";
     s.device.deviceModel = "browser";

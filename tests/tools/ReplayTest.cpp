@@ -51,6 +51,39 @@ wait 0.5
 print hash
 )";
 
+// A game played with a pad: its buttons and stick are recorded as pad events and replay alike.
+TEST(Replay, AGamepadGameReplaysToTheSameHash) {
+    TempDir dir;
+    std::string rec = dir.path + "/pad.jsonl";
+    const char* played = R"(seed 4
+prefs IsTutorial 100
+pad a
+stick 0 1
+stick 0 0
+stick 0 1
+stick 0 0
+pad a
+stick 1 0
+stick 0 0
+pad a
+pad start
+pad b
+pad down
+pad a
+pad right
+pad a
+print hash
+)";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText(played, {.recordPath = rec}, out, err), 0) << err.str();
+    std::string text = Read(rec);
+    EXPECT_NE(text.find("\"type\":\"paddown\",\"button\":\"Start\""), std::string::npos);
+    EXPECT_NE(text.find("\"type\":\"stick\",\"x\":1.0"), std::string::npos);
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), out.str());
+}
+
 TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {
     TempDir dir;
     std::string rec = dir.path + "/run.jsonl";

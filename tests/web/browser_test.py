@@ -239,6 +239,8 @@ def check_game(wd, site, native, out):
             raise Failure(f"after the same drags the page's board is\n{after}and the native runner's\n{want}")
         print("the board after the drags is the native runner's")
     check_back(wd)
+    check_gamepad(wd)
+    check_fullscreen(wd)
     shot = os.path.join(out, "browser-game.png")
     data = base64.b64decode(wd.s("GET", "/screenshot"))
     with open(shot + ".tmp", "wb") as f:
@@ -270,6 +272,53 @@ def check_back(wd):
         if st["popups"] != want:
             raise Failure(f"the browser's back gave popups {st['popups']}, not {want}")
     print("the browser's back opened the menu and closed it; the page stayed")
+
+
+# A pad as the Gamepad API shows one in the standard layout; the page reads it every frame.
+FAKE_PAD = """var pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+  axes: [0, 0, 0, 0], buttons: []};
+for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
+window.testPad = pad;
+Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () { return [pad]; }});"""
+
+
+def check_gamepad(wd):
+    """A pad the page sees plays: Start opens the menu, B closes it, the stick chooses a bar."""
+    wd.js(FAKE_PAD)
+
+    def button(index, value):
+        wd.js("testPad.buttons[arguments[0]].pressed = arguments[1] > 0; testPad.buttons[arguments[0]].value = arguments[1];"
+              "testPad.timestamp++;", index, value)
+        wd.frames()
+
+    for index, want in ((9, [4]), (1, [])):  # Start, then B
+        button(index, 1)
+        button(index, 0)
+        st, _ = settled(wd, SETTLE_SECONDS)
+        if st["popups"] != want or st["device"] != "gamepad":
+            raise Failure(f"pad button {index} gave popups {st['popups']} (device {st['device']}), not {want}")
+    wd.js("testPad.axes[1] = 1; testPad.timestamp++;")
+    wd.frames()
+    wd.js("testPad.axes[1] = 0; testPad.timestamp++;")
+    st, _ = settled(wd, SETTLE_SECONDS)
+    if st["state"] == "PLAY" and st["selected"] is None:
+        raise Failure("the pad's stick chose no bar")
+    print("a gamepad: Start opened the menu, B closed it, the stick chose a bar")
+
+
+def check_fullscreen(wd):
+    """F11 puts the canvas in full screen (the Fullscreen API), F11 again takes it out."""
+    for want in ("canvas", None):
+        key(wd, "\ue03b")  # F11
+        deadline = time.monotonic() + SETTLE_SECONDS
+        while True:
+            got = wd.js("var e = document.fullscreenElement; return e ? e.id : null;")
+            if got == want:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"after F11 the full-screen element is {got!r}, not {want!r}")
+            wd.frames()
+    print("F11 put the canvas in full screen and took it out again")
 
 
 # IndexedDB as the page stores its folder in it: one record per path, the file's bytes in
