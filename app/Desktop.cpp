@@ -83,8 +83,10 @@ int RunDesktop(const RunOptions& o) {
     double deadline = now();
     for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
         double t = now();
-        // A recording replays at the fixed step, so it is played at that step too.
-        float dt = o.record.empty() ? std::min(float(t - last), kMaxFrameTime) : eng::Time::kFixedStep;
+        // A recording replays at the fixed step, so it is played at that step too (and so is a
+        // daily game, which anyone may replay).
+        bool fixed = !o.record.empty() || eng::Time::fixedStepRequired();
+        float dt = fixed ? eng::Time::kFixedStep : std::min(float(t - last), kMaxFrameTime);
         last = t;
         if (!Frame(fe, dt)) break;
         // Vsync usually paces us already; the sleep covers drivers without it and caps faster

@@ -43,6 +43,7 @@ struct Game {
     platform::WebInput input;
     platform::WebSound sound;
     double last = 0;
+    double owed = 0;  // real time not yet stepped, at the fixed step
     bool drawn = false;
 };
 Game* game = nullptr;
@@ -53,7 +54,18 @@ void Tick() {
     game->last = now;
     platform::FitScreenToCanvas();
     game->input.PollGamepads();
-    app::Frame({nullptr, &game->renderer}, dt);
+    if (eng::Time::fixedStepRequired()) {
+        // A daily game is replayed frame for frame: it steps exactly 1/60 s, as many steps as
+        // the time that passed holds (a 120 Hz screen draws every other one), drawing the last.
+        game->owed = std::min(game->owed + double(dt), 4.0 * eng::Time::kFixedStep);
+        int steps = int(game->owed / eng::Time::kFixedStep + 1e-6);
+        game->owed -= steps * double(eng::Time::kFixedStep);
+        for (int i = 0; i < steps; ++i)
+            app::Frame({nullptr, i + 1 == steps ? &game->renderer : nullptr}, eng::Time::kFixedStep);
+    } else {
+        game->owed = 0;
+        app::Frame({nullptr, &game->renderer}, dt);
+    }
     platform::WebStorage::Pump();
     if (!game->drawn) {
         game->drawn = true;
