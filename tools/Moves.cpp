@@ -1,6 +1,8 @@
 #include "tools/Moves.h"
 
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
 #include "game/screens/UIPop.h"
 #include "tools/GameDriver.h"
@@ -41,6 +43,11 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
 }
 
 bool AnswerScreens(GameDriver& d, bool takeContinue) {
+    // A framework popup (the rate-us prompt of a long session) holds the screen: later, or a
+    // tap beside it.
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    if (framework && framework->IsPopupShowing())
+        return ClickOperation(d, "RateUsLater") || ClickOperation(d, "RateUsClose") || ClickOperation(d, "PopupOverlay");
     UIPop* pop = d.popups();
     // The level-up popup can open over the continue offer; answer the top one first.
     if (pop && pop->IsOpen(Popup::LevelUp) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;

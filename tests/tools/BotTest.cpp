@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "marrowfen/SourceDir.h"
+#include "engine/core/Clock.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Bot.h"
 #include "tools/GameDriver.h"
@@ -91,6 +93,20 @@ TEST(Bot, GoldenGame) {
                           << " games finished). If the game's rules or timing changed on purpose, pin the new "
                           << "game by writing " << hash << " into " << GoldenPath() << ".\nBoard now:\n"
                           << d.BoardPicture();
+}
+
+// Two days of play bring the rate-us prompt to the title, which stops game time until it is
+// answered: the game waits for the player there, and the bot answers it and plays on.
+TEST(Bot, ASessionOfDaysAnswersTheRateUsPromptAndPlaysOn) {
+    tools::GameDriver d({.seed = 3});
+    ASSERT_TRUE(d.ok());
+    eng::Prefs::SetInt("IsTutorial", 100);
+    eng::Prefs::SetInt("CurrentStage", 3);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    ASSERT_TRUE(eng::Clock::Move(2 * 86400 + 60));
+    tools::BotRun run = tools::PlayBot(d, 2);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.games.size(), 2u);
 }
 
 TEST(Bot, HistogramHasAxesTicksAndTitles) {
