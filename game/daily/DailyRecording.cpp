@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/InputJson.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ bool Header(const nlohmann::json& h, DailyRecording& out, std::string& error) {
     if (!h.is_object() || !h.contains("marrowfen")) return error = "not a marrowfen recording", false;
     if (!h["marrowfen"].is_string()) return error = "the header's version is not a string", false;
     out.version = h["marrowfen"].get<std::string>();
-    if (out.version != MARROWFEN_VERSION)
-        return error = "recorded by marrowfen " + out.version.substr(0, 40) + ", this is " + MARROWFEN_VERSION, false;
+    if (out.version != eng::BuildVersion())
+        return error = "recorded by marrowfen " + out.version.substr(0, 40) + ", this is " + eng::BuildVersion(), false;
     auto day = h.find("daily");
     if (day == h.end()) return error = "not a daily game's recording (no day in its header)", false;
     auto date = day->is_string() ? DailyDate::Parse(day->get<std::string>()) : std::nullopt;
@@ -107,7 +108,7 @@ std::string DailyRecording::Serialize() const {
     std::string text;
     auto line = [&text](const nlohmann::ordered_json& j) { text += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; };
     nlohmann::ordered_json h;
-    h["marrowfen"] = version.empty() ? MARROWFEN_VERSION : version;
+    h["marrowfen"] = version.empty() ? eng::BuildVersion() : version;
     h["daily"] = date.ToString();
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;

@@ -47,7 +47,7 @@ print hash
 // A game played with a pad: its buttons and stick are recorded as pad events and replay alike.
 TEST(Replay, AGamepadGameReplaysToTheSameHash) {
     TempDir dir;
-    std::string rec = dir.path + "/pad.jsonl";
+    std::string rec = dir.path() + "/pad.jsonl";
     const char* played = R"(seed 4
 prefs IsTutorial 100
 pad a

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Platform.h"
+
 namespace {
 
 DailyRecording Sample() {
@@ -54,7 +56,7 @@ TEST(DailyRecording, RefusesWhatIsNotOneOfOurs) {
         const char* reason;  // a part of the message
     };
     const Case cases[] = {
-        {"another build", replace(good, MARROWFEN_VERSION, "0.0.1"), "recorded by marrowfen 0.0.1"},
+        {"another build", replace(good, eng::BuildVersion(), "0.0.1"), "recorded by marrowfen 0.0.1"},
         {"no day", replace(good, "\"daily\":\"2027-01-02\",", ""), "not a daily game's recording"},
         {"a day that is not one", replace(good, "2027-01-02", "2027-02-30"), "not a date"},
         {"cut inside a line", good.substr(0, good.size() - 20), "truncated"},
