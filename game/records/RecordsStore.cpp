@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/daily/DailyDate.h"
+#include "engine/core/Clock.h"
 
 namespace {
 
@@ -18,9 +18,15 @@ bool WholeNumber(const nlohmann::json& j, const char* key, int64_t lo, int64_t h
     return true;
 }
 
+// "YYYY-MM-DD", a day that exists.
+bool IsDay(const std::string& text) {
+    auto t = text.size() == 10 ? eng::Clock::Parse(text + "T00:00:00Z") : std::nullopt;
+    return t && eng::Clock::Format(*t).compare(0, 10, text) == 0;
+}
+
 bool Day(const nlohmann::json& j, const char* key, std::string& out) {
     auto it = j.find(key);
-    if (it == j.end() || !it->is_string() || !DailyDate::Parse(it->get<std::string>())) return false;
+    if (it == j.end() || !it->is_string() || !IsDay(it->get<std::string>())) return false;
     out = it->get<std::string>();
     return true;
 }
@@ -97,13 +103,13 @@ void RecordsStore::Load() {
         for (auto& [day, d] : days.items()) {
             Daily r;
             int64_t score = 0, stage = 0, moves = 0;
-            bool ok = DailyDate::Parse(day) && d.is_object() && WholeNumber(d, "score", 0, INT32_MAX, score) &&
+            bool ok = IsDay(day) && d.is_object() && WholeNumber(d, "score", 0, INT32_MAX, score) &&
                       WholeNumber(d, "stage", 1, INT32_MAX, stage) && WholeNumber(d, "moves", 0, INT32_MAX, moves) &&
                       d.contains("finished") && d["finished"].is_boolean();
             if (!ok) {
                 // The day still counts as played: a damaged entry must not give a second attempt.
                 file_.ReportBadField("daily." + day.substr(0, 40));
-                if (DailyDate::Parse(day)) daily[day] = r;
+                if (IsDay(day)) daily[day] = r;
                 continue;
             }
             r.score = int(score);
