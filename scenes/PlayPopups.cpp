@@ -14,6 +14,7 @@
 #include "framework/popups/EmailUtil.h"
 #include "framework/remote/OpenLinkButton.h"
 #include "game/board/GameController.h"
+#include "game/records/GameRecords.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
@@ -22,6 +23,7 @@
 #include "scenes/Art.h"
 #include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
+#include "scenes/RecordsTable.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
@@ -263,6 +265,23 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             }
             break;
         }
+        case Popup::Records: {
+            // The ten best games, then what all the finished games add up to.
+            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {900, 1180};
+            inbox->Find("Title")->transform().setLocalPosition({0, 500, 0});
+            RecordsTable::Look look;
+            look.width = 820;
+            look.rowHeight = 56;
+            look.fontSize = 38;
+            look.ink = kBrown;
+            look.dim = Color::Rgb(0x9A6A3A);
+            look.mark = Color::Rgb(0xFFC83A);
+            auto* table = RecordsTable::Build(inbox, {0, 390}, look, sm ? sm->records.get() : nullptr);
+            table->statistics = ui::Text(ui::Node("Statistics", inbox, {0, -330}, {820, 120}), "", 34, kBrown);
+            table->Fill();
+            Small("BtnClose", inbox, {0, -480}, "CLOSE", "ClosePopup", close, kGrey);
+            break;
+        }
         case Popup::Quit:
             Body(inbox, "Leave Marrowfen now?", 90, 160);
             Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);
@@ -327,8 +346,9 @@ void BuildPopups(const PlayParts& parts) {
     auto* sm = parts.sm;
     auto* pop = parts.pop;
     auto* popCanvas = ui::Canvas("Popups", 10);
-    const char* titles[9] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU", "SETTINGS", "QUIT?", "HELP", "LEVEL UP!"};
-    for (int i = 0; i < 9; ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
+    const char* titles[] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU",
+                            "SETTINGS",       "QUIT?",        "HELP",      "LEVEL UP!",   "RECORDS"};
+    for (int i = 0; i < int(std::size(titles)); ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
 }
 
 }  // namespace scenes::play

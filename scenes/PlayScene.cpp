@@ -11,6 +11,8 @@
 #include "framework/economy/ThemeBehaviour.h"
 #include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -161,6 +163,17 @@ void BuildPlay() {
     sm->Follow(gc);
     sm->UsePopups(pop);
     pop->Follow(gc);
+    auto* records = root->AddComponent<GameRecords>();
+    records->board = gc;
+    eng::Ref<ScreenManager> screens(sm);
+    records->inGame = [screens] { return screens && screens->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY; };
+    auto* daily = root->AddComponent<DailyGame>();
+    daily->board = gc;
+    daily->progress = progress;
+    daily->records = records;
+    daily->rows = level;
+    sm->records = records;
+    sm->daily = daily;
 
     PlayParts parts{root, gc, sm, pop};
     BuildHud(parts);

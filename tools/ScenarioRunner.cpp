@@ -28,6 +28,8 @@
 #include "framework/popups/PopupManager.h"
 #include "framework/popups/PromoManager.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/ScreenManager.h"
@@ -151,6 +153,17 @@ nlohmann::ordered_json ScriptState(const std::vector<std::string>& sounds) {
     s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
     const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
     s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
+    DailyGame* daily = GameDriver::daily();
+    s["daily"] = daily && daily->active()
+                     ? nlohmann::ordered_json{{"date", daily->date().ToString()}, {"counted", daily->counted()}}
+                     : nlohmann::ordered_json(nullptr);
+    nlohmann::ordered_json best = nlohmann::ordered_json::array();
+    const GameRecords* records = gc ? gc->gameObject()->GetComponent<GameRecords>() : nullptr;
+    if (records)
+        for (const auto& e : records->store().table.entries()) best.push_back(e.score);
+    s["records"] = {{"best", best},
+                    {"games", records ? records->store().statistics.games() : 0},
+                    {"marked", records && records->last() ? records->last()->rank : -1}};
     const char* device = DeviceName(eng::Input::lastDevice());
     s["device"] = device ? nlohmann::ordered_json(device) : nlohmann::ordered_json(nullptr);
     return s;

@@ -29,6 +29,25 @@ EM_JS(void, web_vibrate, (), {
     }
 });
 
+EM_JS(int, web_copy_text, (const char* text), {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+    navigator.clipboard.writeText(UTF8ToString(text)).catch(function (e) { console.warn("Copy refused: " + e.message); });
+    return 1;
+});
+
+// A file handed to the player: the browser saves it where downloads go.
+EM_JS(int, web_offer_download, (const char* name, const char* content), {
+    var blob = new Blob([UTF8ToString(content)], { type: "application/x-ndjson" });
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+    Module.lastDownload = a.download;
+    return 1;
+});
+
 }  // namespace
 
 bool WebUrlOpener::Open(const std::string& url) { return web_open_url(url.c_str()) != 0; }
@@ -38,6 +57,10 @@ WebPlatform::WebPlatform() {
     s.urlOpener = &urls_;
     s.networkReachable = [] { return web_online() != 0; };  // no sockets from a page
     s.vibrate = [] { web_vibrate(); };
+    s.copyText = [](const std::string& text) { return web_copy_text(text.c_str()) != 0; };
+    s.offerDownload = [](const std::string& name, const std::string& content) {
+        return web_offer_download(name.c_str(), content.c_str()) != 0;
+    };
     s.device.platform = eng::PlatformName::Web;
     s.device.operatingSystem = "Browser";
     s.device.deviceModel = "browser";
