@@ -207,11 +207,11 @@ void BuildCover(const PlayParts& parts) {
               eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
     ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
     // The day's game and the records, under PLAY.
-    auto* dailyButton = ui::Button("BtnDaily", down, {-165, -500}, {300, 104}, "DAILY", "OnBtnDaily", nullptr,
+    auto* dailyButton = ui::Button("BtnDaily", down, {-165, -520}, {300, 100}, "DAILY", "OnBtnDaily", nullptr,
                                    Color::Rgb(0xE0A020));
     eng::Ref<GameObject> dailyObj(dailyButton->gameObject());
     dailyButton->AddListener([smRef, dailyObj] { if (smRef) smRef->OnBtnDaily(dailyObj.get()); });
-    auto* trophy = ui::Button("BtnTrophy", down, {165, -500}, {300, 104}, "TROPHY", "OpenRecords",
+    auto* trophy = ui::Button("BtnTrophy", down, {165, -520}, {300, 100}, "TROPHY", "OpenRecords",
                               [smRef] { if (smRef) smRef->OpenRecords(); }, Color::Rgb(0x7A5AB0));
     for (auto* b : {dailyButton, trophy}) {
         auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
@@ -224,7 +224,7 @@ void BuildCover(const PlayParts& parts) {
     dailyButton->gameObject()->AddComponent<DailyBadge>()->daily = sm->daily;
     sm->BtnDaily = dailyButton->gameObject();
     sm->BtnTrophy = trophy->gameObject();
-    AddKeyHints(ui::Text(AtSeam("Keys", down, false, kNearSeam + 160, 0, {980, 110}), "", 32, kInk),
+    AddKeyHints(ui::Text(AtSeam("Keys", down, false, kNearSeam + 175, 0, {980, 110}), "", 32, kInk),
                 "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back",
                 "D-pad: choose and slide \xC2\xB7 A: take and drop\nX: magnet \xC2\xB7 Y: hint \xC2\xB7 B: back \xC2\xB7 Start: menu");
     sm->CoverDown = down;

@@ -29,7 +29,7 @@ RecordsTable* RecordsTable::Build(eng::GameObject* parent, eng::Vec2 top, const 
     };
     std::vector<eng::UIText*> heads;
     cells(ui::Node("Head", root, {0, top.y}, {look.width, look.rowHeight}), look.dim, heads, kHeads);
-    static const eng::SpritePtr bar = eng::Shapes::RoundedRect("records_mark", 64, 16, 7, {1, 1, 1, 1});
+    static const eng::SpritePtr bar = eng::Shapes::Solid("records_mark", {1, 1, 1, 1});
     for (int i = 0; i < HighScoreTable::kSize; ++i) {
         float y = top.y - look.rowHeight * float(i + 1);
         auto* row = ui::Node("Row" + std::to_string(i), root, {0, y}, {look.width, look.rowHeight});

@@ -45,7 +45,7 @@ constexpr Refusal kRefusals[] = {
     {"replay", "--screenshot", "the tools draw no picture"},
     {"record", "--headless", "recording needs the window"},
     {"record", "--clock", "the window reads the system clock"},
-    {"replay", "--clock", "a recording starts at the fixed clock"},
+    {"replay", "--clock", "a recording starts at the time it was made"},
     {"replay", "--set", "a recording replays the default rows"},
     {"record", "--set", "a recording replays the default rows"},
     {"bot", "--window-size", "it draws nothing"},

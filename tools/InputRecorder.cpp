@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputJson.h"
@@ -45,6 +46,9 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;
     h["screen"] = {eng::Screen::width(), eng::Screen::height()};
+    // The window's own date: a replay that started at another day would deal another day's
+    // game (the daily game) and date what it stores otherwise.
+    h["clock"] = eng::Clock::UtcNow();
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     for (auto& [k, v] : eng::Prefs::All()) {
         if (auto* i = std::get_if<int>(&v)) prefs[k] = {{"int", *i}};

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
@@ -47,6 +48,13 @@ bool ParseHeader(const nlohmann::json& h, Replay& out, std::string& error) {
             return error = "the header's screen size is not two sizes in pixels", false;
         out.width = int(s[0].get<int64_t>());
         out.height = int(s[1].get<int64_t>());
+    }
+    if (h.contains("clock")) {
+        const auto& c = h["clock"];
+        // From 1970 to the year 9999: another value is no date a window recorded at.
+        if (!c.is_number_integer() || c.get<int64_t>() < 0 || c.get<int64_t>() > 253402300799)
+            return error = "the header's clock is not a time in seconds", false;
+        out.clock = c.get<int64_t>();
     }
     if (h.contains("prefs")) {
         const auto& p = h["prefs"];
@@ -129,6 +137,7 @@ bool ReplayPlayer::Start(std::string& error) {
         else eng::Prefs::SetString(k, std::get<std::string>(v));
     }
     eng::Screen::Set(r_.width, r_.height, eng::Screen::dpi());
+    if (r_.clock) eng::Clock::Set(*r_.clock);
     return driver_.BeginLoad(&error);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace tools {
 struct Replay {
     uint64_t seed = 1;
     int width = 450, height = 800;
+    std::optional<int64_t> clock;  // the UTC time it was recorded at; none: the fixed start
     std::map<std::string, eng::Prefs::Value> prefs;
     struct Timed {
         uint64_t frame;

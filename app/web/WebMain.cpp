@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/UI.h"
 #include "game/services/SoundManager.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebPlatform.h"
@@ -109,6 +110,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_cell_to_screen(float x, fl
     std::snprintf(text, sizeof text, "[%.2f, %.2f, %d, %d]", double(p.x), double(p.y), eng::Screen::width(),
                   eng::Screen::height());
     return text;
+}
+
+// "[x, y, width, height]": the centre of the visible button bound to operation `op` on the
+// game's screen (width x height pixels), or "null" when none shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_button_at(const char* op) {
+    static char text[96];
+    for (auto* b : eng::UISystem::VisibleButtons()) {
+        if (!op || b->operation != op) continue;
+        eng::UISystem::ScreenRect r;
+        eng::UISystem::Layout(b->gameObject(), r);
+        std::snprintf(text, sizeof text, "[%.2f, %.2f, %d, %d]", double(r.rect.x + r.rect.w / 2), double(r.rect.y + r.rect.h / 2),
+                      eng::Screen::width(), eng::Screen::height());
+        return text;
+    }
+    return "null";
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/Engine.h"
+#include "engine/core/Clock.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
@@ -75,6 +76,27 @@ print hash
     std::ostringstream replayed, rerr;
     EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
     EXPECT_EQ(replayed.str(), out.str());
+}
+
+// A recording keeps the day it was made on: the daily game it played is that day's again.
+TEST(Replay, ARecordingReplaysOnTheDayItWasMade) {
+    enginetest::TempFolder dir;
+    std::string rec = dir.path() + "/daily.jsonl";
+    const std::string moves = "click OnBtnDaily\ndrag 2 0 0\nprint hash\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText("prefs IsTutorial 100\n" + moves, {.recordPath = rec}, out, err), 0) << err.str();
+    std::string text = Read(rec);
+    const std::string recorded = "\"clock\":" + std::to_string(eng::Clock::kDefaultStart) + ",";
+    ASSERT_NE(text.find(recorded), std::string::npos) << text.substr(0, 300);
+    // The same input made on another day: its replay plays that day's rows, as the run did.
+    int64_t day = *eng::Clock::Parse("2027-01-02T12:00:00Z");
+    std::ofstream(rec, std::ios::binary) << text.replace(text.find(recorded), recorded.size(), "\"clock\":" + std::to_string(day) + ",");
+    std::ostringstream there, terr;
+    ASSERT_EQ(tools::RunScriptText("prefs IsTutorial 100\nclock 2027-01-02T12:00:00Z\n" + moves, {}, there, terr), 0) << terr.str();
+    ASSERT_NE(there.str(), out.str()) << "another day, other rows";
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), there.str());
 }
 
 TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {

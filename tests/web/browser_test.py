@@ -9,7 +9,9 @@ chromedriver (WebDriver over plain HTTP, no client library):
      a bar dragged with the mouse (WebDriver pointer actions on the canvas) and one dragged with
      a finger each move the board, and the board ends as the native runner's after the same
      drags;
-  3. a screenshot of it (OUT/browser-game.png) is not one flat colour.
+  3. a screenshot of it (OUT/browser-game.png) is not one flat colour;
+  4. a gamepad the page sees plays, F11 puts the canvas in full screen, and the day's game
+     played to its end in the page hands over a recording the native build verifies.
 Exits 77 with one line when emcc, chromium or chromedriver is missing.
 
 Usage: browser_test.py --source DIR --native MARROWFEN --out DIR SCRIPT.txt...
@@ -83,7 +85,7 @@ def one_move(st, board):
                 return cell[0], ty, tx
         return None
     for line in board.splitlines():
-        label, _, row = line.partition(" ")
+        label, _, row = line.strip().partition(" ")  # rows under 10 are printed with a space first
         if not label.strip().isdigit():
             continue
         y = int(label)
@@ -257,6 +259,7 @@ def check_game(wd, site, native, out):
     if kept != 100:
         raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
     print("after a reload the progress is still there")
+    check_daily(wd, native, out)
     check_damaged_prefs(wd, site)
 
 
@@ -304,6 +307,68 @@ def check_gamepad(wd):
     if st["state"] == "PLAY" and st["selected"] is None:
         raise Failure("the pad's stick chose no bar")
     print("a gamepad: Start opened the menu, B closed it, the stick chose a bar")
+
+
+def button_point(wd, operation):
+    """The visible button bound to `operation` in the page's CSS pixels, or None."""
+    at = json.loads(wd.js("return Module.ccall('marrowfen_button_at', 'string', ['string'], [arguments[0]]);", operation))
+    if at is None:
+        return None
+    sx, sy, w, h = at
+    left, top, cw, ch = wd.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+    return left + sx * cw / w, top + sy * ch / h
+
+
+def click_button(wd, canvas, operation):
+    at = button_point(wd, operation)
+    if at is None:
+        raise Failure(f"no button {operation} on the page")
+    _, (cx, cy) = page_point(wd, 0, 0)
+    wd.act({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+        {"type": "pointerMove", "duration": 0, "origin": canvas, "x": round(at[0] - cx), "y": round(at[1] - cy)},
+        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+    wd.frames()
+
+
+def check_daily(wd, native, out):
+    """DAILY on the title plays the day's game to its end; its panel hands over the recording."""
+    canvas = {ELEMENT: wd.s("POST", "/element", {"using": "css selector", "value": "#canvas"})[ELEMENT]}
+    wd.wait_for("the title", "return Module.ccall('marrowfen_print', 'string', ['string'], ['state'])"
+                ".indexOf('\"screen\":\"MAIN\"') >= 0;", LOAD_SECONDS)
+    settled(wd, SETTLE_SECONDS)
+    click_button(wd, canvas, "OnBtnDaily")
+    st, board = settled(wd, SETTLE_SECONDS)
+    if not st.get("daily"):
+        raise Failure(f"DAILY did not start the day's game: {st.get('screen')}, daily {st.get('daily')}")
+    day = st["daily"]["date"]
+    for _ in range(120):
+        if st["panel"] == "daily":
+            break
+        move = one_move(st, board)
+        if not move:
+            raise Failure(f"no bar to move in the day's game ({json.dumps(st)}):\n" + board)
+        drag_bar(wd, canvas, "mouse", *move)
+        st, board = settled(wd, SETTLE_SECONDS)
+    if st["panel"] != "daily":
+        raise Failure(f"the day's game did not end with its panel (panel {st['panel']})")
+    # What the page hands over is read as it goes to the browser's downloads.
+    wd.js("var make = URL.createObjectURL; URL.createObjectURL = function (b) {"
+          " b.text().then(function (t) { window.downloadedText = t; }); return make.call(URL, b); };")
+    click_button(wd, canvas, "DownloadRecording")
+    got = wd.js("return Module.lastDownload || null;")
+    if got != f"marrowfen-daily-{day}.jsonl":
+        raise Failure(f"DOWNLOAD handed over {got!r}, not the day's recording")
+    text = wd.wait_for("the downloaded recording", "return window.downloadedText || null;", SETTLE_SECONDS)
+    os.makedirs(out, exist_ok=True)
+    path = os.path.join(out, got)
+    with open(path, "w") as f:
+        f.write(text)
+    # The page's game, replayed by the native build, must be a valid daily game of its day.
+    r = subprocess.run([native, "--quiet", "daily", "--verify", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0:
+        raise Failure(f"the native build does not verify the page's daily game (exit {r.returncode}): "
+                      f"{(r.stdout + r.stderr).strip()}")
+    print(f"the daily game of {day} played to its end in the page, offered as {got}; natively: {r.stdout.strip()}")
 
 
 def check_fullscreen(wd):
