@@ -1,5 +1,7 @@
 #include "tools/InputRecorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "tools/CommandLine.h"
 #include "tools/Replay.h"
 
 namespace tools {
@@ -35,9 +39,12 @@ void Observe(const eng::Input::Event& e) { WriteLine(eng::EventToJson(e, eng::Ti
 
 bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* error) {
     Stop();
-    file = std::fopen(path.c_str(), "wb");
+    std::string why;
+    int fd = eng::OpenOutputFile(path, &why);
+    file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (error) *error = "cannot write " + QuoteInput(path) + ": " + why;
         return false;
     }
     failed = false;
@@ -49,11 +56,13 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     // The window's own date: a replay that started at another day would deal another day's
     // game (the daily game) and date what it stores otherwise.
     h["clock"] = eng::Clock::UtcNow();
+    // Appended in the store's (sorted, unique) order: a keyed insert would search every key.
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    auto& entries = prefs.get_ref<nlohmann::ordered_json::object_t&>();
     for (auto& [k, v] : eng::Prefs::All()) {
-        if (auto* i = std::get_if<int>(&v)) prefs[k] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) prefs[k] = {{"float", *f}};
-        else prefs[k] = {{"string", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int>(&v)) entries.push_back({k, {{"int", *i}}});
+        else if (auto* f = std::get_if<float>(&v)) entries.push_back({k, {{"float", *f}}});
+        else entries.push_back({k, {{"string", std::get<std::string>(v)}}});
     }
     h["prefs"] = prefs;
     WriteLine(h);

@@ -1,33 +1,10 @@
 #include "engine/storage/StoredDocument.h"
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 
 namespace eng {
-namespace {
-// Nesting past this is no file of ours; refused before the parser recurses into it.
-constexpr int kMaxDepth = 64;
-
-bool TooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
-}  // namespace
-
 void StoredDocument::Load() {
     doc_ = nlohmann::json::object();
     copyKept_ = false;
@@ -51,10 +28,10 @@ void StoredDocument::Load() {
         case StoredRead::Status::TooLarge: setAside(r.problem); return;
         case StoredRead::Status::Ok: break;
     }
-    nlohmann::json j = TooDeep(r.text) ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                        : nlohmann::json::parse(r.text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        setAside("is damaged");
+    nlohmann::json j;
+    std::string problem;
+    if (!ParseJsonInput(r.text, j, &problem) || !j.is_object()) {
+        setAside(problem.empty() ? "is damaged (no JSON object)" : "is damaged (" + problem + ")");
         return;
     }
     doc_ = std::move(j);

@@ -8,6 +8,9 @@ void DailyRecorder::Start(uint64_t base) {
     base_ = base;
     on_ = true;
     observing_ = eng::Input::Observe([this](const eng::Input::Event& e) {
+        // The pointer moving with nothing held changes nothing in the game (a press says where
+        // it is): a mouse wandering while the player thinks would fill the file.
+        if (e.type == eng::Input::Event::Type::PointerMove && !eng::Input::GetMouseButton(0)) return;
         uint64_t now = eng::Time::frameCount();
         if (now >= base_) rec_.events.push_back({now - base_, e});
     });

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
@@ -14,28 +15,6 @@ namespace {
 // A day of play: a longer "recording" is a damaged file, not a game.
 constexpr uint64_t kMaxFrames = 24ull * 3600 * 60;
 constexpr int kMaxSide = 16384;
-// Nesting past this is no line of ours; refused before the parser recurses into it.
-constexpr int kMaxDepth = 8;
-
-int Depth(const std::string& line) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : line) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 bool Int(const nlohmann::json& j, const char* key, int64_t lo, int64_t hi, int64_t& v) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number_integer()) return false;
@@ -161,9 +140,8 @@ bool DailyRecording::Parse(const std::string& text, DailyRecording& out, std::st
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto at = [&](const std::string& why) { return error = "line " + std::to_string(number) + ": " + why, false; };
         if (end) return at("lines after the end line");
-        nlohmann::json j = Depth(line) > kMaxDepth ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                                   : nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
+        nlohmann::json j;
+        if (!eng::ParseJsonInput(line, j)) {
             // A cut-off last line is a file that stopped being written, not a damaged line.
             if (in.eof()) return error = "truncated at line " + std::to_string(number), false;
             return at("not a line of a recording");
