@@ -83,6 +83,8 @@ std::string Situation(GameDriver& d) {
     if (gc->drag().keyHeld()) s += ", a bar taken with the keys";
     if (gc->TakesBackKey()) s += ", the board takes the back key";
     if (eng::Input::GetMouseButton(0)) s += ", the pointer down";
+    for (int b = 0; b < int(eng::PadButton::Count); ++b)
+        if (eng::Input::GetPadButton(eng::PadButton(b))) s += ", pad button " + std::to_string(b) + " down";
     for (int k = 0; k < int(eng::Key::Count); ++k)
         if (eng::Input::GetKey(eng::Key(k))) s += ", key " + std::to_string(k) + " down";
     if (auto* pm = FrameworkPopups(); pm && pm->IsPopupShowing()) s += ", framework popup";
@@ -174,6 +176,11 @@ void QueuedInput::Press(eng::Key k) {
     pending_.push_back({{T::KeyUp, {}, k}});
 }
 
+void QueuedInput::PressPad(eng::PadButton b) {
+    pending_.push_back({{T::PadDown, {}, eng::Key::Count, b}});
+    pending_.push_back({{T::PadUp, {}, eng::Key::Count, b}});
+}
+
 bool QueuedInput::Click(const std::string& operation) {
     for (eng::Button* b : eng::UISystem::VisibleButtons())
         if (b->operation == operation) {
@@ -200,6 +207,16 @@ bool RecoveryProbe::Step(GameDriver& d) {
     // A finger or a key the burst left down is let go first.
     if (eng::Input::GetMouseButton(0)) {
         eng::Input::PointerUp(eng::Input::mousePosition());
+        return false;
+    }
+    // (The pad first: a held d-pad button or stick holds its key down too.)
+    for (int b = 0; b < int(eng::PadButton::Count); ++b)
+        if (eng::Input::GetPadButton(eng::PadButton(b))) {
+            eng::Input::PadUp(eng::PadButton(b));
+            return false;
+        }
+    if (eng::Input::padStick().x != 0 || eng::Input::padStick().y != 0) {
+        eng::Input::PadStick({0, 0});
         return false;
     }
     for (int k = 0; k < int(eng::Key::Count); ++k)

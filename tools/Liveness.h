@@ -48,6 +48,7 @@ std::string Situation(GameDriver& d);
 class QueuedInput {
 public:
     void Press(eng::Key k);
+    void PressPad(eng::PadButton b);
     // False when no button that can be clicked does `operation`.
     bool Click(const std::string& operation);
     // Events for one frame of their own, after those already waiting.

@@ -15,28 +15,33 @@
 #include "tools/GameDriver.h"
 #include "tools/Liveness.h"
 #include "tools/Monkey.h"
+#include "tools/Moves.h"
 
 namespace tools {
 namespace {
 
 using T = eng::Input::Event::Type;
 
-// One thing a hand does: slide a bar, click a button once it can be clicked, press a key.
+// One thing a hand does: slide a bar, click a button once it can be clicked, press a key or a
+// pad button.
 struct Step {
-    enum Kind { Drag, Click, Key } kind;
+    enum Kind { Drag, Click, Key, Pad } kind;
     BoardRules::Move move{};
     const char* operation = nullptr;
     eng::Key key = eng::Key::Escape;
+    eng::PadButton pad = eng::PadButton::A;
 };
 Step DragOf(int x, int y, int to) { return {Step::Drag, {x, y, to}}; }
 Step ClickOn(const char* operation) { return {Step::Click, {}, operation}; }
 Step KeyOf(eng::Key k) { return {Step::Key, {}, nullptr, k}; }
+Step PadOf(eng::PadButton b) { return {Step::Pad, {}, nullptr, eng::Key::Escape, b}; }
 
 // A stretch of the game: the board it starts from, with prefs stored before the game loads
 // (magnets in hand, so that M and the magnet button act wherever they are let through), and
 // the player who walks it to a board that takes a move again.
 struct Timeline {
     const char* name;
+    bool daily;  // the day's game (DAILY on the title), else a normal game
     std::vector<std::pair<const char*, int>> prefs;
     std::vector<std::string> rows, pending;  // bottom first; empty: the seed's own board
     std::vector<Step> steps;
@@ -47,18 +52,27 @@ const std::vector<Timeline>& Timelines() {
         // The move that fills the stack, the dim, the offer refused, the throw-off, the
         // result panel, PLAY AGAIN and the next game's opening.
         {"losing",
+         false,
          {{"MagnetCount", 2}},
          std::vector<std::string>(9, "aaa.bbbb"),
          {"cc.dd.ee", "ff.gg.hh"},
          {DragOf(0, 8, 1), ClickOn("NoContinuePop"), ClickOn("OnBtnReStart")}},
         // A full row that completes the level: LEVEL UP and its CLOSE.
         {"level-up",
+         false,
          {{"CurrentXP", 158}, {"MagnetCount", 2}},
          {"aaaa.bbb", ".....c.."},
          {"dddd.eee"},
          {DragOf(5, 1, 4), ClickOn("NextLevelCloseButtonLi")}},
+        // The day's game ends with no offer: the daily result panel, then PLAY AGAIN for a normal game.
+        {"daily",
+         true,
+         {},
+         std::vector<std::string>(9, "aaa.bbbb"),
+         {"cc.dd.ee", "ff.gg.hh"},
+         {DragOf(0, 8, 1), ClickOn("OnBtnReStart")}},
         // A magnet pulls bars off the board.
-        {"magnet", {{"MagnetCount", 2}}, {"aa.bbb..", "c..ddd.e", "ff.g.hh."}, {"ii.jj.kk"}, {ClickOn("Item_Magnetic")}},
+        {"magnet", false, {{"MagnetCount", 2}}, {"aa.bbb..", "c..ddd.e", "ff.g.hh."}, {"ii.jj.kk"}, {ClickOn("Item_Magnetic")}},
     };
     return all;
 }
@@ -93,6 +107,15 @@ const std::vector<RaceAction>& Actions() {
         {"level-up-bonus", {ClickOn("GetBonusButtonLi")}},
         {"level-up-ad-bonus", {ClickOn("GetRewardedBonusButtonLi")}},
         {"level-up-close", {ClickOn("NextLevelCloseButtonLi")}},
+        {"daily", {ClickOn("OnBtnDaily")}},
+        {"trophy", {ClickOn("OpenRecords")}},
+        {"copy", {ClickOn("CopyShareText")}},
+        {"pad-a", {PadOf(eng::PadButton::A)}},
+        {"pad-b", {PadOf(eng::PadButton::B)}},
+        {"pad-x", {PadOf(eng::PadButton::X)}},
+        {"pad-y", {PadOf(eng::PadButton::Y)}},
+        {"pad-start", {PadOf(eng::PadButton::Start)}},
+        {"pad-down", {PadOf(eng::PadButton::Down)}},
     };
     return all;
 }
@@ -119,6 +142,7 @@ public:
         bool did = true;
         switch (s.kind) {
             case Step::Key: input_.Press(s.key); break;
+            case Step::Pad: input_.PressPad(s.pad); break;
             case Step::Click: did = (!patient_ || GameDriver::Idle()) && input_.Click(s.operation); break;
             case Step::Drag: {
                 eng::Vec2 from = d.CellToScreen(float(s.move.x), float(s.move.y));
@@ -154,7 +178,11 @@ bool Setup(GameDriver& d, const Timeline& t) {
     eng::Prefs::SetInt("IsTutorial", 100);
     for (auto& [key, value] : t.prefs) eng::Prefs::SetInt(key, value);
     if (!d.LoadGame(nullptr) || !d.screens() || !d.game()) return false;
-    d.screens()->OpenAtOnce();
+    if (t.daily) {
+        if (!ClickOperation(d, "OnBtnDaily")) return false;
+    } else {
+        d.screens()->OpenAtOnce();
+    }
     if (!d.RunUntilIdle() || d.game()->CURRENT_STATE != GAME_EVENT_TYPE::PLAY) return false;
     if (t.rows.empty()) return true;
     GameController* gc = d.game();

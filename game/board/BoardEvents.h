@@ -13,4 +13,5 @@ struct BoardEvents {
     eng::Event<> tutorialStarting;         // a first game's tutorial begins: nothing may cover it
     eng::Event<GAME_EVENT_TYPE> stateChanged;  // CURRENT_STATE took a new value
     eng::Event<int> magnetsChanged;        // magnets the rules gave (+) or a use took (-), as decided
+    eng::Event<> gameStarting;             // a game's opening is about to make its first rows
 };

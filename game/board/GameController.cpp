@@ -174,7 +174,7 @@ void GameController::StartGame() {
     if (!model_.pending.empty()) return;
     BoardRules::TakeProgress(model_, Stored());
     startBest_ = Stored().best;
-    if (Stored().tutorial == 0) {
+    if (rules.tutorial && Stored().tutorial == 0) {
         events.tutorialStarting.Invoke();
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
         if (progress) progress->Change([](Progress& p) { p.tutorial = 100; });
@@ -300,6 +300,8 @@ bool GameController::LightTutorialMove() {
 }
 
 eng::Routine GameController::StartHurdleUpdate() {
+    model_.canContinue = rules.continueOffer;
+    events.gameStarting();
     GameReports::GameStarted(model_.stage);
     SceneRows rows(Level.get());
     TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score);

@@ -55,6 +55,13 @@ public:
     // Asked before the magnet and the hint act on a press (the screens know whether a popup or
     // a transition has the screen); unset, the board alone decides.
     std::function<bool(BoardRequest)> allow;
+    // How the games that start from now on go: the daily game has no tutorial before it and
+    // no continue offer at its end.
+    struct Rules {
+        bool tutorial = true;       // a first game is the tutorial
+        bool continueOffer = true;  // one continue a game
+    };
+    Rules rules;
 
     // The parts.
     TurnAnimator turn;

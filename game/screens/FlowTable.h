@@ -22,7 +22,7 @@ enum class Moment : uint8_t {
                // continue, or is thrown off at the game's end
     Offer,     // the continue offer (popup 2) waits for its answer
     LevelUp,   // the level-up popup (8)
-    Question,  // the menu or a question (popups 0, 1, 4, 6, 9)
+    Question,  // the menu, the records or a question (popups 0, 1, 4, 6, 9, 10)
     Ad,        // an ad covers the screen
     Overlay,   // the login panel or a framework popup covers the screen
     Count
@@ -38,7 +38,10 @@ enum class Action : uint8_t {
     Back,           // BACK ("back to title?")
     BackKey,        // Escape, Backspace, the browser's back
     Play,           // PLAY, PLAY AGAIN, Enter or Space on the title
+    Daily,          // DAILY on the title: the day's game
+    Records,        // TROPHY on the title: the ten best games and the statistics
     Settings,       // the title's gear
+    MenuKey,        // Start on a pad: the menu in a game, the settings on the title; again closes it
     Home,           // the menu's HOME
     Restart,        // the menu's RESTART
     Tutorial,       // TUTORIAL (menu, settings, how to play)

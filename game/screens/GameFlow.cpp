@@ -214,10 +214,12 @@ void GameFlow::ReadKeys() {
         if (auto* pop = popups.get()) pop->OpenPopup(Popup::Hello);
     if (Input::GetKeyDown(Key::M) && gc && !held) gc->Item_Magnetic();
     if (Input::GetKeyDown(Key::H) && gc && !held) gc->ShowHint();
+    if (Input::GetKeyDown(Key::Menu) && !held) MenuKey();
     // Keyboard players start from the title, or again from a result panel, with Enter or Space.
     ScreenManager* sm = screens.get();
+    // A button the focus ring chose on the title takes the key instead.
     if (sm && (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) && KeysOwner() == Keys::Board &&
-        (moment_ == Moment::Title || moment_ == Moment::Result))
+        (moment_ == Moment::Title || moment_ == Moment::Result) && !eng::UISystem::FocusedButton())
         for (auto* o : {sm->BtnStart.get(), sm->ReBtnStart.get()})
             if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr) {
                 b->Click();
@@ -257,8 +259,8 @@ void GameFlow::BackKey() {
     // The first popup of these that is open closes; with none, the menu or the quit question.
     // One still closing takes the press as well, so a quick second press does not open the
     // menu or the question the first one just closed.
-    static constexpr int kInGame[] = {7, 1, 3, 0, 4, 9};
-    static constexpr int kTitle[] = {7, 1, 3, 5, 6, 9};
+    static const std::vector<int> kInGame = {7, 1, 3, 0, 4, int(Popup::TutorialQuestion)};
+    static const std::vector<int> kTitle = {7, 1, 3, 5, 6, int(Popup::Records), int(Popup::TutorialQuestion)};
     const bool title = sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
     for (int n : title ? kTitle : kInGame)
         if (pop->IsOpen(n)) {
@@ -270,6 +272,22 @@ void GameFlow::BackKey() {
     Moment m = moment_ == Moment::LevelUp ? beneath_ : moment_;
     if (m == Moment::Title || m == Moment::Result) pop->OpenPopup(Popup::Quit);
     else if (FlowTable::Rule(m, Action::Menu) == Answer::Yes) pop->OpenPopup(Popup::Menu);
+}
+
+// Start on a pad: the menu in a game, the settings on the title, and again to close it. It
+// does nothing while another popup or a transition holds the screen.
+void GameFlow::MenuKey() {
+    UIPop* pop = popups.get();
+    if (!pop || !Allows(Action::MenuKey)) return;
+    Moment m = moment_ == Moment::Question ? beneath_ : moment_;
+    Popup menu = m == Moment::Title || m == Moment::Result ? Popup::Settings : Popup::Menu;
+    std::vector<int> open = pop->OpenNumbers();
+    if (open.empty()) {
+        pop->OpenPopup(menu);
+    } else if (open.size() == 1 && open[0] == int(menu) && pop->Showing(menu)) {
+        pop->ClosePopup(menu);
+        if (auto* s = SoundManager::instance()) s->SystemSound(kBackSound);
+    }
 }
 
 // ---- what the board announces ----------------------------------------------------------------

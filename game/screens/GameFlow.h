@@ -18,7 +18,7 @@ class PlaceholderAd;
 // The one place that knows the moment the game is in and decides what the player may do: the
 // screens, the popups, the coins and the board ask it before a button, a key, a drag, an ad's
 // answer or the countdown's end acts (FlowTable holds the answers). It reads the keys that are
-// not the board's (Escape, Enter on the title, T, M, H) and arbitrates the back key once, for
+// not the board's (Escape, Enter on the title, T, M, H, a pad's Start) and arbitrates the back key once, for
 // the game's popups and the framework's popup stack; an ad or the login panel holds every key
 // while it is up. What the board announces at a moment the player cannot answer it (the
 // continue offer, a level-up, while the game is left for the title or the level-up is still
@@ -58,6 +58,7 @@ private:
     void TellBoard();
     void ReadKeys();
     void BackKey();
+    void MenuKey();
     void CloseOverlay();
     void StackReachedTop();
     void LevelledUp(int level);

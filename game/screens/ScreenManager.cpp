@@ -8,12 +8,13 @@
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "framework/ads/IAdsManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/screens/RatePrompts.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
@@ -41,6 +42,7 @@ void PlayGameSound(int n) {
     if (auto* s = SoundManager::instance()) s->GameSound(n);
 }
 
+constexpr int kDailyPanel = 3;
 constexpr int kSoundRestart = 9, kSoundStart = 10, kSoundCoverClose = 14;
 constexpr float kButtonLock = 0.6f, kFlowDelay = 0.4f, kPressTime = 0.3f, kPressDepth = 5;
 }  // namespace
@@ -50,8 +52,10 @@ void ScreenManager::Follow(GameController* board) {
     subscriptions_.clear();
     if (!board) return;
     eng::Ref<ScreenManager> self(this);
-    subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int, bool newBest) {
-        if (self) self->GameOver(newBest);
+    subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int score, bool newBest) {
+        if (!self) return;
+        if (auto* d = self->daily.get(); d && d->active()) self->DailyOver(score);
+        else self->GameOver(newBest);
     }));
     // A game left for the title during its continue goes on under the closed cover.
     subscriptions_.push_back(board->events.continued.Subscribe([self] {
@@ -74,7 +78,22 @@ void ScreenManager::SetScreen(SCREEN_EVENT_TYPE s) {
     ScreenChanged.Invoke(s);
 }
 
+void ScreenManager::FollowDaily() {
+    dailyBegun_.Reset();
+    auto* d = daily.get();
+    if (!d) return;
+    eng::Ref<ScreenManager> self(this);
+    dailyBegun_ = d->begun.Subscribe([self] {
+        auto* sm = self.get();
+        if (!sm) return;
+        sm->LockButton(sm->BtnDaily.get());
+        PlayGameSound(kSoundStart);
+        sm->OpenScreen();
+    });
+}
+
 void ScreenManager::Start() {
+    FollowDaily();
     if (auto* ads = Ads(); ads && ads->IsBannerReady("StartGame")) ads->ShowBanner("StartGame");
     SetScreen(SCREEN_EVENT_TYPE::MAIN);
     ScreenChanger(0);
@@ -93,6 +112,7 @@ void ScreenManager::Update() {
     }
     if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
     UpdateWatchButton();
+    UpdateDailyButton();
 }
 
 // Keyboard players answer popups: where the board has no use for the keys (a popup or an
@@ -103,7 +123,11 @@ void ScreenManager::Update() {
 void ScreenManager::UpdateKeyboardFocus() {
     using eng::Input;
     using eng::Key;
-    if (!keys || keys() != Keys::Ring) {
+    Keys owner = keys ? keys() : Keys::Board;
+    bool popup = owner == Keys::Ring;
+    // The title and the result panels have buttons too: a pad player reaches them with the d-pad.
+    bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && owner == Keys::Board;
+    if (!popup && !title) {
         eng::UISystem::ClearFocus();
         return;
     }
@@ -116,11 +140,21 @@ void ScreenManager::UpdateKeyboardFocus() {
     bool moved = dir.x != 0 || dir.y != 0;
     if (!moved && !press) return;
     bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
-    if (!focused) eng::UISystem::MoveFocus({});
+    if (!focused && !popup && press) return;  // Enter on the title with nothing chosen plays (Update)
+    if (!focused && !popup) FocusPlayButton();
+    else if (!focused) eng::UISystem::MoveFocus({});
     else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
     } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
+}
+
+// The first key on the title chooses PLAY, the button the title is for.
+void ScreenManager::FocusPlayButton() {
+    for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+        if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr)
+            if (eng::UISystem::Focus(b)) return;
+    eng::UISystem::MoveFocus({});
 }
 
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may
@@ -137,6 +171,18 @@ void ScreenManager::UpdateWatchButton() {
     if (b->interactable == ready) return;
     b->interactable = ready;
     if (auto* img = watch->GetComponent<eng::UIImage>()) img->color = ready ? eng::Color{1, 1, 1, 1} : eng::Color{0.55f, 0.55f, 0.55f, 0.6f};
+}
+
+// DAILY cannot be pressed while a game waits under the cover (it would be lost): PLAY goes on
+// with it, and once it has ended the day's game is there.
+void ScreenManager::UpdateDailyButton() {
+    auto* o = BtnDaily.get();
+    auto* b = o ? o->GetComponent<eng::Button>() : nullptr;
+    auto* gm = game_manager.get();
+    if (!b || !gm || !b->enabled()) return;
+    bool free = gm->model().pending.empty();
+    if (b->interactable == free) return;
+    b->interactable = free;
 }
 
 // ---- the cover -------------------------------------------------------------------------------
@@ -278,6 +324,24 @@ void ScreenManager::OnBtnReStart(eng::GameObject* obj) {
     OpenScreen();
 }
 
+void ScreenManager::OnBtnDaily(eng::GameObject* obj) {
+    if (!Allowed(Action::Daily)) return;
+    auto* d = daily.get();
+    auto* gm = game_manager.get();
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN || !d || (gm && !gm->model().pending.empty())) return;
+    if (auto* p = Popup_manager.get(); p && !p->OpenNumbers().empty()) return;
+    if (!d->Request()) return;
+    (void)obj;
+    // The title is left from now on; the cover opens as the day's game begins (next frame).
+    SetButtonsEnabled(false);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+}
+
+void ScreenManager::OpenRecords() {
+    if (!Allowed(Action::Records) || CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Records);
+}
+
 void ScreenManager::StartButtonDown() {
     auto* box = PlayButtonInBox.get();
     if (!box) return;
@@ -327,6 +391,7 @@ void ScreenManager::StartTutorial() {
             pop->ClosePopup(Popup::Info);
             pop->ClosePopup(Popup::Menu);
         }
+        if (auto* d = daily.get()) d->Leave();
         if (auto* gm = game_manager.get()) gm->DoTutorial();
     } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
         SetButtonsEnabled(false);
@@ -387,6 +452,8 @@ void ScreenManager::FadeTutorialCovers() {
 
 void ScreenManager::LeaveGame() {
     away_ = true;
+    // The day's game is one sitting: left, it ends, and nothing waits under the cover.
+    if (auto* d = daily.get()) d->Leave();
     SetScreen(SCREEN_EVENT_TYPE::NONE);
     ScreenChanger(0);
     CloseGamePopups();
@@ -414,6 +481,7 @@ void ScreenManager::BtnReStart() {
     if (gm && gm->IsRoutineRunning("ReStartAction")) return;  // a second tap while the menu closes
     FadeTutorialCovers();
     CloseGamePopups();
+    if (auto* d = daily.get()) d->Restarted();
     if (gm) gm->ReStart();
 }
 
@@ -478,7 +546,6 @@ void ScreenManager::Decline() {
 void ScreenManager::GameOver(bool new_flag) {
     int played = 0;
     if (progress) progress->Change([&played](Progress& p) { played = p.playCount = eng::AddSaturated(p.playCount, 1); });
-    eng::Prefs::FlushAtFrameEnd();  // a finished game's best and count are not left waiting
     if (auto* g = Global::instance())
         if (Achievement a = BoardRules::PlayCountAchievement(played); a != BoardRules::kNoAchievement) g->RecordAchievement(a);
     if (new_flag) {
@@ -492,6 +559,27 @@ void ScreenManager::GameOver(bool new_flag) {
         ScreenChanger(1);
     }
     CloseAfterGameOver(new_flag);
+}
+
+void ScreenManager::DailyOver(int score) {
+    int played = 0;
+    if (progress) progress->Change([&played](Progress& p) { played = p.playCount = eng::AddSaturated(p.playCount, 1); });
+    if (auto* g = Global::instance())
+        if (Achievement a = BoardRules::PlayCountAchievement(played); a != BoardRules::kNoAchievement) g->RecordAchievement(a);
+    PlayGameSound(int(GameSound::GameOver));
+    if (auto t = PanelText(kDailyPanel, "TextScore")) t->text = "0";
+    ScreenChanger(kDailyPanel);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(false, [self, score] {
+        auto* sm = self.get();
+        if (!sm) return;
+        sm->StopRoutine("CountTo");
+        sm->StartRoutine("CountTo", sm->CountTo(sm->PanelText(kDailyPanel, "TextScore"), score));
+        sm->SetIdle(true);
+        if (auto* gm = sm->game_manager.get()) gm->ReSetGame(false);
+        sm->SetScreen(SCREEN_EVENT_TYPE::MAIN);
+    });
 }
 
 void ScreenManager::CloseAfterGameOver(bool new_flag) {
@@ -549,6 +637,7 @@ void ScreenManager::ScreenChanger(int index) {
 std::string ScreenManager::panel() const {
     if (shownPanel_ == 1) return "gameover";
     if (shownPanel_ == 2) return "newrecord";
+    if (shownPanel_ == kDailyPanel) return "daily";
     return "";
 }
 
@@ -567,6 +656,8 @@ bool ScreenManager::coverClosed() const {
 
 bool ScreenManager::transitioning() const {
     if (coverMoving_) return true;
+    // DAILY was pressed: the day's game begins, and the cover opens, in the next frame.
+    if (auto* d = daily.get(); d && d->requested()) return true;
     for (const char* step : {"CloseScreen", "OpenTutorialScreen", "DoContinueInvoke", "DoGameFinalInvoke"})
         if (IsInvoking(step)) return true;
     return false;

@@ -9,7 +9,9 @@
 #include "game/screens/FlowTable.h"
 #include "game/services/SingletonComponent.h"
 
+class DailyGame;
 class GameController;
+class GameRecords;
 class RatePrompts;
 class UIPop;
 
@@ -37,6 +39,10 @@ public:
     eng::Ref<eng::GameObject> Cover;
     eng::Ref<eng::GameObject> CoverUp, CoverDown, PlayButtonOutBox, PlayButtonInBox;
     eng::Ref<eng::GameObject> BtnStart, ReBtnStart;
+    // The title's DAILY and TROPHY buttons; the day's game and the records they lead to.
+    eng::Ref<eng::GameObject> BtnDaily, BtnTrophy;
+    eng::Ref<DailyGame> daily;
+    eng::Ref<GameRecords> records;
     float CoverUpPosY_Min = 200, CoverDownPosY_Min = -201;
     float CoverUpPosY_Max = 740, CoverDownPosY_Max = -750;
     float PlayButtonPosY_Min = -47.5f, PlayButtonPosY_Max = -597;
@@ -44,6 +50,11 @@ public:
 
     void OnBtnStart(eng::GameObject* obj = nullptr);
     void OnBtnReStart(eng::GameObject* obj = nullptr);
+    // DAILY on the title: the day's game (practice once its counted attempt was played). Not
+    // while a game waits under the cover: it would be lost.
+    void OnBtnDaily(eng::GameObject* obj = nullptr);
+    // TROPHY on the title: the ten best games and the statistics.
+    void OpenRecords();
     void StartButtonDown();
     void StartButtonUp();
     void OnTutorial();
@@ -71,6 +82,8 @@ public:
     void YesContinuePop();
     void NoContinuePop();
     void GameOver(bool new_flag);
+    // The daily game's end: its own panel with the day's score and the text to share.
+    void DailyOver(int score);
     bool OnReview();
     void OnGoMarket();
     void ScreenChanger(int index);
@@ -84,7 +97,7 @@ public:
     // Sets the screen state; the board takes the pointer only while a game owns the screen.
     void SetScreen(SCREEN_EVENT_TYPE s);
 
-    // The result panel on show: "gameover", "newrecord" or empty.
+    // The result panel on show: "gameover", "newrecord", "daily" or empty.
     std::string panel() const;
     // The continue offer is waiting for its one answer.
     bool offerOpen() const { return offerOpen_; }
@@ -113,8 +126,12 @@ private:
     void SetButtonsEnabled(bool on);
     void SetIdle(bool on);
     void LeaveGame();
+    void FocusPlayButton();
     void FadeTutorialCovers();
     void UpdateWatchButton();
+    void UpdateDailyButton();
+    // Follows the day's game: the cover opens as it begins.
+    void FollowDaily();
     void UpdateKeyboardFocus();
     eng::Routine UnlockLater(eng::Ref<eng::GameObject> obj);
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
@@ -125,5 +142,6 @@ private:
     bool coverMoving_ = false;
     bool pressed_ = false;
     std::vector<eng::Subscription> subscriptions_;
+    eng::Subscription dailyBegun_;
     eng::Subscription countdown_;
 };

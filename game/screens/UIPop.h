@@ -20,11 +20,12 @@ enum class Popup : int {
     Quit = 6,
     Hello = 7,
     LevelUp = 8,
-    TutorialQuestion = 9,  // "tutorial?": asked before the tutorial replaces a game under way
+    Records = 9,           // the ten best games and the statistics (TROPHY on the title)
+    TutorialQuestion = 10,  // "tutorial?": asked before the tutorial replaces a game under way
 };
-constexpr int kPopups = 10;
+constexpr int kPopups = 11;
 
-// The game's numbered popups (0..9): animated in and out; popup 2 counts the continue
+// The game's numbered popups (0..10): animated in and out; popup 2 counts the continue
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:
