@@ -11,6 +11,7 @@
 #include "framework/economy/CurrencyManager.h"
 #include "framework/popups/PopupManager.h"
 #include "framework/remote/FacebookManager.h"
+#include "game/daily/DailyGame.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/GameFlow.h"
@@ -150,10 +151,28 @@ std::string FlowInvariants::Check(GameDriver& d) {
     playCount_ = played;
     ended_.clear();
 
+    ScreenManager* sm = d.screens();
+    const bool daily = sm && sm->daily && sm->daily->active();
+    if (daily != daily_) {
+        daily_ = daily;
+        storedMagnets_ = eng::Prefs::GetInt("MagnetCount", 0);
+        handApart_ = true;
+    }
+    // The day's game takes a hand of its own as it starts, the run's hand comes back with the
+    // next game after it: no event says so, the board takes them from the progress.
+    if (handApart_ && !daily_ && gc->magnets() == eng::Prefs::GetInt("MagnetCount", 0)) {
+        handApart_ = false;
+        magnets_ = gc->magnets();
+    }
+    if (handApart_ && (!daily_ || gc->CURRENT_STATE != GAME_EVENT_TYPE::PLAY || gc->Sequence() == BoardSequence::Opening))
+        magnets_ = gc->magnets();
     if (gc->magnets() < 0) return "the hand holds " + std::to_string(gc->magnets()) + " magnets";
     if (gc->magnets() != magnets_)
         return "the magnets went to " + std::to_string(gc->magnets()) + " where the gains and uses leave " + std::to_string(magnets_);
-    if (int stored = eng::Prefs::GetInt("MagnetCount", 0); stored != gc->magnets())
+    const int stored = eng::Prefs::GetInt("MagnetCount", 0);
+    if (daily_ && stored != storedMagnets_)
+        return "MagnetCount went from " + std::to_string(storedMagnets_) + " to " + std::to_string(stored) + " in the day's game";
+    if (!handApart_ && stored != gc->magnets())
         return "MagnetCount holds " + std::to_string(stored) + ", the hand " + std::to_string(gc->magnets());
 
     auto* coins = gc->gameObject()->GetComponent<CoinsController>();

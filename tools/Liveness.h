@@ -19,7 +19,8 @@ class GameDriver;
 // Disagreement), the buttons that can be clicked belong to one owner (the screen, one popup,
 // one overlay), a popup that closes is gone within 2 s, every game that ends stores a best at least its score and one more finished
 // game, and magnets and coins never go below 0 nor change without the event that pays or
-// spends them.
+// spends them (the day's game begins with none of the run's magnets, and gives them back at
+// its end: its hand is its own, and the stored count stays the run's meanwhile).
 class FlowInvariants {
 public:
     // Empty while everything holds, else the first thing that does not.
@@ -34,7 +35,10 @@ private:
     int magnets_ = 0;         // what the announced gains and uses leave
     int coins_ = 0;           // what the announced payments and spending leave
     bool coinsKnown_ = false;
-    int closingFrames_[16] = {};  // how long each of the game's popups has been closing
+    int closingFrames_[16] = {};
+    bool daily_ = false;       // the day's game is played, apart from the player's run
+    int storedMagnets_ = 0;    // the run's "MagnetCount" while it is
+    bool handApart_ = false;   // the hand is the day's game's, or not yet the run's again  // how long each of the game's popups has been closing
 };
 
 // A board that takes a move now: the flow says playing (or the tutorial's move), the board
