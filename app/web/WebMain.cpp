@@ -77,11 +77,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script(const char* tex
 extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
 
 // For the page's tests: what a script's `print board`, `print state` or `print hash` would show
-// of the game being played (the state's sounds are those since the last state read).
+// of the game being played (the state's sounds are those since the last state read; the page
+// keeps none until the first read, so a player's page holds no list of them).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_print(const char* what) {
     static std::string text;
+    static bool reading = false;
+    if (!reading) {
+        reading = true;
+        SoundManager::RecordPlays();
+    }
     text = tools::PrintedText(what ? what : "", SoundManager::Played());
-    if (what && std::string_view(what) == "state") SoundManager::Played().clear();
+    if (what && std::string_view(what) == "state") SoundManager::RecordPlays();
     return text.c_str();
 }
 
