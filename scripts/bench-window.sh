@@ -7,7 +7,10 @@
 #   IDLE_SECONDS=10 WINDOW_SIZE=450x800 scripts/bench-window.sh
 #
 # "Mapped" is the X server's MapNotify for the game's window, watched from the moment before
-# the process is started. Not a test: the figures depend on the machine; the README quotes them.
+# the process is started. The exit is timed from SIGTERM, or from the window manager's close
+# request (WM_DELETE_WINDOW), to the process's end, the final saves included; those runs play
+# sound through SDL's dummy device, since closing the device is part of the way out.
+# Not a test: the figures depend on the machine; the README quotes them.
 set -euo pipefail
 
 BIN=${1:-build/release/app/marrowfen}
@@ -51,6 +54,9 @@ x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
 x11.XPending.argtypes = [ctypes.c_void_p]
 x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 dpy = x11.XOpenDisplay(None)
 if not dpy:
     sys.exit("cannot open the X display")
@@ -64,19 +70,48 @@ def drain():
         x11.XNextEvent(dpy, event)
 
 def last_map(proc, settle=3.0, limit=10.0):
-    """When the window was last mapped: a renderer that swaps the window for another kind
-    (SDL does so to add OpenGL) maps a second one, and only that one is what the player gets.
-    Waits `settle` seconds after the first map (the Start scene, then the title)."""
-    end, last = time.monotonic() + limit, None
+    """When the window was last mapped, and which window it was: a renderer that swaps the
+    window for another kind (SDL does so to add OpenGL) maps a second one, and only that one is
+    what the player gets. Waits `settle` seconds after the first map (the Start scene, then the
+    title)."""
+    end, last, window = time.monotonic() + limit, None, None
     while time.monotonic() < end and proc.poll() is None:
         while x11.XPending(dpy):
             x11.XNextEvent(dpy, event)
             if ctypes.c_int.from_buffer(event).value == MAP_NOTIFY:
                 if last is None:
                     end = time.monotonic() + settle
-                last = time.monotonic()
+                last, window = time.monotonic(), event[5]  # XMapEvent.window
         time.sleep(0.0002)
-    return last
+    return last, window
+
+CLIENT_MESSAGE = 33
+WM_PROTOCOLS = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+WM_DELETE_WINDOW = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+
+def close_window(window):
+    """What a window manager sends when the player clicks the close button."""
+    msg = (ctypes.c_long * 24)()
+    msg[0], msg[2], msg[3], msg[4] = CLIENT_MESSAGE, 1, dpy, window
+    msg[5], msg[6], msg[7], msg[8] = WM_PROTOCOLS, 32, WM_DELETE_WINDOW, 0
+    x11.XSendEvent(dpy, window, 0, 0, msg)
+    x11.XFlush(dpy)
+
+def timed_exit(proc, how, window):
+    start = time.monotonic()
+    if how == "close":
+        close_window(window)
+    else:
+        proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        sys.exit(f"the game did not end within 10 s of {how}")
+    if proc.returncode != 0:
+        sys.exit(f"the game ended with exit code {proc.returncode} after {how}")
+    return (time.monotonic() - start) * 1000
 
 def status(pid, key):
     with open(f"/proc/{pid}/status") as f:
@@ -90,18 +125,31 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
-mapped, rss, idle, gl = [], [], None, None
-for run in range(1, runs + 1):
+def launch(sound):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
     drain()
     start = time.monotonic()
-    proc = subprocess.Popen([binary, "--mute", "--quiet", "--seed", "1", "--window-size", size, "--data-dir", data])
-    at = last_map(proc)
+    args = [binary, "--quiet", "--seed", "1", "--window-size", size, "--data-dir", data]
+    proc = subprocess.Popen(args + ([] if sound else ["--mute"]))
+    at, window = last_map(proc)
     if at is None:
         proc.kill()
-        sys.exit(f"run {run}: the window never appeared")
-    mapped.append((at - start) * 1000)
+        sys.exit("the window never appeared")
+    return proc, window, (at - start) * 1000, data
+
+def saved(data):
+    """The play time is stored only on the way out in so short a run: the final saves ran."""
+    try:
+        with open(os.path.join(data, "prefs.json")) as f:
+            return "secondsFromFirstLaunch" in f.read()
+    except OSError:
+        return False
+
+mapped, rss, idle, gl = [], [], None, None
+for run in range(1, runs + 1):
+    proc, window, ms, data = launch(sound=False)
+    mapped.append(ms)
     rss.append(status(proc.pid, "VmRSS"))
     if run == 1:
         with open(f"/proc/{proc.pid}/maps") as f:
@@ -109,9 +157,18 @@ for run in range(1, runs + 1):
         c0, t0 = cpu_seconds(proc.pid), time.monotonic()
         time.sleep(idle_seconds)
         idle = 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
-    proc.terminate()
-    proc.wait()
+    timed_exit(proc, "SIGTERM", window)
     print(f"run {run}: window mapped after {mapped[-1]:.0f} ms, resident memory on the title {rss[-1]:.1f} MB")
+
+exits = {"SIGTERM": [], "close": []}
+for run in range(1, runs + 1):
+    for how in exits:
+        proc, window, _, data = launch(sound=True)
+        exits[how].append(timed_exit(proc, how, window))
+        if not saved(data):
+            sys.exit(f"the final saves did not happen after {how}")
+print("exit with sound (dummy device), final saves done: " + ", ".join(
+    f"{how} {statistics.median(t):.0f} ms (max {max(t):.0f})" for how, t in exits.items()) + " (target <= 100 ms)")
 
 print(f"median of {runs} runs at {size}: launch to window mapped {statistics.median(mapped):.0f} ms (target <= 60), "
       f"resident memory {statistics.median(rss):.1f} MB (target <= 40); "
