@@ -21,6 +21,8 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     float fill = 1;  // horizontal fill fraction of the texture (progress bars)
+    // Every field, so that a renderer comparing frames never misses one added later.
+    bool operator==(const DrawItem&) const = default;
 };
 
 // Back ends implement this; the engine's render pass calls it once per visible item.
