@@ -13,6 +13,11 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 long activeTouch = -1;
+WebInput* listening = nullptr;
+
+void Arrived() {
+    if (listening && listening->onInput) listening->onInput();
+}
 
 // Every event is brought to canvas pixels from client ones, whichever element it was caught
 // on: from the canvas's corner in the page, and scaled from its CSS box to its backing store,
@@ -65,6 +70,7 @@ EM_JS(void, web_back_unlisten, (), {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    Arrived();
     eng::Vec2 p = At(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) eng::Input::PointerDown(p);
     else if (type == EMSCRIPTEN_EVENT_MOUSEUP) eng::Input::PointerUp(p);
@@ -73,6 +79,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    Arrived();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -117,6 +124,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (e->repeat) return EM_TRUE;
     auto key = KeyOf(e);
     if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)
+    Arrived();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) eng::Input::KeyDown(*key);
     else eng::Input::KeyUp(*key);
     return EM_TRUE;
@@ -144,6 +152,7 @@ void Listen(bool on) {
 }  // namespace
 
 WebInput::WebInput() {
+    listening = this;
     Listen(true);
     web_back_listen();
 }
@@ -151,12 +160,14 @@ WebInput::WebInput() {
 WebInput::~WebInput() {
     web_back_unlisten();
     Listen(false);
+    listening = nullptr;
 }
 
 }  // namespace platform
 
 // The browser's back: the same press and release as the Escape key.
 extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_back() {
+    platform::Arrived();
     eng::Input::KeyDown(eng::Key::Escape);
     eng::Input::KeyUp(eng::Key::Escape);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace platform {
 
@@ -11,6 +12,9 @@ public:
     ~WebInput();
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
+
+    // Called on every event the game takes, as it arrives (before the next frame sees it).
+    std::function<void()> onInput;
 };
 
 }  // namespace platform
