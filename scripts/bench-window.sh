@@ -4,7 +4,12 @@
 # game under its own Xvfb (no GPU there: the software renderer), muted, in a fresh data folder.
 #
 #   scripts/bench-window.sh [BINARY] [RUNS]       (default build/release/app/marrowfen, 5 runs)
-#   IDLE_SECONDS=10 WINDOW_SIZE=450x800 scripts/bench-window.sh
+#   IDLE_SECONDS=10 WINDOW_SIZE=450x800 IDLE_SCREENS="title game tutorial" scripts/bench-window.sh
+#
+# IDLE_SCREENS (default title) names the screens whose idle CPU is measured, each in a run of its
+# own: the title (PLAY's beat every 2.4 s), a game waiting for the next move (Enter on the title
+# with the tutorial marked as seen: a still screen) and the first game's tutorial waiting for its
+# first move (Enter on a fresh profile: the glowing bar pulses, every frame changes).
 #
 # "Mapped" is the X server's MapNotify for the game's window, watched from the moment before
 # the process is started. The exit is timed from SIGTERM, or from the window manager's close
@@ -15,7 +20,7 @@ set -euo pipefail
 
 BIN=${1:-build/release/app/marrowfen}
 RUNS=${2:-5}
-export IDLE_SECONDS=${IDLE_SECONDS:-10} WINDOW_SIZE=${WINDOW_SIZE:-450x800}
+export IDLE_SECONDS=${IDLE_SECONDS:-10} WINDOW_SIZE=${WINDOW_SIZE:-450x800} IDLE_SCREENS=${IDLE_SCREENS:-title}
 [ -x "$BIN" ] || { echo "no executable at $BIN (make a release build first)" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "needs python3" >&2; exit 2; }
@@ -40,10 +45,14 @@ sleep 0.2
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
 python3 - "$BIN" "$RUNS" "$work" <<'PY'
-import ctypes, os, shutil, statistics, subprocess, sys, time
+import ctypes, os, shutil, signal, statistics, subprocess, sys, threading, time
 
 binary, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 idle_seconds, size = float(os.environ["IDLE_SECONDS"]), os.environ["WINDOW_SIZE"]
+screens = os.environ["IDLE_SCREENS"].split()
+for name in screens:
+    if name not in ("title", "game", "tutorial"):
+        sys.exit(f"unknown idle screen {name!r}: title, game or tutorial")
 
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -57,6 +66,11 @@ x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XInternAtom.restype = ctypes.c_ulong
 x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 dpy = x11.XOpenDisplay(None)
 if not dpy:
     sys.exit("cannot open the X display")
@@ -97,17 +111,33 @@ def close_window(window):
     x11.XSendEvent(dpy, window, 0, 0, msg)
     x11.XFlush(dpy)
 
+def press_enter(window):
+    """Enter as the player types it (XTest), into the game's window."""
+    try:
+        xtst = ctypes.CDLL("libXtst.so.6")
+    except OSError:
+        sys.exit("the game and tutorial screens need libXtst (apt-get install libxtst6)")
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    x11.XSetInputFocus(dpy, window, 2, 0)  # RevertToParent, now
+    code = x11.XKeysymToKeycode(dpy, x11.XStringToKeysym(b"Return"))
+    for down in (1, 0):
+        xtst.XTestFakeKeyEvent(dpy, code, down, 0)
+        x11.XFlush(dpy)
+        time.sleep(0.05)
+
 def timed_exit(proc, how, window):
     start = time.monotonic()
     if how == "close":
         close_window(window)
     else:
         proc.terminate()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+    # A plain blocking wait: Popen.wait(timeout) polls with growing sleeps, which would round
+    # the time up; a timer ends a game that hangs instead.
+    hung = threading.Timer(10, proc.kill)
+    hung.start()
+    proc.wait()
+    hung.cancel()
+    if proc.returncode == -signal.SIGKILL:
         sys.exit(f"the game did not end within 10 s of {how}")
     if proc.returncode != 0:
         sys.exit(f"the game ended with exit code {proc.returncode} after {how}")
@@ -125,9 +155,13 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
-def launch(sound):
+def launch(sound, prefs=None):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
+    if prefs:
+        os.makedirs(data)
+        with open(os.path.join(data, "prefs.json"), "w") as f:
+            f.write(prefs)
     drain()
     start = time.monotonic()
     args = [binary, "--quiet", "--seed", "1", "--window-size", size, "--data-dir", data]
@@ -146,7 +180,12 @@ def saved(data):
     except OSError:
         return False
 
-mapped, rss, idle, gl = [], [], None, None
+def idle_cpu(proc):
+    c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+    time.sleep(idle_seconds)
+    return 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+
+mapped, rss, idle, gl = [], [], {}, None
 for run in range(1, runs + 1):
     proc, window, ms, data = launch(sound=False)
     mapped.append(ms)
@@ -154,11 +193,21 @@ for run in range(1, runs + 1):
     if run == 1:
         with open(f"/proc/{proc.pid}/maps") as f:
             gl = sorted({l.split()[-1] for l in f if any(k in l for k in ("libGL", "libLLVM", "/dri/"))})
-        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
-        time.sleep(idle_seconds)
-        idle = 100 * (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+        if "title" in screens:
+            idle["title"] = idle_cpu(proc)
     timed_exit(proc, "SIGTERM", window)
     print(f"run {run}: window mapped after {mapped[-1]:.0f} ms, resident memory on the title {rss[-1]:.1f} MB")
+
+for name in screens:
+    if name == "title":
+        continue
+    # A game waits for its first move: the tutorial marked as seen, or the tutorial itself.
+    proc, window, _, data = launch(sound=False, prefs='{"IsTutorial": 100}' if name == "game" else None)
+    press_enter(window)
+    time.sleep(3)  # the cover opens, the rows rise
+    idle[name] = idle_cpu(proc)
+    timed_exit(proc, "SIGTERM", window)
+    print(f"idle {name}: {idle[name]:.1f}% of one core over {idle_seconds:.0f} s")
 
 exits = {"SIGTERM": [], "close": []}
 for run in range(1, runs + 1):
@@ -172,5 +221,6 @@ print("exit with sound (dummy device), final saves done: " + ", ".join(
 
 print(f"median of {runs} runs at {size}: launch to window mapped {statistics.median(mapped):.0f} ms (target <= 60), "
       f"resident memory {statistics.median(rss):.1f} MB (target <= 40); "
-      f"OpenGL libraries mapped: {', '.join(gl) if gl else 'none'}; idle title: {idle:.1f}% of one core over {idle_seconds:.0f} s")
+      f"OpenGL libraries mapped: {', '.join(gl) if gl else 'none'}; idle, % of one core over {idle_seconds:.0f} s: "
+      + ", ".join(f"{name} {value:.1f}%" for name, value in idle.items()))
 PY
