@@ -25,6 +25,8 @@ def peak_mb(args):
     with tempfile.TemporaryDirectory(prefix="marrowfen-memory-") as data:
         if args[1] in ("monkey", "bot"):
             args = args + ["--data-dir", data]
+        if args[1] == "bot":
+            args = args + ["--out", data]  # its chart and table stay out of the working folder
         start = time.monotonic()
         proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(proc.pid, 0)
