@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz soak check-includes package web serve-web web-deps web-test bench-web bench-all
+.PHONY: deps build build-game play test bench fuzz soak check-includes package web serve-web web-deps web-test bench-web bench-all
 
 deps:
 	bash scripts/install-deps.sh
@@ -10,13 +10,20 @@ build: deps
 	cmake --preset release
 	cmake --build build/release -j$(JOBS)
 
-play: build
+# The game alone: no test suite, no benchmark.
+build-game: deps
+	cmake --preset release
+	cmake --build build/release -j$(JOBS) --target marrowfen
+
+play: build-game
 	build/release/app/marrowfen
 
 # The Debian package: build/release/marrowfen_<version>_amd64.deb (cmake/Package.cmake), and
 # the metainfo's screenshot to publish with it, build/release/packaging/title-<version>.png.
-package: build
-	cmake --build build/release --target package marrowfen_screenshot
+# CPack is run by hand: CMake's own `package` target would build every test first.
+package: build-game
+	cmake --build build/release -j$(JOBS) --target marrowfen_package_files marrowfen_screenshot
+	cd build/release && cpack -G DEB --config CPackConfig.cmake
 
 test: deps
 	python3 scripts/check-includes.py
@@ -36,7 +43,7 @@ bench: build
 
 # Soak, not part of `make test`: the monkey on the release build over SOAK_SEEDS seeds of
 # SOAK_FRAMES frames, JOBS at a time (scripts/soak.sh).
-soak: build
+soak: build-game
 	JOBS=$(JOBS) bash scripts/soak.sh
 
 # Fuzzing, not part of CI: builds the libFuzzer harnesses with clang and runs each one for
@@ -75,7 +82,7 @@ serve-web: web
 
 # The same scenario script natively and in headless Chromium must print the same hash.
 WEB_SCRIPT ?= web_first_moves.txt
-web-test: web build
+web-test: web build-game
 	@native=$$(build/release/app/marrowfen script tests/scenarios/$(WEB_SCRIPT) 2>/dev/null | tail -n 1); \
 	browser=$$(python3 scripts/web-check.py build/web scenarios/$(WEB_SCRIPT) | tail -n 1); \
 	echo "native $$native, browser $$browser"; [ -n "$$native" ] && [ "$$native" = "$$browser" ]

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
+#include "scenes/Scenes.h"
 #include "tools/AppSetup.h"
 #include "tools/Commands.h"
 #include "tools/Stop.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // A run that ends with data it could not store says so and fails.
     if (!cl.command.empty() && cl.command != "record")
         return eng::DataFolder::ExitCode(tools::RunCommand(cl, std::cout, std::cerr));
+    if (!cl.scene.empty()) scenes::gameScene = cl.scene;
     app::RunOptions run;
     run.headless = cl.headless;
     run.frames = cl.frames;

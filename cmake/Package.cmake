@@ -1,6 +1,7 @@
 # Install rules and the Debian package (`make package`, or `cpack -G DEB` in a build folder).
 # Everything a desktop expects is made at build time from this tree: the icon is drawn by
-# packaging/draw-icon.py, the man page is the executable's own --help (help2man), and the
+# packaging/draw-icon.py, the man page is the executable's own --help (help2man) with
+# packaging/marrowfen.h2m, and the
 # version in the metainfo, the changelog and the package is PROJECT_VERSION.
 include_guard(GLOBAL)
 
@@ -57,17 +58,18 @@ else()
 endif()
 
 # The man page is what --help says, with the default data folder spelt for any user rather
-# than the one who built it.
+# than the one who built it, and the controls, files and exit statuses of packaging/marrowfen.h2m.
 if(HELP2MAN_EXECUTABLE AND TARGET marrowfen)
   add_custom_command(OUTPUT ${PKG_OUT}/marrowfen.6.gz
                      COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME HOME=~
                              SOURCE_DATE_EPOCH=${MARROWFEN_RELEASE_EPOCH}
                              ${HELP2MAN_EXECUTABLE} --no-info --section=6
-                             "--name=sliding-bar puzzle game" --output=${PKG_OUT}/marrowfen.6
+                             "--name=sliding-bar puzzle game" --include=${PKG_SRC}/marrowfen.h2m
+                             --output=${PKG_OUT}/marrowfen.6
                              $<TARGET_FILE:marrowfen>
                      COMMAND ${GZIP_EXECUTABLE} -9nf ${PKG_OUT}/marrowfen.6
-                     DEPENDS marrowfen
-                     COMMENT "Writing the man page from --help" VERBATIM)
+                     DEPENDS marrowfen ${PKG_SRC}/marrowfen.h2m
+                     COMMENT "Writing the man page from --help and packaging/marrowfen.h2m" VERBATIM)
   list(APPEND pkg_files ${PKG_OUT}/marrowfen.6.gz)
 else()
   message(STATUS "help2man not found: the package will have no man page")
@@ -118,8 +120,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-bar puzzle game")
 # Lines of at most 80 columns: the package's long description keeps them as they are.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Drag wooden bars along their rows, let them fall and fill whole rows to"
-  "clear them. After each move a new row rises from below; the game ends when"
-  "the stack reaches the top. Bombs and stone bars change how rows clear.")
+  "clear them for points, combos and levels. After each move a new row rises"
+  "from below; the game ends when the stack reaches the top, with one chance"
+  "to continue. Plays with the mouse, a touch screen or the keyboard.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)  # the game in /usr/games, as MARROWFEN_EXEC says
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -131,5 +134,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MARROWFEN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The font is opened by path at run time, so dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Links (the store page, support mail) open with xdg-open; the game plays without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

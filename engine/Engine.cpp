@@ -26,6 +26,23 @@ Event<>& Engine::persist() {
     static Event<> e;
     return e;
 }
+Event<bool>& Engine::applicationPause() {
+    static Event<bool> e;
+    return e;
+}
+
+namespace {
+bool paused = false;
+}
+
+bool Engine::applicationPaused() { return paused; }
+
+void Engine::SetApplicationPaused(bool nowPaused) {
+    if (nowPaused == paused) return;
+    paused = nowPaused;
+    applicationPause().Invoke(nowPaused);
+    if (nowPaused) Persist();
+}
 
 void Engine::Step(float dt) {
     Time::Advance(dt);
@@ -65,6 +82,7 @@ void Engine::Reset() {
     Random::Seed(1);
     Prefs::Clear();
     Platform::ClearQuit();
+    paused = false;  // a fresh process starts in the foreground
     // Its source is gone with the objects; the device would play it on into the next run.
     if (AudioDevice* d = Audio::device()) d->StopMusic();
 }

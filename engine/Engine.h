@@ -24,6 +24,15 @@ public:
     // Raised when the app quits or goes to the background: write what must not be lost.
     static Event<>& persist();
     static void Persist();
+
+    // The app went to the background (true) or came back (false): a window minimised, hidden
+    // or left for another one, a browser page hidden, a script's `pause` / `resume`. Raised
+    // only when the state changes; frames may go on running while in the background.
+    static Event<bool>& applicationPause();
+    // For the back ends. Going to the background also persists, after the handlers ran, since
+    // an app in the background may be ended without another word.
+    static void SetApplicationPaused(bool paused);
+    static bool applicationPaused();
 };
 
 }  // namespace eng

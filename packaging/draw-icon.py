@@ -6,7 +6,10 @@ picture. The PNGs are rasterised here with a signed distance per pixel (smooth e
 supersampling) and written with zlib alone: no image library, and the bytes depend only on this
 file, so the package is reproducible.
 
-  draw-icon.py --svg OUT.svg --png 64 OUT64.png --png 256 OUT256.png
+  draw-icon.py --svg OUT.svg --png 64 OUT64.png --png 256 OUT256.png --header 64 OUT.h
+
+--header writes the pixels as a C++ header (straight RGBA, rows from the top) for the window's
+own icon, so the window and the launcher show the same picture.
 """
 import argparse
 import math
@@ -92,6 +95,16 @@ def png(size, data):
             chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b""))
 
 
+def header(size, data):
+    stride = 1 + size * 4
+    pixels = b"".join(data[j * stride + 1:(j + 1) * stride] for j in range(size))  # no filter bytes
+    lines = [", ".join(str(b) for b in pixels[i:i + 24]) for i in range(0, len(pixels), 24)]
+    return ("// Drawn by packaging/draw-icon.py at build time; do not edit.\n#pragma once\n\n"
+            f"inline constexpr int kWindowIconSize = {size};\n"
+            f"inline constexpr unsigned char kWindowIconRgba[{len(pixels)}] = {{\n    " +
+            ",\n    ".join(lines) + "};\n")
+
+
 def svg():
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{VIEW}" height="{VIEW}" '
              f'viewBox="0 0 {VIEW} {VIEW}">']
@@ -111,6 +124,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--svg")
     ap.add_argument("--png", nargs=2, action="append", default=[], metavar=("SIZE", "FILE"))
+    ap.add_argument("--header", nargs=2, metavar=("SIZE", "FILE"))
     args = ap.parse_args()
     if args.svg:
         write(args.svg, svg().encode())
@@ -119,6 +133,11 @@ def main():
         if not 16 <= n <= 1024:
             sys.exit(f"icon size {n} is outside 16..1024")
         write(path, png(n, render(n)))
+    if args.header:
+        n = int(args.header[0])
+        if not 16 <= n <= 256:
+            sys.exit(f"window icon size {n} is outside 16..256")
+        write(args.header[1], header(n, render(n)).encode())
 
 
 if __name__ == "__main__":

@@ -4,7 +4,11 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/core/ServiceLocator.h"
+#include "framework/ads/RewardAdButton.h"
+#include "framework/ads/RewardAdPopup.h"
+#include "framework/popups/PopupButtons.h"
 #include "framework/popups/PopupOverlay.h"
+#include "framework/popups/PromoTimerText.h"
 #include "framework/popups/PromoManager.h"
 #include "framework/popups/RateUsPopup.h"
 #include "framework/popups/RetentionButtons.h"
@@ -118,6 +122,79 @@ Corvane::Popups::Popup* BuildRateUs(GameObject* parent) {
     return popup;
 }
 
+// The showcase's popups: a note that can stack another over itself, the rewarded-ad offer and
+// the sale. Their buttons are the framework's own (open, close the current one).
+
+// A note that says what it was opened with and how deep the stack is.
+class ShowcaseNotePopup : public Corvane::Popups::Popup {
+public:
+    eng::Ref<eng::UIText> body;
+    void Show(const Corvane::Popups::PopupParams& params) override {
+        Popup::Show(params);
+        const std::string* from = params.empty() ? nullptr : std::any_cast<std::string>(&params[0]);
+        auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+        int depth = popups ? popups->GetOpenPopusCount() : 1;
+        if (auto* b = body.get())
+            b->text = "Opened from " + (from ? *from : std::string("somewhere")) + ".\nPopups on the stack: " +
+                      std::to_string(depth);
+    }
+    const char* TypeName() const override { return "ShowcaseNotePopup"; }
+};
+
+template <class T>
+void CloseCurrentButton(GameObject* inbox, eng::Vec2 pos, const std::string& label = "CLOSE") {
+    auto* b = Small("BtnCloseCurrent", inbox, pos, label, nullptr, kGrey);
+    b->gameObject()->AddComponent<T>();
+}
+
+Corvane::Popups::Popup* BuildShowcaseNote(GameObject* parent) {
+    auto* root = ui::Stretch("ShowcaseNotePopup", parent);
+    root->SetActive(false);
+    auto* popup = root->AddComponent<ShowcaseNotePopup>();
+    popup->PopupID = kShowcaseNote;
+    auto* inbox = Panel(root, "A POPUP", 620);
+    popup->body = ui::Text(ui::Node("Body", inbox, {0, 40}, {780, 200}), "", 40, kBrown);
+    auto* stack = Small("BtnStackAnother", inbox, {-200, -200}, "STACK ONE", nullptr, kBlue);
+    auto* open = stack->gameObject()->AddComponent<Corvane::Popups::ButtonOpenPopup>();
+    open->PopupID = kShowcaseNote;
+    open->CustomParameter = "the popup beneath";
+    CloseCurrentButton<Corvane::Popups::ButtonCloseCurrent>(inbox, {200, -200});
+    return popup;
+}
+
+Corvane::Popups::Popup* BuildRewardOffer(GameObject* parent) {
+    auto* root = ui::Stretch("RewardAdPopup", parent);
+    root->SetActive(false);
+    auto* popup = root->AddComponent<Corvane::Ads::RewardAdPopup>();
+    popup->PopupID = kRewardOffer;
+    auto* inbox = Panel(root, "FREE COINS", 620);
+    Body(inbox, "Watch a short ad for", 110);
+    static const eng::SpritePtr coin = eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4);
+    auto* marker = ui::Node("CoinMarker", inbox, {90, 0}, {90, 90});
+    ui::Image(marker, coin);
+    popup->CoinMarker = marker;
+    popup->CoinsRewardedText = ui::Text(ui::Node("Amount", inbox, {-60, 0}, {240, 100}), "", 64, kBrown);
+    auto* watch = Small("BtnWatchOffer", inbox, {-200, -200}, "WATCH", nullptr, kGreen);
+    watch->gameObject()->SetActive(false);
+    popup->AdButton = watch->gameObject()->AddComponent<Corvane::Ads::RewardAdButton>();
+    watch->gameObject()->SetActive(true);
+    CloseCurrentButton<Corvane::Popups::ButtonCloseCurrent>(inbox, {200, -200}, "LATER");
+    return popup;
+}
+
+Corvane::Popups::Popup* BuildSale(GameObject* parent) {
+    auto* root = ui::Stretch("SalePopup", parent);
+    root->SetActive(false);
+    auto* popup = root->AddComponent<Corvane::Promo::SalePopup>();
+    popup->PopupID = kSalePopup;
+    auto* inbox = Panel(root, "SALE!", 620);
+    Body(inbox, "Everything half the coins,\nfor the next hour only.", 90);
+    auto* timer = ui::Text(ui::Node("Timer", inbox, {0, -40}, {600, 70}), "", 48, Color::Rgb(0xE05A2A));
+    popup->SaleTimer = timer->gameObject()->AddComponent<Corvane::Promo::PromoTimerText>();
+    CloseCurrentButton<Corvane::Popups::ButtonCloseCurrent>(inbox, {0, -200}, "GOT IT");
+    return popup;
+}
+
 // Checks the title's placement each time the screens come back to the title.
 class TitlePlacement : public eng::Component {
 public:
@@ -152,7 +229,12 @@ void AddOverlay(GameObject* manager) {
     dim->AddComponent<Corvane::Popups::PopupOverlay>();
 }
 
-std::vector<Corvane::Popups::PopupTemplate> Templates() { return {{"RateUs", BuildRateUs}}; }
+std::vector<Corvane::Popups::PopupTemplate> Templates() {
+    return {{"RateUs", BuildRateUs},
+            {kShowcaseNote, BuildShowcaseNote},
+            {kRewardOffer, BuildRewardOffer},
+            {kSalePopup, BuildSale}};
+}
 
 std::vector<Corvane::Promo::PromoConfig> Promotions() {
     Corvane::Promo::PromoConfig rate;
@@ -167,7 +249,17 @@ std::vector<Corvane::Promo::PromoConfig> Promotions() {
     rate.MaxCompleteCount = 1;
     rate.StartDate = "01/01";
     rate.EndDate = "31/12";
-    return {rate};
+    // The showcase's sale: only at its own placement, active for an hour after it first shows,
+    // then away for an hour before it may start again.
+    Corvane::Promo::PromoConfig sale;
+    sale.PromoID = kShowcaseSale;
+    sale.PopupID = kSalePopup;
+    sale.Placements = {kShowcasePlacement};
+    sale.StartDate = "01/01";
+    sale.EndDate = "31/12";
+    sale.ActivePeriod = 60;
+    sale.ShowInterval = 1;
+    return {rate, sale};
 }
 
 void AddTitlePlacement(GameObject* playRoot, ScreenManager* screens) {

@@ -14,6 +14,14 @@ namespace scenes::framework_popups {
 
 constexpr int kSortingOrder = 30;  // over the game's popups and the coin flight, under the loader
 
+// What the showcase ("Demo") opens: its popups, its sale promotion, and its placement (of the
+// promotions and of the ads manager).
+inline constexpr const char* kShowcaseNote = "ShowcaseNote";
+inline constexpr const char* kRewardOffer = "RewardAd";
+inline constexpr const char* kSalePopup = "Sale";
+inline constexpr const char* kShowcaseSale = "showcase_sale";
+inline constexpr const char* kShowcasePlacement = "Showcase";
+
 // The dim behind the popups, as a child of the popup manager's object.
 void AddOverlay(eng::GameObject* manager);
 std::vector<Corvane::Popups::PopupTemplate> Templates();

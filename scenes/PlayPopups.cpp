@@ -4,10 +4,15 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "framework/core/ISceneLoadingHandler.h"
 #include "framework/core/ServiceLocator.h"
 #include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
 #include "framework/economy/ThemeUnlock.h"
+#include "framework/popups/EmailUtil.h"
+#include "framework/remote/OpenLinkButton.h"
 #include "game/board/GameController.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
@@ -30,6 +35,10 @@ namespace {
 
 const Color kBrown = Color::Rgb(0x6B3E16), kGrey = Color::Rgb(0xB0B0B0), kRed = Color::Rgb(0xE05A2A),
             kBlue = Color::Rgb(0x3FA7D6);
+
+// Where the settings' links lead; settings of their buttons.
+constexpr const char* kPrivacyUrl = "https://corvane.example/marrowfen/privacy";
+constexpr const char* kSupportEmail = "support@corvane.example";
 
 // A popup's text block, broken into lines that fit its box.
 void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
@@ -214,11 +223,12 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnClose", inbox, right, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::Settings: {
-            // A row taller than the others: sound, play help, looks, and the way out.
-            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {860, 920};
-            inbox->Find("Title")->transform().setLocalPosition({0, 370, 0});
-            const Vec2 row1Left{-200, 10}, row1Right{200, 10}, row2Left{-200, -150}, row2Right{200, -150};
-            SoundSlider(inbox, 190);
+            // Taller than the others: sound, play help, looks, links, and the way out.
+            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {860, 1080};
+            inbox->Find("Title")->transform().setLocalPosition({0, 450, 0});
+            const Vec2 row1Left{-200, 90}, row1Right{200, 90}, row2Left{-200, -70}, row2Right{200, -70},
+                row3Left{-200, -230}, row3Right{200, -230};
+            SoundSlider(inbox, 270);
             Small("BtnTutorial", inbox, row1Left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnHowTo", inbox, row1Right, "HOW TO PLAY", "OpenHowToPlay",
                   [popRef] {
@@ -233,7 +243,23 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                 if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;  // the longest label
             ThemeButton(inbox, row2Left);
             UnlockButton(inbox, row2Right);
-            Small("BtnClose", inbox, {0, -310}, "CLOSE", "ClosePopup", close, kGrey);
+            Small("BtnPrivacy", inbox, row3Left, "PRIVACY", "OpenPrivacy", nullptr, kBlue)
+                ->gameObject()->AddComponent<Corvane::UIGeneric::OpenLinkButton>()->url = kPrivacyUrl;
+            Small("BtnSupport", inbox, row3Right, "SUPPORT", "OpenSupport", nullptr, kBlue)
+                ->gameObject()->AddComponent<Corvane::UIGeneric::OpenLinkButton>()->url =
+                Corvane::Popups::EmailUtil::MailtoUrl(kSupportEmail, "Marrowfen support", "");
+            if (eng::Platform::device().developmentBuild) {
+                // The showcase of the engine and the framework, for who builds the game.
+                Small("BtnDemo", inbox, {200, -390}, "DEMO", "OpenDemo", [] {
+                    if (auto* loader = Corvane::ServiceLocator::Get<Corvane::ISceneLoadingHandler>(true))
+                        loader->LoadScene("Demo");
+                    else
+                        eng::SceneManager::LoadScene("Demo");
+                }, Color::Rgb(0x7A5AB0));
+                Small("BtnClose", inbox, {-200, -390}, "CLOSE", "ClosePopup", close, kGrey);
+            } else {
+                Small("BtnClose", inbox, {0, -390}, "CLOSE", "ClosePopup", close, kGrey);
+            }
             break;
         }
         case Popup::Quit:

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace scenes {
 
@@ -12,5 +13,9 @@ void RegisterDemoScene();   // "Demo": a small showcase of the engine layer
 // Development builds only: the stand-by ads adapter, which grants every reward without showing
 // an ad, instead of the network. Off by default; a player's build ignores it.
 extern bool standByAds;
+
+// The scene the start scene leads to once the services are up: "Play" (the game), or "Demo"
+// (the showcase, `--scene Demo`).
+extern std::string gameScene;
 
 }  // namespace scenes

@@ -44,14 +44,18 @@
 #include "game/screens/AppVersionText.h"
 #include "game/screens/Loading.h"
 #include "scenes/FrameworkPopups.h"
+#include "scenes/NoteToast.h"
 #include "scenes/Scenes.h"
 #include "scenes/Themes.h"
 
 namespace scenes {
 
 bool standByAds = false;
+std::string gameScene = "Play";
 
 namespace {
+
+constexpr int kNoteSortingOrder = 40;  // over the game and the framework's popups, under the loader
 
 using eng::GameObject;
 
@@ -106,12 +110,19 @@ Corvane::LoadingTemplate AnalyticsStep() {
     });
 }
 
-// The dependency check and the remote configuration: start-up goes on once the first fetch has
-// ended, so the services made after it (ads) start with the remote values.
+// The check whether the remote services may be used, first: the analytics backend of those
+// services and the remote configuration wait for its answer.
+Corvane::LoadingTemplate DependenciesStep() {
+    return Step("FirebaseDependencies", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
+        go->AddComponent<Corvane::FirebaseSDK::FirebaseDependencies>();
+    });
+}
+
+// The remote configuration: start-up goes on once the first fetch has ended, so the services
+// made after it (ads) start with the remote values.
 Corvane::LoadingTemplate RemoteConfigStep() {
     using namespace Corvane::FirebaseSDK;
     return Step("FirebaseRemoteConfigManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
-        go->AddComponent<FirebaseDependencies>();
         auto* manager = go->AddComponent<FirebaseRemoteConfigManager>();
         // Every run but the player's window is simulated: it must consume the fetch at a fixed frame.
         manager->waitForFetch = !eng::Clock::system();
@@ -130,12 +141,17 @@ Corvane::LoadingTemplate MessagingStep() {
 }
 
 // The network check: the player's window asks the system whether there is a network;
-// simulated runs (tools, tests) say it is there.
+// simulated runs (tools, tests) say it is there. A check that finds none (LOG IN, LOG OUT)
+// tells the player with a short note.
 Corvane::LoadingTemplate NetworkStep() {
     return Step("NetworkManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* network = go->AddComponent<Corvane::Network::NetworkManager>();
         network->probe = eng::Clock::system();  // only the player's window looks at the network
-        network->NoNetworkOnCheck.push_back([] { eng::Log::Warning("No internet connection: try again once connected"); });
+        eng::Ref<NoteToast> note(NoteToast::Create(go, kNoteSortingOrder));
+        network->NoNetworkOnCheck.push_back([note] {
+            eng::Log::Warning("No internet connection: try again once connected");
+            if (auto* n = note.get()) n->Show("No connection");
+        });
         go->AddComponent<Corvane::ServiceClassBinder<Corvane::Network::NetworkManager>>(network);
     });
 }
@@ -190,9 +206,14 @@ Corvane::LoadingTemplate AdsStep() {
     using namespace Corvane::Ads;
     return Step("AdsManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* manager = go->AddComponent<AdsManager>();
-        manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "", 0, true}, {"OnGameOver", {}, "", 0, true}};
+        // The game pays its own rewards; the showcase's placement pays through the manager.
+        const char* showcase = framework_popups::kShowcasePlacement;
+        manager->_adsPlacesRewarded = {{"OnLevelUp", {}, "", 0, true},
+                                       {"OnGameOver", {}, "", 0, true},
+                                       {showcase, {{"coins", 5}}, "5", 0, true}};
         manager->_adsPlacesInterstitial = {{"OnLevelUp", 0, true}};
-        manager->_adsPlacesBanner = {{"StartGame", BANNER_TYPE::BANNER, BANNER_POS::BOTTOM, true}};
+        manager->_adsPlacesBanner = {{"StartGame", BANNER_TYPE::BANNER, BANNER_POS::BOTTOM, true},
+                                     {showcase, BANNER_TYPE::SMART, BANNER_POS::TOP, true}};
         manager->_interstitialInterval = 300;
         manager->_currencyDisabledAds = "noads";
         const eng::DeviceInfo& device = eng::Platform::device();
@@ -201,7 +222,7 @@ Corvane::LoadingTemplate AdsStep() {
             manager->AdsPlatformObject = std::make_shared<StandByAdsPlatform>();
         } else {
             sdk::ads::SimulatedAdsNetwork::Settings settings = sdk::ads::SimulatedAdsNetwork::StartSettings();
-            bool window = device.platform != "Headless";
+            bool window = device.platform != eng::PlatformName::Headless;
             settings.threaded = window;
             if (window) {  // the player decides at the placeholder: closing early skips
                 settings.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
@@ -371,12 +392,14 @@ GameObject* BuildLoadingScreen() {
 
     // Waits, disabled, until the services are up: enabling it starts the load of "Play".
     auto* loading = screen->AddComponent<Loading>();
+    loading->sceneName = gameScene;
     loading->progressBar = sceneBar;
     loading->setEnabled(false);
     return screen;
 }
 
 void BuildStartScene() {
+    Entity::EnsureLoaded();  // the player's stored settings, before the music starts with the services
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition({3.5f, 5.5f, -10});
@@ -387,9 +410,10 @@ void BuildStartScene() {
     GameObject* loaderObj = GameObject::Create("ServiceLoader");
     loaderObj->SetActive(false);
     auto* loader = loaderObj->AddComponent<Corvane::ServiceLoader>();
-    loader->syncLoadingSteps = {SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(), MessagingStep(),
-                               NetworkStep(),     FacebookStep(),  CurrencyStep(),     SkinsStep(),
-                               AdsStep(),         PopupsStep(),    PromosStep(),       SceneLoadingStep()};
+    loader->syncLoadingSteps = {DependenciesStep(), SaveManagerStep(), AnalyticsStep(), RemoteConfigStep(),
+                               MessagingStep(),    NetworkStep(),     FacebookStep(),  CurrencyStep(),
+                               SkinsStep(),        AdsStep(),         PopupsStep(),    PromosStep(),
+                               SceneLoadingStep()};
     loader->syncLoadingSteps.push_back(MusicStep());
     loader->syncLoadingSteps.push_back(DebugToolsStep());
     loader->finalActions.push_back([ref = eng::Ref<Loading>(screen->GetComponent<Loading>())] {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "framework/analytics/AnalyticsTrackers.h"
+
 namespace ui {
 namespace {
 eng::SpritePtr Rounded(eng::Color c) {
@@ -67,6 +69,7 @@ eng::Button* Button(const std::string& name, eng::GameObject* parent, eng::Vec2 
     auto* b = o->AddComponent<eng::Button>();
     b->operation = operation;
     if (onClick) b->AddListener(std::move(onClick));
+    o->AddComponent<Corvane::Analytics::ButtonClickTracker>();  // reports the click by the button's name
     // The caption keeps clear of the rounded ends and the border.
     auto* t = Stretch("Label", o);
     t->GetComponent<eng::RectTransform>()->sizeDelta = {-size.y * 0.5f, -size.y * 0.2f};

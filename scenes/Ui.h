@@ -18,7 +18,8 @@ eng::GameObject* WindowFill(const std::string& name, eng::GameObject* parent);
 eng::UIImage* Image(eng::GameObject* o, eng::SpritePtr sprite, eng::Color color = {1, 1, 1, 1}, bool raycast = false);
 eng::UIText* Text(eng::GameObject* o, const std::string& text, float size, eng::Color color = {1, 1, 1, 1},
                   eng::TextAlign align = eng::TextAlign::Center);
-// A rounded button with a label, bound to an operation name (tools click buttons by it).
+// A rounded button with a label, bound to an operation name (tools click buttons by it). Its
+// clicks are reported to analytics under its object's name.
 eng::Button* Button(const std::string& name, eng::GameObject* parent, eng::Vec2 pos, eng::Vec2 size,
                     const std::string& label, const std::string& operation, std::function<void()> onClick,
                     eng::Color color = eng::Color::Rgb(0x4CAF50));

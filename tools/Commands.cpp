@@ -1,6 +1,8 @@
 #include "tools/Commands.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -58,7 +60,17 @@ constexpr Refusal kRefusals[] = {
     {"balance", "--system-setting", "the board rules read no system setting"},
     {"balance", "--remote-config", "it plays the rows its own --set gives"},
     {"balance", "--push-message", "it plays on the board rules alone"},
+    {"script", "--scene", "a script plays the game"},
+    {"bot", "--scene", "it plays the game"},
+    {"balance", "--scene", "it plays on the board rules alone"},
+    {"monkey", "--scene", "it plays the game"},
+    {"perf", "--scene", "it times the game"},
+    {"replay", "--scene", "a recording plays the game"},
+    {"record", "--scene", "a recording plays the game"},
 };
+
+// The scenes `--scene` may lead to once the services are up.
+constexpr const char* kScenes[] = {"Play", "Demo"};
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
 constexpr size_t kMaxScriptErrorBytes = 400;
@@ -116,6 +128,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
     cli.fallthrough();  // common options may follow a sub-command's name
     cli.require_subcommand(0, 1);
+    cli.get_formatter()->column_width(32);  // the longest option with its value name, and a gap
 
     // Numbers are read as text and checked here, so that a refusal can say the allowed range
     // in plain numbers and quote the input safely.
@@ -155,6 +168,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         cli.add_option("--frames", frames, "Stop after N frames (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
     auto* screenshotOption =
         cli.add_option("--screenshot", c.screenshot, "Write the last frame to this PNG file, then exit")->type_name("FILE");
+    std::string scene;
+    auto* sceneOption = cli.add_option("--scene", scene,
+                                       "The scene once the services are up: Play (the game, the default) or Demo "
+                                       "(the showcase of the engine and the framework)")
+                            ->type_name("NAME");
     auto* windowSizeOption =
         cli.add_option("--window-size", windowSize,
                        "Window (or headless screen) size, " + std::to_string(kMinWindowWidth) + "x" +
@@ -255,6 +273,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         {"--remote-config", remoteConfigOption->count() > 0},
         {"--push-message", pushOption->count() > 0},
         {"--system-setting", systemSettingOption->count() > 0},
+        {"--scene", sceneOption->count() > 0},
     };
     for (const Refusal& no : kRefusals)
         for (auto& [name, was] : given)
@@ -306,6 +325,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         c.common.settings.push_back({key, value});
     }
     if (remoteConfigOption->count() > 0 && c.common.remoteConfig.empty()) return refuse("--remote-config: the name is empty");
+    if (sceneOption->count() > 0) {
+        if (std::find(std::begin(kScenes), std::end(kScenes), scene) == std::end(kScenes))
+            return refuse("--scene: " + QuoteInput(scene) + " is not a scene to show (Play or Demo)");
+        c.scene = scene;
+    }
     for (const std::string& message : pushMessages) {
         std::string why;
         if (!sdk::firebase::MessagingStandIn::CheckMessage(message, why))

@@ -26,6 +26,7 @@ struct CommandLine {
     std::string screenshot;
     std::optional<WindowSize> windowSize;
     std::string file;  // the FILE of script, replay and record
+    std::string scene;  // --scene: what the start scene leads to (empty: the game)
     // What the tool commands run with.
     ScriptOptions script;
     BotOptions bot;

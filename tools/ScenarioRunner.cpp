@@ -14,13 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/remote/FirebaseRemoteComponent.h"
+#include "framework/remote/FirebaseRemoteConfigManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "framework/popups/PopupManager.h"
 #include "framework/popups/PromoManager.h"
@@ -30,6 +33,9 @@
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
+#include "sdk/appsflyer/AppsFlyer.h"
+#include "sdk/facebook/FacebookAppEvents.h"
+#include "sdk/firebase/FirebaseAnalytics.h"
 #include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
 
 namespace tools {
@@ -206,6 +212,25 @@ bool CheckPrint(const Words& w, std::string& err) {
     err = "print takes board, state or hash";
     return false;
 }
+// The record file of an analytics service's stand-in, by the name scripts use; null for others.
+const char* SentRecord(const std::string& service) {
+    if (service == "firebase") return sdk::firebase::FirebaseAnalytics::kRecordFile;
+    if (service == "facebook") return sdk::facebook::FacebookSdk::kRecordFile;
+    if (service == "appsflyer") return sdk::appsflyer::AppsFlyer::kRecordFile;
+    return nullptr;
+}
+
+// How many events named `name` the stand-in recorded in this run's data folder.
+long long SentCount(const std::string& service, const std::string& name) {
+    std::istringstream in(eng::DataFolder::Read(SentRecord(service)).value_or(""));
+    long long n = 0;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("name") && j["name"] == name) ++n;
+    }
+    return n;
+}
+
 bool CheckExpect(const Words& w, std::string& err) {
     int n = int(w.size()) - 1;
     const std::string& field = w[1];
@@ -227,6 +252,13 @@ bool CheckExpect(const Words& w, std::string& err) {
     if (field == "sound" && n != 2) {
         err = "expect sound needs one sound";
         return false;
+    }
+    if (field == "sent") {
+        if (n != 4 || !SentRecord(w[2])) {
+            err = "expect sent needs firebase, facebook or appsflyer, an event name and a count";
+            return false;
+        }
+        return script::CheckInt(w[4], 0, 1000000000, "a count", err);
     }
     return script::CheckJsonDepth(Rest(w, 2), err);
 }
@@ -399,9 +431,18 @@ private:
     }
 
     // Values the remote-config service will hand out; they are fetched as the game starts.
+    // Between `pause` and `resume` a value is what the service hands out at its next fetch (the
+    // refresh as the app comes back).
     bool CmdRemote(GameController*, const ScriptCommand& c) {
-        if (driver_ && driver_->loaded())
-            return Fail(ScriptStatus::BadCommand, "remote after the game has loaded: put it before the first command that plays");
+        if (driver_ && driver_->loaded()) {
+            auto* remote = Corvane::ServiceLocator::Get<Corvane::FirebaseSDK::FirebaseRemoteConfigManager>(true);
+            if (!eng::Engine::applicationPaused() || !remote || !remote->service)
+                return Fail(ScriptStatus::BadCommand,
+                            "remote after the game has loaded: put it before the first command that plays, or "
+                            "between pause and resume");
+            remote->service->SetValue(c.words[1], c.words[2]);
+            return true;
+        }
         remote_.emplace_back(c.words[1], c.words[2]);
         if (driver_) sdk::firebase::RemoteConfigStandIn::StartSettings().values[c.words[1]] = c.words[2];
         return true;
@@ -546,6 +587,24 @@ private:
         return true;
     }
 
+    // The app goes to the background: what listens to that runs now, no frame passes.
+    bool CmdPause(GameController*, const ScriptCommand&) {
+        if (eng::Engine::applicationPaused()) return Fail(ScriptStatus::BadCommand, "pause while paused: resume first");
+        eng::Engine::SetApplicationPaused(true);
+        return true;
+    }
+
+    // Back from the background, then run until the board waits for input.
+    bool CmdResume(GameController*, const ScriptCommand&) {
+        if (!eng::Engine::applicationPaused()) return Fail(ScriptStatus::BadCommand, "resume without a pause before it");
+        BeginAdvance();
+        eng::Engine::SetApplicationPaused(false);
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
     bool CmdIdle(GameController*, const ScriptCommand&) {
         BeginAdvance();
         bool ok = Settle();
@@ -683,6 +742,12 @@ private:
             BoardRules::Board row = gc ? GameDriver::PendingRow(gc->model(), n) : BoardRules::Board();
             return CompareRow("pending " + c.words[2], RowBars(row, 0), c.words[3]);
         }
+        if (field == "sent") {
+            long long want = std::stoll(c.words[4]), got = SentCount(c.words[2], c.words[3]);
+            if (want == got) return true;
+            return Fail(ScriptStatus::ExpectFailed, "expected sent " + c.words[2] + " " + Echo(c.words[3]) + " " +
+                                                        c.words[4] + ", got " + std::to_string(got));
+        }
         if (field == "pref") {
             nlohmann::json want = ParseValue(c.words[3]), got = PrefJson(c.words[2]);
             if (want == got) return true;
@@ -743,6 +808,8 @@ std::span<const CommandEntry> Runner::Table() {
         {{"wait", 1, 1, CheckWait}, true, Input, &R::CmdWait},
         {{"frames", 1, 1, CheckFrames}, true, Input, &R::CmdFrames},
         {{"idle", 0, 0, nullptr}, true, Input, &R::CmdIdle},
+        {{"pause", 0, 0, nullptr}, true, Never, &R::CmdPause},
+        {{"resume", 0, 0, nullptr}, true, Never, &R::CmdResume},
         {{"print", 1, 1, CheckPrint}, true, Input, &R::CmdPrint},
         {{"expect", 2, any, CheckExpect}, true, Input, &R::CmdExpect},
     };

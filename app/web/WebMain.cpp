@@ -189,11 +189,18 @@ void Start() {
 
 }  // namespace
 
-// The page is being hidden or left: what the game holds in memory is written, then copied out.
+// The page is being hidden or left: the app goes to the background, so what the game holds in
+// memory is written (going persists), then copied out.
 extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_page_hidden() {
     if (!game) return;
-    eng::Engine::Persist();
+    if (eng::Engine::applicationPaused()) eng::Engine::Persist();  // left after being hidden
+    else eng::Engine::SetApplicationPaused(true);
     platform::WebStorage::SaveNow();
+}
+
+// The page is shown again: the app is back from the background.
+extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_page_shown() {
+    if (game) eng::Engine::SetApplicationPaused(false);
 }
 
 int main() {

@@ -33,6 +33,23 @@ BoxCollider* OverlapPoint(Vec2 p, uint32_t mask) {
     return nullptr;
 }
 
+std::vector<Body*> OverlapBodies(const Rect& area) {
+    std::vector<Body*> out;
+    for (Body* b : EnabledSet<Body>::All()) {
+        const BoxCollider* c = b->gameObject()->GetComponent<BoxCollider>();
+        bool in;
+        if (c && c->enabled()) {
+            Rect r = c->WorldBounds();
+            in = r.x <= area.x + area.w && area.x <= r.x + r.w && r.y <= area.y + area.h && area.y <= r.y + r.h;
+        } else {
+            Vec3 p = b->transform().position();
+            in = area.Contains({p.x, p.y});
+        }
+        if (in) out.push_back(b);
+    }
+    return out;
+}
+
 void Step(float dt) {
     if (dt <= 0) return;
     for (Body* b : EnabledSet<Body>::All())

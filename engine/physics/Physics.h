@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Cloneable.h"
@@ -42,6 +43,9 @@ constexpr float kGravity = -9.81f;
 // The first enabled, non-trigger collider under the point whose object's layer is in the mask
 // (bit n = layer n), in creation order; null when none.
 BoxCollider* OverlapPoint(Vec2 p, uint32_t layerMask = 1);
+// The enabled bodies in `area` (world units): those whose object's enabled collider overlaps
+// it, and those without a collider whose position lies in it. In the order they were enabled.
+std::vector<Body*> OverlapBodies(const Rect& area);
 void Step(float dt);  // engine use
 }  // namespace Physics
 

@@ -34,10 +34,20 @@ public:
     virtual bool Open(const std::string& url) = 0;
 };
 
+// The names DeviceInfo::platform takes, as the back ends report them; code that asks which
+// platform it runs on compares with these.
+namespace PlatformName {
+inline constexpr const char* Android = "Android";
+inline constexpr const char* IOS = "iOS";
+inline constexpr const char* Web = "WebGL";  // the browser build
+inline constexpr const char* Linux = "Linux";
+inline constexpr const char* Headless = "Headless";
+}  // namespace PlatformName
+
 struct DeviceInfo {
     std::string productName = "Marrowfen";
     std::string version = MARROWFEN_VERSION;
-    std::string platform = "Linux";
+    std::string platform = PlatformName::Linux;
     std::string deviceModel = "desktop";
     std::string operatingSystem = "Linux";
     std::string uniqueId = "0";

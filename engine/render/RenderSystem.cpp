@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/platform/Platform.h"
@@ -11,8 +12,10 @@
 namespace eng {
 namespace {
 struct Visible {
-    SpriteRenderer* sprite;
+    SpriteRenderer* sprite;  // one of the two
+    MeshRenderer* mesh;
     float alpha;  // product of the alpha groups above it
+    int order() const { return sprite ? sprite->sortingOrder : mesh->sortingOrder; }
 };
 
 // One walk down the tree instead of a walk up from every sprite. Skips inactive subtrees and
@@ -25,14 +28,38 @@ void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visibl
         groups.push_back(g->alpha);
         grouped = true;
     }
-    if (auto* s = o->GetComponent<SpriteRenderer>(); s && s->enabled() && s->color.a > 0) {
+    auto alpha = [&groups] {
         float a = 1;
         for (auto it = groups.rbegin(); it != groups.rend(); ++it) a *= *it;
-        out.push_back({s, a});
-    }
+        return a;
+    };
+    if (auto* s = o->GetComponent<SpriteRenderer>(); s && s->enabled() && s->color.a > 0) out.push_back({s, nullptr, alpha()});
+    if (auto* m = o->GetComponent<MeshRenderer>(); m && m->enabled() && m->mesh) out.push_back({nullptr, m, alpha()});
     for (auto* ch : o->children()) Collect(ch, groups, out);
     if (grouped) groups.pop_back();
 }
+
+// A mesh's quad, centred on its object like a sprite with the middle pivot.
+void DrawMesh(const MeshRenderer& m, const Camera& cam, float ppu, float groupAlpha, Renderer& r) {
+    const Transform& t = m.transform();
+    Vec3 scale = t.lossyScale();
+    float w = m.size.x * std::abs(scale.x) * ppu, h = m.size.y * std::abs(scale.y) * ppu;
+    if (w <= 0 || h <= 0) return;
+    Vec2 c = cam.WorldToScreenPoint(t.position());
+    DrawItem d;
+    d.kind = DrawItem::Kind::Gradient;
+    d.dst = {c.x - w / 2, c.y - h / 2, w, h};
+    d.rotation = t.rotation();
+    const auto& v = m.mesh->colors;  // bottom left, top right, bottom right, top left
+    d.corners = {v[3], v[1], v[2], v[0]};
+    bool visible = false;
+    for (Color& k : d.corners) {
+        k.a *= groupAlpha;
+        visible = visible || k.a > 0;
+    }
+    if (visible) r.Draw(d);
+}
+
 }  // namespace
 
 namespace RenderSystem {
@@ -47,10 +74,13 @@ void Render(Renderer& r) {
         sprites.clear();
         groups.clear();
         for (auto* root : World::Roots()) Collect(root, groups, sprites);
-        std::stable_sort(sprites.begin(), sprites.end(),
-                         [](auto& a, auto& b) { return a.sprite->sortingOrder < b.sprite->sortingOrder; });
+        std::stable_sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.order() < b.order(); });
         float ppu = cam->PixelsPerUnit();
-        for (auto [s, groupAlpha] : sprites) {
+        for (auto [s, mesh, groupAlpha] : sprites) {
+            if (mesh) {
+                DrawMesh(*mesh, *cam, ppu, groupAlpha, r);
+                continue;
+            }
             const Transform& t = s->transform();
             Vec3 scale = t.lossyScale();
             float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ enum class TextAlign { Left, Center, Right };
 
 // One thing to draw, already in screen pixels (top-left origin, y down), back to front.
 struct DrawItem {
-    enum class Kind { Quad, Text } kind = Kind::Quad;
+    // Gradient: an untextured quad whose colour blends between its corners.
+    enum class Kind { Quad, Text, Gradient } kind = Kind::Quad;
     const Texture* texture = nullptr;  // null: a solid rectangle in `color`
     Rect dst;                          // destination rectangle before rotation
     float rotation = 0;                // degrees, counter-clockwise on screen, about the centre
@@ -21,6 +23,9 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     bool bold = false;
     float fill = 1;  // horizontal fill fraction of the texture (progress bars)
+    // Gradient only: the corners' colours before rotation, top left, top right, bottom right,
+    // bottom left (straight alpha).
+    std::array<Color, 4> corners{};
     // Every field, so that a renderer comparing frames never misses one added later.
     bool operator==(const DrawItem&) const = default;
 };

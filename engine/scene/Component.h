@@ -80,6 +80,7 @@ namespace kinds {
 enum : uint32_t {
     Sprite = 1u << 0, Canvas = 1u << 1, Rect = 1u << 2, Group = 1u << 3, Image = 1u << 4, Text = 1u << 5,
     Button = 1u << 6, Slider = 1u << 7, Collider = 1u << 8, Body = 1u << 9, Camera = 1u << 10, Animator = 1u << 11,
+    Mesh = 1u << 12,
 };
 }  // namespace kinds
 #define ENG_COMPONENT_KIND(bit)                         \

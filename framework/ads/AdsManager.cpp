@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,10 @@ void AdsManager::Start() {
         _subscriptions.push_back(_adsPlatform->RewardErrorShowed.Subscribe([this] { OnRewardErrorShowed(); }));
         _subscriptions.push_back(_adsPlatform->RewardCanceled.Subscribe([this] { OnRewardCanceled(); }));
         _subscriptions.push_back(_adsPlatform->RectChanged.Subscribe([this] { RectChanged.Invoke(); }));
+        // The network wants to know when the app goes to the background and comes back.
+        _subscriptions.push_back(eng::Engine::applicationPause().Subscribe([this](bool paused) {
+            if (_adsPlatform) _adsPlatform->OnPause(paused);
+        }));
         _adsPlatform->Init(false);
     } else {
         eng::Log::Warning("AdsManager: no ads platform");

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "framework/presentation/ScreenUtility.h"
 
 namespace Corvane::Ads {
 
@@ -32,10 +33,12 @@ NetworkAdsPlatform::NetworkAdsPlatform(std::shared_ptr<sdk::ads::AdsNetwork> net
 NetworkAdsPlatform::~NetworkAdsPlatform() { _network.SetListener(nullptr); }
 
 void NetworkAdsPlatform::Init(bool) {
-    const std::string& platform = eng::Platform::device().platform;
-    // Every platform gets a key: a network started without one fails every request.
-    _appId = platform == "IPhonePlayer" || platform == "iOS" ? _settings.AppIDIos : _settings.AppIDAndroid;
+    const eng::DeviceInfo& device = eng::Platform::device();
+    _appId = device.platform == eng::PlatformName::Android ? _settings.AppIDAndroid
+             : device.platform == eng::PlatformName::IOS   ? _settings.AppIDIos
+                                                           : std::string();
     _network.SetListener(this);
+    if (device.developmentBuild) _network.ValidateIntegration();
     using sdk::ads::AdUnit;
     _network.Init(_appId, AdUnit::Interstitial);
     _network.LoadInterstitial();
@@ -116,9 +119,16 @@ void NetworkAdsPlatform::HideBanners() {
     Defer([this] { RectChanged.Invoke(); });
 }
 
+int NetworkAdsPlatform::BannerBaseHeight(BANNER_TYPE type, bool tablet) {
+    switch (type) {
+        case BANNER_TYPE::SMART: return tablet ? 115 : 50;
+        case BANNER_TYPE::RECTANGLE: return 250;
+        default: return 50;
+    }
+}
+
 std::optional<BannerOffsets> NetworkAdsPlatform::GetBannerOffset() {
-    int base = 50;
-    if (_bannerShowedType == BANNER_TYPE::RECTANGLE) base = 250;
+    int base = BannerBaseHeight(_bannerShowedType, Utils::ScreenUtility::IsTablet());
     int offset = int(std::floor(eng::Screen::dpi() / 160.0f * float(base + 5)));
     return BannerOffsets{{BANNER_POS::TOP, _bannerShowed && _bannerShowedPosition == BANNER_POS::TOP ? offset : 0},
                          {BANNER_POS::BOTTOM, _bannerShowed && _bannerShowedPosition == BANNER_POS::BOTTOM ? offset : 0}};

@@ -19,10 +19,14 @@ public:
     static constexpr float kRetryDelay = 5.0f;  // after an interstitial load failed
 
     // Both keys default to the same development key; the real ones come from configuration.
+    // Each is used on its own platform only; elsewhere the network starts without a key.
     struct Settings {
         std::string AppIDAndroid = "mf-dev-app-key-0a1b";
         std::string AppIDIos = "mf-dev-app-key-0a1b";
     };
+    // The banner's height in density-independent units for the banner type shown: a smart
+    // banner is taller on a tablet.
+    static int BannerBaseHeight(BANNER_TYPE type, bool tablet);
     NetworkAdsPlatform(std::shared_ptr<sdk::ads::AdsNetwork> network, Settings settings);
     ~NetworkAdsPlatform() override;
 
@@ -84,6 +88,16 @@ private:
 // once without showing anything. Never a player's default.
 class StandByAdsPlatform : public IAdsPlatform {
 public:
+    // The ad units of the network it stands in for; kept as settings, they play no part.
+    struct Settings {
+        bool _testUnit = false;
+        std::string IosAppId, IosBannerId, IosRewardVideoId, IosInterstitialId;
+        std::vector<std::string> IosmopubIds;
+        std::string AndroidAppId, AndroidBannerId, AndroidRewardVideoId, AndroidInterstitialId;
+        std::vector<std::string> AndroidmopubIds;
+    };
+    Settings settings;
+
     void Init(bool testing = false) override;
     bool IsInterstitialReady() override;
     void ShowInterstitial(const std::string& adsPlaceName = "") override;

@@ -19,8 +19,14 @@ bool ParseDecimalInt(const std::string& text, int& out) {
     return true;
 }
 
-void RewardAdPopup::Show(const std::string& placement, int amount) {
-    gameObject()->SetActive(true);
+void RewardAdPopup::Show(const Popups::PopupParams& optionalParams) {
+    Popup::Show(optionalParams);
+    std::string placement;
+    int amount = 0;
+    if (!optionalParams.empty())
+        if (const auto* p = std::any_cast<std::string>(&optionalParams[0])) placement = *p;
+    if (optionalParams.size() > 1)
+        if (const auto* a = std::any_cast<int>(&optionalParams[1])) amount = *a;
     RewardAdButton* button = AdButton.get();
     if (button) button->AdPlacementID = placement;
     shown_ = -1;

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "framework/core/ServiceLocator.h"
+#include "framework/popups/Popup.h"
 
 namespace eng {
 class UIText;
@@ -14,17 +14,18 @@ namespace Corvane::Ads {
 class IAdsManager;
 class RewardAdButton;
 
-// A popup that offers a rewarded ad and shows what it pays: "+ " and the amount, beside a coin.
-class RewardAdPopup : public eng::Component {
+// A popup of the popup stack that offers a rewarded ad and shows what it pays: "+ " and the
+// amount, beside a coin. Opened with the parameters {placement, amount}.
+class RewardAdPopup : public Popups::Popup {
 public:
     eng::Ref<eng::UIText> CoinsRewardedText;
     eng::Ref<eng::GameObject> CoinMarker;
     eng::Ref<RewardAdButton> AdButton;
 
-    // Shows the popup for a rewarded placement. The amount is `amount` when above 0, else the
-    // placement's reward, which must then be a decimal integer; without either the amount and
-    // its coin stay hidden (and an error says why).
-    void Show(const std::string& placement, int amount = 0);
+    // The first parameter is the rewarded placement (text); the amount is the second (a whole
+    // number) when present and above 0, else the placement's reward, which must then be a
+    // decimal integer: without either the amount and its coin stay hidden (an error says why).
+    void Show(const Popups::PopupParams& optionalParams) override;
     // The amount shown, or -1 when there is none.
     int shownAmount() const { return shown_; }
     const char* TypeName() const override { return "RewardAdPopup"; }

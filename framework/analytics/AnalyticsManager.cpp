@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -30,6 +31,10 @@ void AnalyticsManager::Awake() {
         if (config.Platform == platform) _analyticsSystems = config.AnalyticsSystems;
     if (_analyticsSystems.empty())
         eng::Log::Warning("not any analytics system setuped for platform : " + platform);
+    persistSub_ = eng::Engine::persist().Subscribe([this] { FlushQueues(); });
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([this](bool paused) {
+        if (paused) FlushQueues();
+    });
 }
 
 void AnalyticsManager::Start() { Init(); }
@@ -122,18 +127,26 @@ void AnalyticsManager::Update() {
             _analyticsSystems.erase(_analyticsSystems.begin() + long(i));
             continue;
         }
-        if (system->IsInited && !system->EventQueue.empty()) {
-            auto call = std::move(system->EventQueue.front());
-            system->EventQueue.pop_front();
-            try {
-                call();
-            } catch (...) {
-                LogDebug("Exception");
-                LogDebug(ErrorText(std::current_exception()));
-            }
-        }
+        if (system->IsInited && !system->EventQueue.empty()) Deliver(*system);
         ++i;
     }
+}
+
+void AnalyticsManager::Deliver(AnalyticsSystem& system) {
+    auto call = std::move(system.EventQueue.front());
+    system.EventQueue.pop_front();
+    try {
+        call();
+    } catch (...) {
+        LogDebug("Exception");
+        LogDebug(ErrorText(std::current_exception()));
+    }
+}
+
+void AnalyticsManager::FlushQueues() {
+    for (auto& ref : _analyticsSystems)
+        if (AnalyticsSystem* system = ref.get(); system && system->IsInited)
+            while (!system->EventQueue.empty()) Deliver(*system);
 }
 
 bool AnalyticsManager::IsTesterUser() { return eng::Platform::device().developmentBuild; }
@@ -271,8 +284,13 @@ void AnalyticsManager::SocialSignUp() {
 
 void AnalyticsManager::CustomEvent(const std::string& eventKey, int32_t value, AnalyticsParametersPtr parameters) {
     LogDebug("DesignEvent " + eventKey + " " + std::to_string(value));
-    // The same parameter map goes to every backend.
-    FanOut(eventKey, [eventKey, value, parameters](AnalyticsSystem& s) { s.CustomEvent(eventKey, float(value), parameters); });
+    // The parameters as they are now, and a copy of them for each backend: a backend adds its
+    // own value entry, which must not reach another's event (or the caller's map).
+    std::shared_ptr<const AnalyticsParameters> taken =
+        parameters ? std::make_shared<const AnalyticsParameters>(*parameters) : nullptr;
+    FanOut(eventKey, [eventKey, value, taken](AnalyticsSystem& s) {
+        s.CustomEvent(eventKey, float(value), taken ? std::make_shared<AnalyticsParameters>(*taken) : nullptr);
+    });
 }
 
 void AnalyticsManager::SetUserStringProperty(const std::string& propertyKey, const std::string& value) {

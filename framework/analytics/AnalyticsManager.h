@@ -35,6 +35,9 @@ public:
     const char* TypeName() const override { return "AnalyticsManager"; }
 
     const std::vector<eng::Ref<AnalyticsSystem>>& systems() const { return _analyticsSystems; }
+    // Delivers every queued call of the ready backends at once. Runs as the app quits or goes to
+    // the background, where it may end before the next frames would have delivered them.
+    void FlushQueues();
     bool initComplete() const { return _isInitComplete; }
 
     void AchievementUnlocked(const std::string& achievementID) override;
@@ -69,6 +72,7 @@ private:
     void InitCompleted();
     void CheckInitCompleted();
     void TryToInit(AnalyticsSystem* system);
+    void Deliver(AnalyticsSystem& system);  // its oldest queued call
     // Queues `call(backend)` for every backend of the list.
     void FanOut(const std::string& eventName, const std::function<void(AnalyticsSystem&)>& call);
 
@@ -78,6 +82,7 @@ private:
 
     std::vector<eng::Ref<AnalyticsSystem>> _analyticsSystems;
     std::map<uint64_t, SystemSubscriptions> subscriptions_;  // by backend object id
+    eng::Subscription persistSub_, pauseSub_;
     int _systemInitedCount = 0;
     bool _isInitStarted = false;
     bool _isInitComplete = false;

@@ -41,10 +41,13 @@ void AnalyticsTimerTracker::Start() {
     persistSub_ = eng::Engine::persist().Subscribe([self] {
         if (auto* t = self.get(); t && t->_timerEnabled) t->Save();
     });
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([self](bool paused) {
+        if (auto* t = self.get(); t && paused && t->_timerEnabled) t->Save();
+    });
 }
 
 void AnalyticsTimerTracker::Update() {
-    if (!_timerEnabled) return;
+    if (!_timerEnabled || eng::Engine::applicationPaused()) return;
     float dt = eng::Time::unscaledDeltaTime();
     _trackTimer += dt;
     _timeFromFirstLaunch += dt;
@@ -90,9 +93,9 @@ void SessionNumberTracker::Start() {
 std::string PlatformTracker::PlatformName() {
     const std::string& platform = eng::Platform::device().platform;
     AnalyticsPlatformsNames name = AnalyticsPlatformsNames::unknown;
-    if (platform == "iOS") name = AnalyticsPlatformsNames::ios;
-    else if (platform == "WebGL") name = AnalyticsPlatformsNames::fb;
-    else if (platform == "Android") name = AnalyticsPlatformsNames::android;
+    if (platform == eng::PlatformName::IOS) name = AnalyticsPlatformsNames::ios;
+    else if (platform == eng::PlatformName::Web) name = AnalyticsPlatformsNames::fb;
+    else if (platform == eng::PlatformName::Android) name = AnalyticsPlatformsNames::android;
     return std::string(Name(name));
 }
 

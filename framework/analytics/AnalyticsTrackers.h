@@ -13,8 +13,9 @@ namespace Corvane::Analytics {
 // milestones do not move, so the same milestone is tried again later.
 
 // Play time since the first launch, reported at fixed minute marks, once per installation.
-// Play time is the frames' unscaled time: a headless run at the fixed step, or a wall clock
-// moved between two runs, gives the same minutes every time.
+// Play time is the frames' unscaled time while the app is in the foreground: a headless run at
+// the fixed step, or a wall clock moved between two runs, gives the same minutes every time, and
+// a minimised window counts none. What was counted is stored as the app goes to the background.
 class AnalyticsTimerTracker : public eng::Component {
 public:
     static constexpr const char* PREFS_KEY_LAUNCHTIME = "secondsFromFirstLaunch";
@@ -38,7 +39,7 @@ private:
     float _timeFromFirstLaunch = 0;
     int _trackedMinutes = 0;
     bool _timerEnabled = false;
-    eng::Subscription persistSub_;
+    eng::Subscription persistSub_, pauseSub_;
 };
 
 // The first few sessions, one event each: the stored number is the last milestone sent.

@@ -48,7 +48,7 @@ void AppsFlyerAnalyticSystem::TryToInit() {
     analyticsManager = ServiceLocator::GetRef<IAnalyticsManager>();
     Debug("AppsFlyerAnalyticSystem init");
     const eng::DeviceInfo& device = eng::Platform::device();
-    bool ios = device.platform == "iOS";
+    bool ios = device.platform == eng::PlatformName::IOS;
     if (AppsflyerDevKey.empty() || (ios && IosAppNumberID.empty())) {
         const char* message = "AppsFlyerAnalyticSystem : appsflyer config error";
         InitErrorEvent.Invoke(this, message);
@@ -146,8 +146,8 @@ void AppsFlyerAnalyticSystem::RequestSuccess(const std::string& eventKey, const 
 void AppsFlyerAnalyticSystem::CustomEvent(const std::string& eventKey, float value, AnalyticsParametersPtr parameters) {
     try {
         if (!parameters) parameters = std::make_shared<AnalyticsParameters>();
-        // Written into the caller's map: backends after this one see the entry too. The values
-        // are whole numbers (the manager takes a 32-bit integer), so they print without decimals.
+        // This backend's own copy of the map: no other backend sends the entry. The values are
+        // whole numbers (the manager takes a 32-bit integer), so they print without decimals.
         (*parameters)["af_quantity"] = int64_t(std::llround(value));
         Values values;
         for (const auto& [key, v] : *parameters)

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "framework/analytics/AnalyticsProperties.h"
 #include "sdk/facebook/FacebookAppEvents.h"
@@ -16,6 +17,10 @@ AnalyticsParametersPtr Map(AnalyticsParameters p) { return std::make_shared<Anal
 
 void FacebookAnalyticSystem::Debug(const std::string& line) {
     if (auto* m = analyticsManager.get()) m->LogDebug(line);
+}
+
+void FacebookAnalyticSystem::Awake() {
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
 }
 
 void FacebookAnalyticSystem::TryToInit() {

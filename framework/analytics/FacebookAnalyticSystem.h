@@ -18,7 +18,9 @@ public:
     bool TrackInstall = true;
 
     void TryToInit() override;
+    // Back from the background: the activation again, or the start the SDK still owes.
     void OnApplicationPause(bool paused);
+    void Awake() override;
 
     void TutorialCompleted(const std::string& eventKey) override;
     void TutorialStarted(const std::string& eventKey) override;
@@ -52,6 +54,7 @@ private:
     void Resource(const std::string& eventKey, const std::string& currency, int amount, const std::string& itemID,
                   const std::string& itemType, const std::string& placement);
     ServiceRef<IAnalyticsManager> analyticsManager;
+    eng::Subscription pauseSub_;
 };
 
 }  // namespace Corvane::Analytics

@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "framework/analytics/AnalyticsProperties.h"
+#include "framework/remote/FirebaseDependencies.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
 
 namespace Corvane::Analytics {
@@ -25,8 +27,12 @@ void FirebaseAnalyticSystem::Debug(const std::string& line) {
     if (auto* m = analyticsManager.get()) m->LogDebug(line);
 }
 
+void FirebaseAnalyticSystem::Awake() {
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
+}
+
 void FirebaseAnalyticSystem::TryToInit() {
-    if (DependenciesAvailable && !DependenciesAvailable()) return;  // the manager retries
+    if (!FirebaseSDK::FirebaseDependencies::Available()) return;  // the manager retries
     analyticsManager = ServiceLocator::GetRef<IAnalyticsManager>();
     Debug("FirebaseAnalyticSystem init");
     try {
@@ -41,7 +47,7 @@ void FirebaseAnalyticSystem::TryToInit() {
 }
 
 void FirebaseAnalyticSystem::OnApplicationPause(bool paused) {
-    if (paused || (DependenciesAvailable && !DependenciesAvailable())) return;
+    if (paused || !FirebaseSDK::FirebaseDependencies::Available()) return;
     try {
         Log(n::EventAppOpen);
     } catch (const std::exception& e) {
@@ -159,7 +165,7 @@ void FirebaseAnalyticSystem::CustomEvent(const std::string& eventKey, float valu
     try {
         std::string name = PrepareEventName(eventKey);
         if (!parameters) parameters = std::make_shared<AnalyticsParameters>();
-        // Written into the caller's map: backends after this one see the entry too.
+        // This backend's own copy of the map: no other backend sends the entry.
         (*parameters)[n::ParameterValue] = int64_t(value);
         Params params;
         for (const auto& [key, v] : *parameters) params.push_back({key, Text(v)});

@@ -9,19 +9,17 @@ namespace Corvane::Analytics {
 
 // Backend over the mobile backend SDK's analytics: the framework's own event with its pr_
 // parameters and, where the service has a standard event for the same fact, that one next.
-// It starts only once the SDK's dependencies are available (checked again at every retry).
+// It starts only once the dependency check has found the SDK available (FirebaseDependencies'
+// process-wide status), asked again at every retry of the manager.
 class FirebaseAnalyticSystem : public AnalyticsSystem {
 public:
     int sessionTimeoutDurationMS = 180000;
     std::function<void()> initCallbackFunction;  // kept for scenes that set it; never called
 
-    // The process-wide dependency status, published by the dependency check. Unset: no check
-    // is built in, the SDK counts as available.
-    static inline std::function<bool()> DependenciesAvailable;
-
     void TryToInit() override;
-    // Back from the background: the service counts an app open each time.
+    // Back from the background: the service counts an app open each time (ready or not).
     void OnApplicationPause(bool paused);
+    void Awake() override;
 
     void TutorialCompleted(const std::string& eventKey) override;
     void TutorialStarted(const std::string& eventKey) override;
@@ -54,6 +52,7 @@ private:
     void Resource(const std::string& eventKey, const char* standardEvent, const std::string& currency, int amount,
                   const std::string& itemID, const std::string& itemType, const std::string& placement);
     ServiceRef<IAnalyticsManager> analyticsManager;
+    eng::Subscription pauseSub_;
 };
 
 }  // namespace Corvane::Analytics

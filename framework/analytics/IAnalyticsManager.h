@@ -10,8 +10,8 @@ namespace Corvane::Analytics {
 
 class AnalyticsSystem;
 
-// Event parameters: string or integer values. One map is shared by every backend of a call
-// (a backend may add entries); null means no parameters.
+// Event parameters: string or integer values; null means no parameters. Each backend receives
+// its own copy of a call's map, taken when the call was made.
 using AnalyticsValue = std::variant<std::string, int64_t>;
 using AnalyticsParameters = std::map<std::string, AnalyticsValue>;
 using AnalyticsParametersPtr = std::shared_ptr<AnalyticsParameters>;

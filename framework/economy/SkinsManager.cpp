@@ -38,9 +38,11 @@ bool SkinsManager::LoadSave() {
         return true;
     }
     int64_t stored = index->get<int64_t>();
-    // A record written with more themes than this build has must not leave no active theme.
+    // A record written with more themes than this build has must not leave no active theme;
+    // the file is kept aside as for a wrong type, the unlocked themes stay in use.
     if (stored < 0 || stored >= int64_t(themes.size())) {
-        eng::Log::Warning("SkinsManager: the saved theme " + std::to_string(stored) + " does not exist; theme 0 is used");
+        eng::Log::Warning("SkinsManager: the saved theme " + std::to_string(stored) + " does not exist; theme 0 is used; " +
+                          save->KeepDamagedCopy());
         stored = 0;
     }
     activeThemeIndex_ = int(stored);

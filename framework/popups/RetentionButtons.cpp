@@ -15,8 +15,8 @@ namespace Corvane::Popups {
 
 std::string RateUsButton::StoreUrl(const std::string& platform, const std::string& iosAppID,
                                    const std::string& androidPackageID) {
-    if (platform == "iOS") return "https://apps.apple.com/app/id" + EmailUtil::MyEscapeURL(iosAppID);
-    if (platform == "Android")
+    if (platform == eng::PlatformName::IOS) return "https://apps.apple.com/app/id" + EmailUtil::MyEscapeURL(iosAppID);
+    if (platform == eng::PlatformName::Android)
         return "https://play.google.com/store/apps/details?id=" + EmailUtil::MyEscapeURL(androidPackageID);
     return "";
 }
@@ -32,7 +32,7 @@ void RateUsButton::DeclareFields(eng::FieldList& f) {
 
 void RateUsButton::OnButtonClick() {
     const std::string& platform = eng::Platform::device().platform;
-    if (platform == "iOS" && !eng::Prefs::HasKey(RateUsPopup::RATED_IOS_KEY)) {
+    if (platform == eng::PlatformName::IOS && !eng::Prefs::HasKey(RateUsPopup::RATED_IOS_KEY)) {
         eng::Prefs::SetInt(RateUsPopup::RATED_IOS_KEY, 1);
         return;
     }

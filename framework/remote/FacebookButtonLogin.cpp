@@ -46,7 +46,7 @@ void FacebookButtonLogin::OnButtonClick() {
 
 bool FacebookButtonLogout::Visible() const {
     FacebookManager* m = _facebookManager.get();
-    return m && m->LoginCompleted() && eng::Platform::device().platform != "Web";
+    return m && m->LoginCompleted() && eng::Platform::device().platform != eng::PlatformName::Web;
 }
 
 void FacebookButtonLogout::OnButtonClick() {

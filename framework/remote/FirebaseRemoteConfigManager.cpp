@@ -1,5 +1,6 @@
 #include "framework/remote/FirebaseRemoteConfigManager.h"
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "framework/remote/FirebaseDependencies.h"
@@ -7,6 +8,7 @@
 namespace Corvane::FirebaseSDK {
 
 void FirebaseRemoteConfigManager::Awake() {
+    pauseSub_ = eng::Engine::applicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
     if (service) return;
     sdk::firebase::RemoteConfigStandIn::Settings settings = sdk::firebase::RemoteConfigStandIn::StartSettings();
     if (settings.path.empty()) settings.path = eng::DataFolder::PathOf("remote_config.json");

@@ -30,6 +30,7 @@ public:
     std::string GetValue(const std::string& key) const;
     void UpdateRemoteConfig();
     void LoadError();
+    // Back from the background (paused false) with UpdateOnPause: fetch again.
     void OnApplicationPause(bool paused);
 
     bool loadStarted() const { return _loadStarted; }
@@ -45,6 +46,7 @@ private:
     void LoadRemoteConfig();
     void StartFetch(bool first);
 
+    eng::Subscription pauseSub_;
     bool _loadError = false;
     bool _loadStarted = false;
     int _tryLoadCounter = 0;

@@ -26,6 +26,7 @@ struct BoardEvents {
     eng::Event<int, int> progressChanged;  // experience, stage
     eng::Event<int> levelledUp;         // the stage just reached
     eng::Event<> turnEnded;
+    eng::Event<> tutorialStarting;      // a first game's tutorial begins: nothing may cover it
 };
 
 // Owns the board: the one model value of the game, the view that shows it, and the turn

@@ -70,6 +70,7 @@ void GameController::StartGame() {
     Entity::EnsureLoaded();
     LoadProgress();
     if (Entity::IsTutorial == 0) {
+        events.tutorialStarting.Invoke();
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
         Entity::IsTutorial = 100;
         Entity::StoreInt("IsTutorial", 100);

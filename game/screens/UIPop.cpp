@@ -32,10 +32,14 @@ eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int
 void UIPop::Follow(GameController* board) {
     board_ = board;
     levelUps_.Reset();
+    tutorialStarts_.Reset();
     if (!board) return;
     eng::Ref<UIPop> self(this);
     levelUps_ = board->events.levelledUp.Subscribe([self](int) {
         if (self) self->OpenPopup(Popup::LevelUp);
+    });
+    tutorialStarts_ = board->events.tutorialStarting.Subscribe([self] {
+        if (self) self->CloseAllPopups();
     });
     TellBoard();
 }

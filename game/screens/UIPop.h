@@ -71,5 +71,5 @@ private:
     eng::Routine EnableLater(eng::Ref<eng::GameObject> obj);
     int countdown_ = -1;
     eng::Ref<GameController> board_;
-    eng::Subscription levelUps_;
+    eng::Subscription levelUps_, tutorialStarts_;
 };

@@ -9,6 +9,7 @@ class Global : public SingletonComponent<Global> {
 public:
     eng::Ref<eng::GameObject> Icon_New_Achive, Icon_New_LeaderBoard;
     std::string toastString;
+    const void* currentActivity = nullptr;  // the phone's activity handle: none here, and nothing reads it
     std::string storeHost = "https://play.google.com";  // a setting, so a build can point elsewhere
     std::string packageId = "com.corvane.marrowfen";
 

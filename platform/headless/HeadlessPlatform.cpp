@@ -23,7 +23,7 @@ HeadlessPlatform::HeadlessPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls;
     s.vibrate = [this] { ++vibrations; };
-    s.device.platform = "Headless";
+    s.device.platform = eng::PlatformName::Headless;
     eng::Platform::Set(std::move(s));
     eng::Clock::UseSystem(false);  // reproducible dates
     eng::Screen::Set(450, 800, 160);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -28,6 +29,19 @@ std::optional<eng::Key> SdlInput::MapKey(int32_t k) {
     }
 }
 
+bool SdlInput::TrackPresence(uint8_t windowEvent, Presence& p) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_MINIMIZED: p.minimised = true; return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: p.minimised = false; return true;
+        case SDL_WINDOWEVENT_HIDDEN: p.hidden = true; return true;
+        case SDL_WINDOWEVENT_SHOWN: p.hidden = false; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: p.unfocused = true; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: p.unfocused = false; return true;
+        default: return false;
+    }
+}
+
 bool SdlInput::Pump() {
     bool open = true;
     auto toScreen = [this](float x, float y) { return window_ ? window_->ToScreen(x, y) : eng::Vec2{x, y}; };
@@ -49,6 +63,8 @@ bool SdlInput::Pump() {
                      e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) &&
                     onRedrawNeeded)
                     onRedrawNeeded();
+                if (TrackPresence(e.window.event, presence_) && !onWatchKey)
+                    eng::Engine::SetApplicationPaused(presence_.background());
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)

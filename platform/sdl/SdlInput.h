@@ -13,8 +13,19 @@ class SdlWindow;
 // pointer, Escape and Backspace (and a phone's back key) are the back key.
 class SdlInput {
 public:
+    // The window is in the background while it is minimised, hidden or without the focus (the
+    // player is in another app); it comes back once none of these holds.
+    struct Presence {
+        bool minimised = false, hidden = false, unfocused = false;
+        bool background() const { return minimised || hidden || unfocused; }
+    };
+    // Applies one window event (an SDL_WINDOWEVENT_* code); false for events of other kinds.
+    static bool TrackPresence(uint8_t windowEvent, Presence& presence);
+
     explicit SdlInput(SdlWindow* window) : window_(window) {}
-    // Drains SDL's queue; false once the player closed the window.
+    // Drains SDL's queue; false once the player closed the window. Tells the engine when the
+    // window goes to the background and comes back (not while a replay is being watched: the
+    // recording drives that game).
     bool Pump();
     static std::optional<eng::Key> MapKey(int32_t sdlKeycode);
     // Called when the window must be drawn again though nothing changed (exposed, resized).
@@ -25,6 +36,7 @@ public:
 
 private:
     SdlWindow* window_;
+    Presence presence_;
     int64_t finger_ = 0;
     bool fingerDown_ = false;
 };

@@ -11,7 +11,7 @@ SdlPlatform::SdlPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls_;
     const char* name = SDL_GetPlatform();
-    s.device.platform = name ? name : "Linux";
+    s.device.platform = name ? name : eng::PlatformName::Linux;
     s.device.operatingSystem = s.device.platform;
     s.device.deviceModel = "desktop";
     s.networkReachable = SystemNetworkReachable;  // a route table is read; nothing is sent

@@ -114,7 +114,7 @@ bool SdlRenderer::Recorded::operator==(const Recorded& o) const {
     const eng::DrawItem &a = item, &b = o.item;
     return uid == o.uid && version == o.version && a.kind == b.kind && a.dst == b.dst && a.rotation == b.rotation &&
            a.color == b.color && a.fill == b.fill && a.fontSize == b.fontSize && a.align == b.align &&
-           a.bold == b.bold && a.text == b.text;
+           a.bold == b.bold && a.text == b.text && a.corners == b.corners;
 }
 
 void SdlRenderer::BeginFrame(int width, int height, eng::Color clear) {
@@ -171,6 +171,8 @@ void SdlRenderer::Replay() {
     for (const Recorded& r : items_) {
         if (r.item.kind == eng::DrawItem::Kind::Text)
             DrawText(r.item);
+        else if (r.item.kind == eng::DrawItem::Kind::Gradient)
+            DrawGradient(r.item);
         else
             DrawQuad(r.item);
     }
@@ -305,6 +307,32 @@ void SdlRenderer::DrawQuad(const eng::DrawItem& item) {
         SDL_FPoint centre{item.dst.w / 2, item.dst.h / 2};
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, -item.rotation, &centre, SDL_FLIP_NONE);
     }
+}
+
+// Four triangles around the centre, which takes the mean of the corners: SDL blends the colours
+// across each (the software renderer of the screenshots too), close to the even blend of the
+// browser's canvas.
+void SdlRenderer::DrawGradient(const eng::DrawItem& item) {
+    if (item.dst.w <= 0 || item.dst.h <= 0) return;
+    const float cx = item.dst.x + item.dst.w / 2, cy = item.dst.y + item.dst.h / 2;
+    const float hw = item.dst.w / 2, hh = item.dst.h / 2;
+    const float rad = item.rotation * eng::kPi / 180.0f, c = std::cos(rad), s = std::sin(rad);
+    const float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};  // top left, clockwise
+    SDL_Vertex v[5];
+    float mean[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        // Counter-clockwise on a screen whose y grows downwards.
+        v[i].position = {cx + dx[i] * c + dy[i] * s, cy - dx[i] * s + dy[i] * c};
+        const eng::Color& k = item.corners[size_t(i)];
+        v[i].color = {Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a)};
+        v[i].tex_coord = {0, 0};
+        mean[0] += k.r / 4, mean[1] += k.g / 4, mean[2] += k.b / 4, mean[3] += k.a / 4;
+    }
+    v[4].position = {cx, cy};
+    v[4].color = {Byte(mean[0]), Byte(mean[1]), Byte(mean[2]), Byte(mean[3])};
+    v[4].tex_coord = {0, 0};
+    const int indices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    SDL_RenderGeometry(renderer_, nullptr, v, 5, indices, 12);
 }
 
 int SdlRenderer::TextMetricsId() const { return font_ && font_->open() ? 2 : 1; }

@@ -85,6 +85,7 @@ private:
     void DropUnused();
     void DrawQuad(const eng::DrawItem& item);
     void DrawText(const eng::DrawItem& item);
+    void DrawGradient(const eng::DrawItem& item);
 
     SDL_Renderer* renderer_;
     bool present_;

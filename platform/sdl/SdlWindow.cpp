@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "engine/platform/Platform.h"
+#ifdef MARROWFEN_WINDOW_ICON
+#include "WindowIcon.h"
+#endif
 
 namespace platform {
 namespace {
@@ -54,6 +57,7 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open a window");
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    SetIcon();
     // Trying OpenGL where there is no GPU loads Mesa's emulation (tens of megabytes, and a slow
     // start) only to drop it again: without a render node, go straight to the software renderer.
     // SDL_RENDER_DRIVER still picks any renderer by hand.
@@ -80,6 +84,18 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     }
     UpdateScreen();
     return true;
+}
+
+void SdlWindow::SetIcon() {
+#ifdef MARROWFEN_WINDOW_ICON
+    // SDL copies the pixels, so the surface may point at the constant bytes for a moment.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+#endif
 }
 
 void SdlWindow::SetResizable(bool resizable) {

@@ -39,6 +39,7 @@ public:
     eng::Vec2 ToScreen(float x, float y) const;
 
 private:
+    void SetIcon();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;

@@ -56,8 +56,14 @@ int TextLineStep(int pixelSize) { return int(std::lround(pixelSize * 1.25)); }
 
 PixelBox CanvasFrames::Bounds(const eng::DrawItem& it) const {
     const eng::Rect& d = it.dst;
-    if (it.color.a <= 0 || !(d.w > 0) || !(d.h > 0) || !std::isfinite(d.x) || !std::isfinite(d.y)) return {};
+    if (!(d.w > 0) || !(d.h > 0) || !std::isfinite(d.x) || !std::isfinite(d.y)) return {};
     float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+    if (it.kind == eng::DrawItem::Kind::Gradient) {  // its corners' colours, not `color`
+        bool shows = false;
+        for (const eng::Color& k : it.corners) shows = shows || k.a > 0;
+        return shows ? Around(cx, cy, d.w / 2, d.h / 2, it.rotation, kEdge) : PixelBox{};
+    }
+    if (it.color.a <= 0) return {};
     if (it.kind == eng::DrawItem::Kind::Quad) {
         if (it.texture && it.fill <= 0) return {};
         return Around(cx, cy, d.w / 2, d.h / 2, it.rotation, kEdge);

@@ -26,7 +26,7 @@ WebPlatform::WebPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls_;
     s.networkReachable = [] { return web_online() != 0; };  // no sockets from a page
-    s.device.platform = "WebGL";
+    s.device.platform = eng::PlatformName::Web;
     s.device.operatingSystem = "Browser";
     s.device.deviceModel = "browser";
     eng::Platform::Set(std::move(s));

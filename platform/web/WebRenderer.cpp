@@ -205,6 +205,44 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
     }
 });
 
+// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
+// left): the blend is painted once into a small picture per set of corners, which is then
+// stretched with smoothing; a 2x2 picture stretched alone shows bands. The most recently drawn
+// sets are kept (a fading gradient makes a new set every frame).
+EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
+    var c = [];
+    for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
+    var key = c.join(",");
+    var cache = Module.gradients || (Module.gradients = new Map());
+    var g = cache.get(key);
+    if (g) {
+        cache.delete(key);
+    } else {
+        var n = 64;
+        g = document.createElement("canvas");
+        g.width = g.height = n;
+        var img = new ImageData(n, n);
+        for (var py = 0; py < n; ++py) {
+            var v = (py + 0.5) / n;
+            for (var px = 0; px < n; ++px) {
+                var u = (px + 0.5) / n, o = (py * n + px) * 4;
+                for (var j = 0; j < 4; ++j) {
+                    var top = c[j] + (c[4 + j] - c[j]) * u, bottom = c[12 + j] + (c[8 + j] - c[12 + j]) * u;
+                    img.data[o + j] = top + (bottom - top) * v;
+                }
+            }
+        }
+        g.getContext("2d").putImageData(img, 0, 0);
+        if (cache.size >= 64) cache.delete(cache.keys().next().value);
+    }
+    cache.set(key, g);
+    var ctx = Module.dc, o = Module.origin;
+    ctx.globalAlpha = 1;
+    var t = -rot * Math.PI / 180, cs = Math.cos(t), sn = Math.sin(t);
+    ctx.setTransform(cs, sn, -sn, cs, x + w / 2 - o[0], y + h / 2 - o[1]);
+    ctx.drawImage(g, -w / 2, -h / 2, w, h);
+});
+
 // A text is set once into a canvas of its own (its lines `step` apart around the middle,
 // `pad` pixels around them for the glyphs' overhang) and copied from then on. The most
 // recently drawn are kept, up to a count and a number of pixels.
@@ -364,6 +402,15 @@ void WebRenderer::PageCanvas::DrawLayer() { web_draw_layer(); }
 void WebRenderer::PageCanvas::Draw(const eng::DrawItem& it) {
     web_fill_area();
     const eng::Color& c = it.color;
+    if (it.kind == eng::DrawItem::Kind::Gradient) {
+        float k[16];
+        for (size_t i = 0; i < 4; ++i) {
+            const eng::Color& v = it.corners[i];
+            k[i * 4] = v.r, k[i * 4 + 1] = v.g, k[i * 4 + 2] = v.b, k[i * 4 + 3] = v.a;
+        }
+        web_gradient(it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, k);
+        return;
+    }
     if (it.kind == eng::DrawItem::Kind::Text) {
         int px = int(it.fontSize + 0.5f);
         web_text(it.text.c_str(), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, px, int(it.align), it.bold ? 1 : 0,

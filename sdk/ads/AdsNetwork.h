@@ -25,6 +25,8 @@ class AdsNetwork {
 public:
     virtual ~AdsNetwork() = default;
     virtual void SetListener(NetworkListener* listener) = 0;  // null: stop calling back
+    // Checks the network's set-up and reports it in its own log (development builds ask).
+    virtual void ValidateIntegration() {}
     virtual void Init(const std::string& appKey, AdUnit unit) = 0;
     virtual void LoadInterstitial() = 0;
     virtual bool IsInterstitialReady() = 0;

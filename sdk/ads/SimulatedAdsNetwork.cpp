@@ -260,6 +260,8 @@ void SimulatedAdsNetwork::DestroyBanner() {
 
 void SimulatedAdsNetwork::OnPause(bool paused) { Record(paused ? "pause" : "resume", "", ""); }
 
+void SimulatedAdsNetwork::ValidateIntegration() { Record("validate_integration", "", "", "ok"); }
+
 void SimulatedAdsNetwork::Later(std::function<void(NetworkListener&)> f) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (settings_.threaded) {

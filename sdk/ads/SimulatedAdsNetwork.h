@@ -52,6 +52,7 @@ public:
     int shownRewarded() const { return shownRewarded_; }
 
     void SetListener(NetworkListener* listener) override;
+    void ValidateIntegration() override;
     void Init(const std::string& appKey, AdUnit unit) override;
     void LoadInterstitial() override;
     bool IsInterstitialReady() override;

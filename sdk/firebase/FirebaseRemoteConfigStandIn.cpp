@@ -20,6 +20,11 @@ void RemoteConfigStandIn::WaitIdle() {
     if (worker_.joinable()) worker_.join();
 }
 
+void RemoteConfigStandIn::SetValue(const std::string& key, const std::string& value) {
+    WaitIdle();  // the worker reads the values unlocked
+    settings_.values[key] = value;
+}
+
 bool RemoteConfigStandIn::ParseDocument(const std::string& text, std::map<std::string, std::string>& out,
                                         std::string& problem) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

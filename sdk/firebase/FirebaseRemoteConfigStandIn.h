@@ -33,6 +33,8 @@ public:
     // second request while one runs waits for the first.
     void Fetch(std::function<void(bool ok)> done);
     void WaitIdle();  // blocks until no fetch is running
+    // A value handed out from the next fetch on, over the document's (waits for a fetch under way).
+    void SetValue(const std::string& key, const std::string& value);
     bool Activate();  // false when nothing new was fetched
     std::string GetValue(const std::string& key) const;  // empty when unknown
     // Why the last fetch failed or what it skipped, for the main thread to log; then cleared.

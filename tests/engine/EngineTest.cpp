@@ -88,5 +88,30 @@ TEST_F(ResetTest, FirstPrefsChangeOfTheNextRunIsWrittenAtItsFrameEnd) {
     EXPECT_NE(DataFolder::Read(Prefs::kFileName).value_or("").find("\"Round\": 2"), std::string::npos);
 }
 
+// The back ends report every focus or visibility change; listeners hear only real changes, and
+// what must not be lost is written as the app goes (an app in the background may be ended).
+TEST_F(ResetTest, BackgroundAndForegroundAreRaisedOnceEachAndGoingPersists) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    std::vector<std::string> heard;
+    auto pause = Engine::applicationPause().Subscribe([&](bool paused) {
+        heard.push_back(paused ? "background" : "foreground");
+        if (paused) Prefs::SetInt("SavedOnPause", 1);
+    });
+    auto persist = Engine::persist().Subscribe([&] { heard.push_back("persist"); });
+    Engine::SetApplicationPaused(false);  // already in the foreground
+    Engine::SetApplicationPaused(true);
+    Engine::SetApplicationPaused(true);  // minimised, then focus lost too
+    EXPECT_TRUE(Engine::applicationPaused());
+    EXPECT_NE(DataFolder::Read(Prefs::kFileName).value_or("").find("SavedOnPause"), std::string::npos)
+        << "written before any further frame";
+    Engine::SetApplicationPaused(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "persist", "foreground"}));
+
+    Engine::SetApplicationPaused(true);
+    Engine::Reset();
+    EXPECT_FALSE(Engine::applicationPaused()) << "a fresh process starts in the foreground";
+}
+
 }  // namespace
 }  // namespace enginetest

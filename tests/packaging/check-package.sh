@@ -66,6 +66,14 @@ echo "$man" | grep -q "marrowfen $version" || fail "the man page is not of versi
 echo "$man" | grep -q 'data\\-dir' || fail "the man page lacks the options of --help"
 # The default data folder is spelt for every reader, never the builder's home.
 echo "$man" | grep -q '~/.local/share/marrowfen' || fail "the man page spells the data folder as '$(echo "$man" | grep -m1 'default:')'"
+echo "$man" | grep -q '^\.SH CONTROLS' && echo "$man" | grep -q '^\.SH FILES' && echo "$man" | grep -q '^\.SH "EXIT STATUS"' ||
+  fail "the man page lacks its controls, files or exit statuses"
+# Every option stands apart from its description (help2man splits them at a wide gap).
+if echo "$man" | grep -q 'NAME=VALUE [A-Z]'; then fail "an option runs into its description in the man page"; fi
+# A dock matches the window (WM_CLASS: the executable's name) to the menu entry.
+grep -qx 'StartupWMClass=marrowfen' "$root/usr/share/applications/$id.desktop" ||
+  fail "the menu entry has no StartupWMClass=marrowfen"
+echo "$(field Recommends)" | grep -q 'xdg-utils' || fail "xdg-utils (which opens links) is not recommended"
 for n in 64 128 256; do
   png=$root/usr/share/icons/hicolor/${n}x$n/apps/marrowfen.png
   size=$(od -An -tu4 --endian=big -j16 -N8 "$png" | awk '{print $1 "x" $2}')

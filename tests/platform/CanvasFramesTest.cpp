@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -83,7 +84,14 @@ public:
 
 private:
     void Paint(std::vector<Pixel>& into, const PixelBox& clip, const eng::DrawItem& it) const {
-        if (it.color.a <= 0) return;
+        // A gradient as its first corner's colour at its most opaque corner's alpha: only where it
+        // reaches matters here.
+        eng::Color colour = it.color;
+        if (it.kind == eng::DrawItem::Kind::Gradient) {
+            colour = it.corners[0];
+            for (const eng::Color& k : it.corners) colour.a = std::max(colour.a, k.a);
+        }
+        if (colour.a <= 0) return;
         float cx = it.dst.x + it.dst.w / 2, cy = it.dst.y + it.dst.h / 2;
         float left = -it.dst.w / 2, right = it.dst.w / 2, top = -it.dst.h / 2, bottom = it.dst.h / 2;
         if (it.kind == eng::DrawItem::Kind::Text) {
@@ -108,8 +116,8 @@ private:
                 float u = dx * c + dy * s, v = -dx * s + dy * c;
                 if (u < left || u >= right || v < top || v >= bottom) continue;
                 Pixel& p = into[size_t(y * width + x)];
-                float k = it.color.a;
-                p = {p.r + (it.color.r - p.r) * k, p.g + (it.color.g - p.g) * k, p.b + (it.color.b - p.b) * k};
+                float k = colour.a;
+                p = {p.r + (colour.r - p.r) * k, p.g + (colour.g - p.g) * k, p.b + (colour.b - p.b) * k};
             }
     }
     std::vector<Pixel>* target_ = nullptr;
@@ -159,6 +167,12 @@ TEST(CanvasFrames, EveryFrameShowsWhatAWholeDrawWouldShow) {
         auto random = [&]() {
             eng::Color c{uni(0, 1), uni(0, 1), uni(0, 1), pick(4) == 0 ? 1.0f : uni(0, 1)};
             float rot = pick(3) == 0 ? uni(-180, 180) : 0;
+            if (pick(6) == 0) {
+                eng::DrawItem g = Quad(uni(-8, 60), uni(-8, 44), uni(0.5f, 30), uni(0.5f, 20), {1, 1, 1, 0}, rot);
+                g.kind = eng::DrawItem::Kind::Gradient;  // its own colour is transparent: the corners count
+                g.corners = {c, eng::Color{0, 0, 0, 0}, c, eng::Color{0, 0, 0, 0}};
+                return g;
+            }
             if (pick(4) == 0)
                 return Text(pick(2) ? "ab" : "abc\nd", uni(-8, 60), uni(-8, 44), uni(2, 20), uni(2, 10), c,
                             eng::TextAlign(pick(3)), rot);

@@ -123,6 +123,34 @@ TEST_F(SdlRendererTest, QuadsHonourFillRotationAndAlpha) {
     }
 }
 
+// A gradient blends its corners' colours across the quad: red top left, green top right, blue
+// bottom right, black bottom left. Turned a half circle, the corners swap places.
+TEST_F(SdlRendererTest, GradientsBlendTheirCornersAndTurn) {
+    DrawItem g;
+    g.kind = DrawItem::Kind::Gradient;
+    g.dst = {0, 0, kW, kH};
+    g.corners = {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{0, 0, 0, 1}};
+    auto near = [](Rgb got, Rgb want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[size_t(i)] - want[size_t(i)]) > 24) return false;
+        return true;
+    };
+    for (float rotation : {0.0f, 180.0f}) {
+        g.rotation = rotation;
+        platform::SdlScreenshot shot(kW, kH, nullptr);
+        ASSERT_TRUE(shot.ok());
+        DrawFrame(shot.renderer(), {g});
+        bool turned = rotation != 0;
+        Rgb topLeft = PixelAt(shot.surface(), 2, 2), bottomRight = PixelAt(shot.surface(), kW - 3, kH - 3);
+        EXPECT_TRUE(near(topLeft, turned ? Rgb{0, 0, 255} : Rgb{255, 0, 0}))
+            << rotation << ": " << topLeft[0] << "," << topLeft[1] << "," << topLeft[2];
+        EXPECT_TRUE(near(bottomRight, turned ? Rgb{255, 0, 0} : Rgb{0, 0, 255}))
+            << rotation << ": " << bottomRight[0] << "," << bottomRight[1] << "," << bottomRight[2];
+        Rgb middle = PixelAt(shot.surface(), kW / 2, kH / 2);  // a blend of all four
+        EXPECT_TRUE(middle[0] > 20 && middle[1] > 20 && middle[2] > 20 && middle[0] < 200) << rotation;
+    }
+}
+
 TEST_F(SdlRendererTest, TextureChangesShowUpScaledOrNot) {
     platform::SdlScreenshot shot(kW, kH, nullptr);
     auto tex = Filled(4, 4, {1, 0, 0, 1});

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/economy/CurrencyManager.h"
+#include "framework/remote/FacebookManager.h"
+#include "framework/remote/NetworkManager.h"
+#include "game/progress/Entity.h"
 #include "game/screens/Loading.h"
+#include "scenes/NoteToast.h"
 #include "scenes/Scenes.h"
 #include "tests/framework/FrameworkTest.h"
 
@@ -64,6 +70,56 @@ TEST_F(StartSceneTest, ServicesComeUpAndSurviveTheMoveToPlay) {
               std::string::npos);
     EXPECT_NE(eng::DataFolder::Read("sdk/appsflyer.jsonl").value_or("").find("\"name\":\"pl_loading_end\""),
               std::string::npos);
+}
+
+// The music starts with the services, before the game scene loads the player's settings: it
+// must start at the stored sound volume (0.4 of it), not at the default one.
+TEST_F(StartSceneTest, MusicStartsAtTheStoredVolume) {
+    struct HeardMusic : eng::AudioDevice {
+        std::vector<float> volumes;  // every volume the music was started or set at
+        void PlayOneShot(const eng::ClipPtr&, float) override {}
+        void PlayMusic(const eng::ClipPtr&, float v, bool) override { volumes.push_back(v); }
+        void SetMusicVolume(float v) override { volumes.push_back(v); }
+        void StopMusic() override {}
+    };
+    for (float stored : {0.0f, 1.0f}) {
+        SCOPED_TRACE(stored);
+        eng::Engine::Reset();
+        ServiceLocator::Clear();
+        Entity::Unload();  // a fresh process: nothing read yet
+        scenes::RegisterStartScene();
+        RegisterStubPlay();
+        eng::Prefs::SetFloat("IsSoundSave", stored);
+        HeardMusic device;
+        eng::Audio::SetDevice(&device);
+        RunStartScene();
+        Frames(10);
+        eng::Audio::SetDevice(nullptr);
+        ASSERT_FALSE(device.volumes.empty());
+        for (float v : device.volumes) EXPECT_FLOAT_EQ(v, stored * 0.4f);
+    }
+}
+
+// LOG IN without a network: the player is told so on screen for a moment, and no login starts.
+TEST_F(StartSceneTest, LoginWithoutNetworkShowsANoteForAMoment) {
+    scenes::RegisterAll();
+    RunStartScene();
+    ASSERT_EQ(eng::SceneManager::ActiveScene().name, "Play");
+    Frames(30);
+    ServiceLocator::Get<Corvane::Network::NetworkManager>()->reachableSetting = false;
+    auto* note = eng::World::FindObjectOfType<scenes::NoteToast>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->shown());
+    eng::GameObject* login = eng::World::Find("BtnFacebookLogin");
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->activeInHierarchy());
+    login->GetComponent<eng::Button>()->onClick.Invoke();
+    Frames(20);
+    EXPECT_TRUE(note->shown());
+    EXPECT_EQ(note->label->text, "No connection");
+    EXPECT_FALSE(ServiceLocator::Get<Corvane::Facebook::FacebookManager>()->LoginProcessed());
+    Frames(3 * 60);
+    EXPECT_FALSE(note->shown()) << "gone by itself";
 }
 
 TEST_F(StartSceneTest, CoinsEarnedInPlayAreThereAtTheNextStart) {

@@ -84,6 +84,7 @@ std::optional<std::string> Used(const CommandLine& c, const std::string& option)
     }
     if (option == "--remote-config" && !c.common.remoteConfig.empty()) return c.common.remoteConfig;
     if (option == "--push-message" && !c.common.pushMessages.empty()) return c.common.pushMessages.front();
+    if (option == "--scene" && game && !c.scene.empty()) return c.scene;
     if (option == "--system-setting" && !c.common.systemSettings.empty())
         return c.common.systemSettings.begin()->first + "=" + c.common.systemSettings.begin()->second;
     return std::nullopt;
@@ -103,6 +104,7 @@ const OptionCase kOptions[] = {
     {"--window-size", "600x900", false},
     {"--remote-config", "rc.json", false},
     {"--push-message", "{\"from\":\"news\"}", false},
+    {"--scene", "Demo", false},
 };
 
 // U: the command uses the value; A: accepted, and holds already (the tools always run headless
@@ -112,15 +114,15 @@ struct CommandCase {
     const char* expect;  // one letter per option of kOptions, in order
 };
 const CommandCase kCommands[] = {
-    //                          dir seed mute quiet shot headless frames clock setting set size remote push
-    {{}, "UUUUUUURUUUUU"},  // the window reads the system clock
-    {{"script", "s.txt"}, "URAUUARUUUUUU"},
-    {{"bot"}, "UUAURARUUURUU"},
-    {{"monkey"}, "UUAURAUUUURUU"},
-    {{"perf"}, "RUAURAUUUURUU"},
-    {{"replay", "r.jsonl"}, "RRAURARRURRRR"},  // a recording replays the default rows
-    {{"record", "r.jsonl"}, "UUUUURURURURU"},
-    {{"balance"}, "RUAURARRRURRR"},  // the board rules alone; its --set keys are its own
+    //                          dir seed mute quiet shot headless frames clock setting set size remote push scene
+    {{}, "UUUUUUURUUUUUU"},  // the window reads the system clock
+    {{"script", "s.txt"}, "URAUUARUUUUUUR"},
+    {{"bot"}, "UUAURARUUURUUR"},
+    {{"monkey"}, "UUAURAUUUURUUR"},
+    {{"perf"}, "RUAURAUUUURUUR"},
+    {{"replay", "r.jsonl"}, "RRAURARRURRRRR"},  // a recording replays the default rows
+    {{"record", "r.jsonl"}, "UUUUURURURURUR"},
+    {{"balance"}, "RUAURARRRURRRR"},  // the board rules alone; its --set keys are its own
 };
 
 TEST(CommandLine, EveryCommonOptionIsUsedOrRefusedByEveryCommand) {
@@ -227,6 +229,8 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"replay", "r.jsonl", "--window", "--speed", garbage}, "is not a speed"},
         {{"replay", "r.jsonl", "--window", "--headless"}, "does not take --headless"},
         {{"script", "s.txt", "--window"}, "--window"},
+        {{"--scene", "Start"}, "--scene: 'Start' is not a scene to show (Play or Demo)"},
+        {{"--scene", garbage}, "--scene"},
     };
     for (const BadCase& b : kBad) {
         Parsed p = Parse(b.args);

@@ -30,6 +30,7 @@ public:
     void ShowBanner(BANNER_TYPE, BANNER_POS, const std::string& p) override { shown.push_back("banner " + p); }
     void HideBanners() override { shown.push_back("hide"); }
     std::optional<BannerOffsets> GetBannerOffset() override { return std::nullopt; }
+    void OnPause(bool paused) override { shown.push_back(paused ? "pause" : "resume"); }
 };
 
 class AdsManagerTest : public testing_support::FrameworkTest {
@@ -206,6 +207,23 @@ TEST_F(AdsManagerTest, TestDeviceKeepsTheManagerInert) {
     m->ShowBanner("StartGame");
     m->HideBanners();
     EXPECT_EQ(log, std::vector<std::string>{"failure"});
+    EXPECT_TRUE(platform->shown.empty());
+}
+
+// The network hears when the app goes to the background and comes back; an inert manager
+// (a test device) never started it and tells it nothing.
+TEST_F(AdsManagerTest, TheAdapterIsPausedAndResumedWithTheApp) {
+    Manager();
+    eng::Engine::SetApplicationPaused(true);
+    eng::Engine::SetApplicationPaused(false);
+    EXPECT_EQ(platform->shown, (std::vector<std::string>{"pause", "resume"}));
+
+    eng::Engine::Reset();
+    Corvane::ServiceLocator::Clear();
+    platform->shown.clear();
+    eng::Platform::SetSystemSettings({{"firebase.test.lab", "true"}});
+    Manager();
+    eng::Engine::SetApplicationPaused(true);
     EXPECT_TRUE(platform->shown.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "framework/ads/RewardAdPopup.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/core/ServiceInterfaceBinder.h"
+#include "framework/popups/PopupManager.h"
 #include "tests/framework/FrameworkTest.h"
 #include "tests/framework/analytics/RecordedAnalytics.h"
 
@@ -127,32 +128,46 @@ TEST_F(AdsUiTest, RewardButtonClickedWithoutAnAdOnlyHidesItself) {
     EXPECT_TRUE(log.Contains("[RewardAdButton] The reward button was clicked but there is no ad loaded to show."));
 }
 
+// Opened through the popup stack with its parameters: the placement and, maybe, the amount.
 TEST_F(AdsUiTest, RewardPopupShowsTheAmountGivenOrThePlacementsReward) {
     struct Case {
         const char* reward;
-        int given;
+        std::optional<int> given;
         const char* text;
         bool coin;
     };
-    const Case cases[] = {{"25", 0, "+ 25", true}, {"25", 40, "+ 40", true}, {"25", -1, "+ 25", true},
-                          {"lots", 0, "", false},  {"2.5", 0, "", false},   {"lots", 7, "+ 7", true}};
+    const Case cases[] = {{"25", {}, "+ 25", true},  {"25", 40, "+ 40", true},   {"25", -1, "+ 25", true},
+                          {"25", 0, "+ 25", true},   {"lots", {}, "", false},    {"2.5", {}, "", false},
+                          {"lots", 7, "+ 7", true}};
     ads.rewardedReady = true;
+    eng::GameObject* managerObject = eng::GameObject::Create("Popups");
+    auto* popups = managerObject->AddComponent<Corvane::Popups::PopupManager>();
+    popups->basePopups = {{"RewardAd", [this](eng::GameObject* parent) -> Corvane::Popups::Popup* {
+                               auto* o = eng::GameObject::Create("RewardPopup", parent);
+                               o->SetActive(false);
+                               auto* popup = o->AddComponent<RewardAdPopup>();
+                               popup->PopupID = "RewardAd";
+                               popup->CoinsRewardedText = eng::GameObject::Create("Amount", o)->AddComponent<eng::UIText>();
+                               auto* coin = eng::GameObject::Create("Coin", o);
+                               coin->SetActive(false);
+                               popup->CoinMarker = coin;
+                               popup->AdButton = Button(o);
+                               return popup;
+                           }}};
+    Corvane::ServiceLocator::Bind(popups);
     for (const Case& c : cases) {
         ads.reward = c.reward;
-        auto* o = eng::GameObject::Create("RewardPopup");
-        o->SetActive(false);
-        auto* popup = o->AddComponent<RewardAdPopup>();
-        popup->CoinsRewardedText = eng::GameObject::Create("Amount", o)->AddComponent<eng::UIText>();
-        auto* coin = eng::GameObject::Create("Coin", o);
-        coin->SetActive(false);
-        popup->CoinMarker = coin;
-        popup->AdButton = Button(o);
-        popup->Show("OnGameOver", c.given);
-        EXPECT_TRUE(o->activeSelf());
-        EXPECT_EQ(popup->CoinsRewardedText->text, c.text) << c.reward << " " << c.given;
-        EXPECT_EQ(coin->activeSelf(), c.coin) << c.reward << " " << c.given;
+        Corvane::Popups::PopupParams params{std::string("OnGameOver")};
+        if (c.given) params.push_back(*c.given);
+        auto* popup = static_cast<RewardAdPopup*>(popups->ShowPopup("RewardAd", Corvane::Popups::PopupShow::STACK, params));
+        ASSERT_NE(popup, nullptr);
+        std::string what = std::string(c.reward) + " " + (c.given ? std::to_string(*c.given) : "none");
+        EXPECT_TRUE(popup->gameObject()->activeSelf()) << what;
+        EXPECT_EQ(popups->GetCurrentPopup(), popup) << what;
+        EXPECT_EQ(popup->CoinsRewardedText->text, c.text) << what;
+        EXPECT_EQ(popup->CoinMarker->activeSelf(), c.coin) << what;
         EXPECT_EQ(popup->AdButton->AdPlacementID, "OnGameOver");
-        eng::GameObject::Destroy(o);
+        popups->CloseAllPopups();
         Frames(1);
     }
 }

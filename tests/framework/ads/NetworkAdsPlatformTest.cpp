@@ -19,6 +19,7 @@ public:
     std::vector<std::string> calls;
     bool available = true;
     void SetListener(NetworkListener* l) override { listener = l; }
+    void ValidateIntegration() override { calls.push_back("validate"); }
     void Init(const std::string& key, sdk::ads::AdUnit) override { calls.push_back("init " + key); }
     void LoadInterstitial() override { calls.push_back("load interstitial"); }
     bool IsInterstitialReady() override { return true; }
@@ -85,7 +86,61 @@ TEST_F(NetworkAdsPlatformTest, CallbacksFromTheNetworksThreadArriveInOneBatchOnT
         EXPECT_EQ(threads[i], std::this_thread::get_id());
         EXPECT_EQ(ticks[i], ticks[0]);
     }
-    EXPECT_EQ(network->Count("init mf-dev-app-key-0a1b"), 4u);
+}
+
+// Each platform's own key, and none where no key is set for the platform; development builds
+// have the network check its set-up first.
+TEST_F(NetworkAdsPlatformTest, EachPlatformStartsWithItsOwnKey) {
+    struct Case {
+        const char* platform;
+        bool development;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {eng::PlatformName::Android, false, {"init android-key", "load interstitial", "init android-key"}},
+        {eng::PlatformName::IOS, false, {"init ios-key", "load interstitial", "init ios-key"}},
+        {eng::PlatformName::Linux, false, {"init ", "load interstitial", "init "}},
+        {eng::PlatformName::Android, true, {"validate", "init android-key", "load interstitial"}},
+    };
+    for (const Case& c : cases) {
+        eng::Platform::services().device.platform = c.platform;
+        eng::Platform::services().device.developmentBuild = c.development;
+        auto fake = std::make_shared<FakeNetwork>();
+        NetworkAdsPlatform::Settings keys;
+        keys.AppIDAndroid = "android-key";
+        keys.AppIDIos = "ios-key";
+        NetworkAdsPlatform a(fake, keys);
+        a.Init();
+        ASSERT_GE(fake->calls.size(), 3u) << c.platform;
+        EXPECT_EQ(std::vector<std::string>(fake->calls.begin(), fake->calls.begin() + 3), c.calls)
+            << c.platform << (c.development ? " (development)" : "");
+    }
+}
+
+// A smart banner is 50 units high on a phone and 115 on a tablet, plus a margin of 5, in pixels
+// at the screen's density.
+TEST_F(NetworkAdsPlatformTest, ASmartBannerIsTallerOnATablet) {
+    struct Case {
+        int w, h;
+        float dpi;
+        BANNER_TYPE type;
+        int offset;
+    };
+    const Case cases[] = {
+        {1080, 1920, 400, BANNER_TYPE::SMART, 137},    // 5.5 in: a phone, 2.5 x 55
+        {1536, 2048, 264, BANNER_TYPE::SMART, 198},    // 9.7 in: a tablet, 1.65 x 120
+        {1536, 2048, 264, BANNER_TYPE::BANNER, 90},    // 1.65 x 55
+        {1536, 2048, 264, BANNER_TYPE::RECTANGLE, 420},  // 1.65 x 255
+    };
+    for (const Case& c : cases) {
+        eng::Screen::Set(c.w, c.h, c.dpi);
+        adapter.ShowBanner(c.type, BANNER_POS::BOTTOM, "StartGame");
+        network->listener->OnBannerLoaded();
+        Ticks(1);
+        EXPECT_EQ(adapter.GetBannerOffset()->at(BANNER_POS::BOTTOM), c.offset) << c.w << "x" << c.h << " " << Name(c.type);
+        adapter.HideBanners();
+    }
+    eng::Screen::Set(450, 800, 160);
 }
 
 TEST_F(NetworkAdsPlatformTest, ARewardedShowingEndsWithItsFirstTerminalCallback) {
@@ -179,6 +234,7 @@ TEST_F(NetworkAdsPlatformTest, SimulatedNetworkRecordsEveryCallWithoutTheKey) {
     auto sim = std::make_shared<sdk::ads::SimulatedAdsNetwork>(s);
     NetworkAdsPlatform::Settings keys;
     keys.AppIDAndroid = "secret-app-key-9876";
+    eng::Platform::services().device.platform = eng::PlatformName::Android;
     NetworkAdsPlatform real(sim, keys);
     int completed = 0;
     auto sub = real.RewardCompleted.Subscribe([&] { ++completed; });

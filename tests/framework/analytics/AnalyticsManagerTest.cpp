@@ -70,18 +70,45 @@ TEST_F(AnalyticsManagerTest, MasksArePrefixesAndPerBackend) {
     EXPECT_EQ(open->Keys().size(), 5u);
 }
 
-TEST_F(AnalyticsManagerTest, ParametersAreOneSharedMap) {
+// One backend's entries must not reach another's event: each gets its own copy, with the
+// caller's entries as they were when the call was made.
+TEST_F(AnalyticsManagerTest, EachBackendGetsItsOwnCopyOfTheParameters) {
     auto* a = Backend("a");
     auto* b = Backend("b");
     Make(a, b);
     auto params = std::make_shared<AnalyticsParameters>();
     (*params)["pr_placement"] = std::string("OnGameOver");
     manager->CustomEvent("pl_ads_rewarded_showed", 0, params);
+    params->clear();
     Frames(2);
     ASSERT_EQ(a->calls.size(), 1u);
     ASSERT_EQ(b->calls.size(), 1u);
-    EXPECT_EQ(a->calls[0].params.get(), params.get());
-    EXPECT_EQ(b->calls[0].params.get(), params.get());
+    ASSERT_TRUE(a->calls[0].params && b->calls[0].params);
+    EXPECT_NE(a->calls[0].params.get(), b->calls[0].params.get());
+    (*a->calls[0].params)["af_quantity"] = int64_t(0);  // what a backend adds stays its own
+    EXPECT_EQ(*b->calls[0].params, (AnalyticsParameters{{"pr_placement", std::string("OnGameOver")}}));
+}
+
+// At quit, or as the app goes to the background, the calls still queued for a ready backend
+// go out at once: the next frames may never come. A backend that is not ready keeps its queue.
+TEST_F(AnalyticsManagerTest, QueuesOfReadyBackendsAreFlushedAtQuitAndInTheBackground) {
+    auto* ready = Backend("ready");
+    auto* waiting = Backend("waiting");
+    waiting->readyOnRequest = false;
+    Make(ready, waiting);
+    Frames(1);
+    manager->CustomEvent("pl_rateus_completed", 5, nullptr);
+    manager->CustomEvent("pl_popup_closed", 0, nullptr);
+    eng::Engine::Persist();
+    EXPECT_EQ(ready->Keys(), (std::vector<std::string>{"pl_rateus_completed", "pl_popup_closed"}));
+    EXPECT_EQ(waiting->EventQueue.size(), 2u);
+
+    manager->CustomEvent("pl_btn_click", 0, nullptr);
+    manager->CustomEvent("pl_scene_changed", 0, nullptr);
+    eng::Engine::SetApplicationPaused(true);
+    EXPECT_EQ(ready->Keys().size(), 4u);
+    EXPECT_TRUE(ready->EventQueue.empty());
+    EXPECT_EQ(waiting->EventQueue.size(), 4u);
 }
 
 TEST_F(AnalyticsManagerTest, ResourcesAreDroppedInDevelopmentBuildsOnly) {

@@ -10,6 +10,7 @@
 #include "framework/analytics/FacebookAnalyticSystem.h"
 #include "framework/analytics/FirebaseAnalyticSystem.h"
 #include "framework/analytics/GameAnalyticsAnalyticSystem.h"
+#include "framework/remote/FirebaseDependencies.h"
 #include "sdk/appsflyer/AppsFlyer.h"
 #include "sdk/facebook/FacebookAppEvents.h"
 #include "sdk/firebase/FirebaseAnalytics.h"
@@ -37,13 +38,15 @@ protected:
     }
     void TearDown() override {
         Reset();
+        TearDownDependencies();
         FrameworkTest::TearDown();
     }
     static void Reset() {
         sdk::facebook::FacebookSdk::Reset();
         sdk::appsflyer::AppsFlyer::Reset();
-        FirebaseAnalyticSystem::DependenciesAvailable = nullptr;
+        Corvane::FirebaseSDK::FirebaseDependencies::Status = sdk::firebase::DependencyStatus::Available;
     }
+    void TearDownDependencies() { Corvane::FirebaseSDK::FirebaseDependencies::Reset(); }
 
     AnalyticsManager* manager = nullptr;
 
@@ -211,51 +214,86 @@ TEST_F(BackendsTest, AppsFlyerSendsRichEventsWithTextValues) {
              });
 }
 
-// The map a caller hands over is one object: a backend that handled the event later also
-// sends what the earlier ones wrote into it.
-TEST_F(BackendsTest, ACustomEventsMapIsSharedInBackendOrder) {
+// Each backend sends its own value entry on a copy of the caller's map: none of them sends
+// another's, whatever order they handle the event in, and the caller's map stays as it was.
+TEST_F(BackendsTest, EachBackendSendsTheCallersParametersWithItsOwnValueEntryOnly) {
     eng::GameObject* go = eng::GameObject::Create("Analytics");
     go->SetActive(false);
     auto* appsflyer = go->AddComponent<AppsFlyerAnalyticSystem>();
     auto* firebase = go->AddComponent<FirebaseAnalyticSystem>();
-    Make({appsflyer, firebase}, go);
-    Frames(1);
+    auto* facebook = go->AddComponent<FacebookAnalyticSystem>();
+    Make({appsflyer, firebase, facebook}, go);
+    Frames(4);  // the social SDK starts a couple of frames later
     auto params = OneStep();
     manager->CustomEvent("shared", 3, params);
+    (*params)["pr_step"] = "changed later";  // the call took the map as it was
     Frames(2);
+    EXPECT_EQ(Lines(sdk::appsflyer::AppsFlyer::kRecordFile).back(),
+              R"({"call":"sendEvent","name":"shared","values":{"af_quantity":"3","pr_step":"Ads"}})");
     EXPECT_EQ(Lines(sdk::firebase::FirebaseAnalytics::kRecordFile).back(),
-              R"({"call":"logEvent","name":"shared","params":{"af_quantity":"3","pr_step":"Ads","value":"3"}})");
-    EXPECT_EQ(params->size(), 3u);
+              R"({"call":"logEvent","name":"shared","params":{"pr_step":"Ads","value":"3"}})");
+    EXPECT_EQ(Lines(sdk::facebook::FacebookSdk::kRecordFile).back(),
+              R"({"call":"logAppEvent","name":"shared","valueToSum":3.0,"params":{"pr_step":"Ads"}})");
+    EXPECT_EQ(params->size(), 1u);
 }
 
-TEST_F(BackendsTest, FirebaseWaitsForItsDependenciesAndIsRetriedEveryThreeSeconds) {
-    bool available = false;
-    int asked = 0;
-    FirebaseAnalyticSystem::DependenciesAvailable = [&] {
-        ++asked;
-        return available;
-    };
+// The backend asks the process-wide dependency status at each of the manager's retries (every
+// 3 s) and starts at the first one after the check found the services available.
+TEST_F(BackendsTest, FirebaseWaitsForTheDependencyCheckAndStartsAtTheNextRetry) {
+    using Corvane::FirebaseSDK::FirebaseDependencies;
+    FirebaseDependencies::Reset();  // the check is still running
     auto* firebase = MakeOne<FirebaseAnalyticSystem>();
     manager->TutorialStarted();  // queued while it waits
-    std::vector<uint64_t> askedAt;
-    for (int i = 0; i < 3 * 200 && askedAt.size() < 3; ++i) {
-        int before = asked;
-        Frames(1);
-        if (asked > before) askedAt.push_back(eng::Time::frameCount());
-    }
-    ASSERT_EQ(askedAt.size(), 3u);
-    EXPECT_EQ(askedAt[0], 1u);  // the manager's first frame
-    // At the fixed 1/60 s step a retry falls on the first frame past 3.0 s of game time.
-    for (size_t i = 1; i < askedAt.size(); ++i) EXPECT_NEAR(double(askedAt[i] - askedAt[i - 1]), 181, 1) << i;
-    EXPECT_FALSE(firebase->IsInited);
+    Frames(60);
+    FirebaseDependencies::Status = sdk::firebase::DependencyStatus::Available;
+    Frames(120);
+    EXPECT_FALSE(firebase->IsInited) << "not before the retry";
     EXPECT_FALSE(eng::DataFolder::Exists(sdk::firebase::FirebaseAnalytics::kRecordFile));
-
-    available = true;
-    Frames(182);
-    EXPECT_TRUE(firebase->IsInited);
+    uint64_t startedAt = 0;
+    for (int i = 0; i < 10 && !startedAt; ++i) {
+        Frames(1);
+        if (firebase->IsInited) startedAt = eng::Time::frameCount();
+    }
+    // At the fixed 1/60 s step a retry falls on the first frame past 3.0 s of game time.
+    EXPECT_NEAR(double(startedAt), 182, 1);
+    Frames(1);
     auto lines = Lines(sdk::firebase::FirebaseAnalytics::kRecordFile);
     ASSERT_EQ(lines.size(), 5u);  // its start, then the event that waited
     EXPECT_EQ(lines[3], R"({"call":"logEvent","name":"pl_tutorial_started","params":{}})");
+}
+
+// Back from the background: the analytics service counts an app open and the social SDK an
+// activation, also for a backend that is not ready yet (the social one then starts).
+TEST_F(BackendsTest, ComingBackFromTheBackgroundOpensAndActivatesTheAppAgain) {
+    eng::GameObject* go = eng::GameObject::Create("Analytics");
+    go->SetActive(false);
+    go->AddComponent<FirebaseAnalyticSystem>();
+    go->AddComponent<FacebookAnalyticSystem>();
+    Make({go->GetComponent<FirebaseAnalyticSystem>(), go->GetComponent<FacebookAnalyticSystem>()}, go);
+    Frames(4);
+    auto count = [](const char* file, const std::string& what) {
+        int n = 0;
+        for (const auto& line : Lines(file)) n += line.find(what) != std::string::npos;
+        return n;
+    };
+    const char* fb = sdk::facebook::FacebookSdk::kRecordFile;
+    const char* firebase = sdk::firebase::FirebaseAnalytics::kRecordFile;
+    eng::Engine::SetApplicationPaused(true);
+    EXPECT_EQ(count(firebase, R"("name":"app_open")"), 1) << "going adds nothing";
+    eng::Engine::SetApplicationPaused(false);
+    EXPECT_EQ(count(firebase, R"("name":"app_open")"), 2);
+    EXPECT_EQ(count(fb, R"("name":"fb_mobile_activate_app")"), 2);
+    EXPECT_EQ(count(fb, R"({"call":"activateApp"})"), 2);
+
+    // The social SDK forgot its start (a fresh process restored in the background).
+    sdk::facebook::FacebookSdk::Reset();
+    auto* facebook = go->GetComponent<FacebookAnalyticSystem>();
+    facebook->IsInited = false;
+    eng::Engine::SetApplicationPaused(true);
+    eng::Engine::SetApplicationPaused(false);
+    Frames(4);
+    EXPECT_TRUE(facebook->IsInited);
+    EXPECT_EQ(count(fb, R"({"call":"activateApp"})"), 3);
 }
 
 TEST_F(BackendsTest, AppsFlyerWithoutAKeyNeverStartsAndItsKeysNeverShowInClear) {

@@ -80,6 +80,22 @@ TEST_F(TrackersTest, PlayTimeMilestonesArriveWithinASecondAndCatchUpInOrder) {
     EXPECT_EQ(backend->Keys(), (std::vector<std::string>{"pl_lifetime_3", "pl_lifetime_5", "pl_lifetime_10"}));
 }
 
+// A minimised window is no play: the time stops while the app is in the background, and what
+// was counted is stored as it goes (the app may be ended there).
+TEST_F(TrackersTest, PlayTimeStopsInTheBackgroundAndIsStoredAsTheAppGoes) {
+    MakeManager();
+    auto* timer = Tracker<AnalyticsTimerTracker>();
+    Frames(10 * 60 + 1);  // the tracker's first frame, then 10 s
+    eng::Engine::SetApplicationPaused(true);
+    EXPECT_NEAR(eng::Prefs::GetFloat(AnalyticsTimerTracker::PREFS_KEY_LAUNCHTIME), 10.0f, 0.05f);
+    Frames(120 * 60);  // two minutes minimised
+    EXPECT_NEAR(timer->timeFromFirstLaunch(), 10.0f, 0.05f);
+    EXPECT_TRUE(backend->Keys().empty());
+    eng::Engine::SetApplicationPaused(false);
+    Frames(60);
+    EXPECT_NEAR(timer->timeFromFirstLaunch(), 11.0f, 0.05f);
+}
+
 TEST_F(TrackersTest, PlayTimeWithoutTheManagerIsTriedAgainAndAfterTheLastPointNotCounted) {
     eng::LogCapture log;
     eng::Prefs::SetFloat(AnalyticsTimerTracker::PREFS_KEY_LAUNCHTIME, 61);

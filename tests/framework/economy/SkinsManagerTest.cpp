@@ -87,9 +87,11 @@ TEST_F(SkinsManagerTest, ADamagedRecordGivesTheDefaultsAndKeepsTheOtherRecords) 
         {R"({"unlocked_themes":["gold"]})", 0, false, true},
         {R"({"active_theme_index":1,"unlocked_themes":"gold"})", 0, false, true},
         {R"({"active_theme_index":1.5})", 0, false, true},
-        // Written by a build with more themes, or by hand: the first theme, the rest kept.
-        {R"({"active_theme_index":7,"unlocked_themes":["gold"]})", 0, true, false},
-        {R"({"active_theme_index":-1})", 0, false, false},
+        // Written by a build with more themes, or by hand: the first theme, the rest kept, and
+        // the file kept aside.
+        {R"({"active_theme_index":7,"unlocked_themes":["gold"]})", 0, true, true},
+        {R"({"active_theme_index":99})", 0, false, true},
+        {R"({"active_theme_index":-1})", 0, false, true},
         {R"({"active_theme_index":1,"unlocked_themes":[3,null,"gold"]})", 1, true, false},
         {R"({"active_theme_index":1})", 1, false, false},
     };

@@ -4,7 +4,15 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UI.h"
 #include "framework/presentation/ActiveByPlatform.h"
+#include "framework/presentation/AnimatedMaterial.h"
+#include "framework/presentation/GradientQuad.h"
+#include "framework/presentation/TriggerEvent.h"
+#include "engine/render/Renderer.h"
 #include "framework/presentation/DestroyByTime.h"
 #include "framework/presentation/InvokeByTime.h"
 #include "framework/presentation/Motion.h"
@@ -212,6 +220,123 @@ TEST_F(BehaviourComponentsTest, FarFromTheCameraAfterTheGracePeriodOnlyAndFreshA
     EXPECT_EQ(pool->Take(rock, {50, 0, 0}), copy);
     Frames(55);
     EXPECT_TRUE(copy->activeSelf());
+}
+
+// A body falling through a trigger box: the actions run as it enters, not again while it is
+// inside, and once more when it comes back in.
+TEST_F(BehaviourComponentsTest, TriggerRunsItsActionsEachTimeABodyEnters) {
+    eng::GameObject* gate = eng::GameObject::Create("Gate");
+    gate->SetActive(false);
+    gate->AddComponent<eng::BoxCollider>()->size = {4, 1};
+    auto* trigger = gate->AddComponent<TriggerEvent>();
+    int entered = 0;
+    trigger->EnterEvent.push_back([&] { ++entered; });
+    gate->SetActive(true);
+    EXPECT_TRUE(gate->GetComponent<eng::BoxCollider>()->isTrigger) << "point queries pass through it";
+
+    eng::GameObject* stone = eng::GameObject::Create("Stone");
+    stone->transform().setPosition({0, 3, 0});
+    stone->AddComponent<eng::BoxCollider>()->size = {0.5f, 0.5f};
+    auto* body = stone->AddComponent<eng::Body>();
+    body->gravityScale = 0;
+    body->velocity = {0, -3};
+    Frames(30);  // 1.5 units down: still above the gate's top edge (0.5 + 0.25)
+    EXPECT_EQ(entered, 0);
+    Frames(30);  // inside
+    EXPECT_EQ(entered, 1);
+    Frames(10);
+    EXPECT_EQ(entered, 1) << "staying inside is no new entry";
+    Frames(60);  // fallen out below
+    stone->transform().setPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(entered, 2);
+
+    eng::GameObject* dot = eng::GameObject::Create("Dot");  // a body without a collider: its position
+    dot->transform().setPosition({1.5f, 0.2f, 0});
+    dot->AddComponent<eng::Body>()->gravityScale = 0;
+    Frames(1);
+    EXPECT_EQ(entered, 3);
+}
+
+TEST_F(BehaviourComponentsTest, AnimatedMaterialDrivesItsImagesOwnLook) {
+    auto image = [](const char* name) {
+        auto* i = eng::GameObject::Create(name)->AddComponent<eng::UIImage>();
+        i->color = {1, 0, 0, 0.8f};
+        return i;
+    };
+    struct Case {
+        const char* property;
+        bool unscaled;
+        float speed;
+        float fill, r, g, a;  // after 0.5 s of real time, with game time stopped after 0.25 s
+    };
+    const Case cases[] = {
+        {"_Fill", true, 1.0f, 0.5f, 1, 0, 0.8f},
+        {"_Fill", false, 1.0f, 0.25f, 1, 0, 0.8f},  // game time stood still
+        {"_Hue", true, 2.0f / 3, 1, 0, 1, 0.8f},   // a third of a turn: red to green
+        {"_Alpha", true, 1.0f, 1, 1, 0, 0.0f},      // half a pulse: transparent
+        {"_Shine", true, 1.0f, 1, 1, 0, 0.8f},     // no such property: left alone
+    };
+    for (const Case& c : cases) {
+        eng::Engine::Reset();
+        eng::LogCapture log;
+        eng::UIImage* target = image("Target");
+        eng::UIImage* other = image("Other");
+        auto* m = eng::GameObject::Create("Animator")->AddComponent<AnimatedMaterial>();
+        m->targetImage = target;
+        m->MaterialProperty = c.property;
+        m->AnimationSpeed = c.speed;
+        m->UnscaledTime = c.unscaled;
+        Frames(15);
+        eng::Time::setTimeScale(0);
+        Frames(15);
+        std::string what = std::string(c.property) + (c.unscaled ? " unscaled" : " scaled");
+        EXPECT_NEAR(target->fillAmount, c.fill, 0.02f) << what;
+        EXPECT_NEAR(target->color.r, c.r, 0.03f) << what;
+        EXPECT_NEAR(target->color.g, c.g, 0.03f) << what;
+        EXPECT_NEAR(target->color.a, c.a, 0.03f) << what;
+        EXPECT_EQ(other->color, (eng::Color{1, 0, 0, 0.8f})) << what;
+        EXPECT_EQ(log.Contains("AnimatedMaterial: no property _Shine"), std::string(c.property) == "_Shine") << what;
+        eng::Time::setTimeScale(1);
+    }
+}
+
+// The gradient goes into the mesh, which every renderer sharing it draws, its corners in the
+// order the renderers take them (top left, top right, bottom right, bottom left).
+TEST_F(BehaviourComponentsTest, GradientQuadColoursTheSharedMesh) {
+    eng::GameObject* cam = eng::GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->AddComponent<eng::Camera>();
+    eng::GameObject* a = eng::GameObject::Create("Sky");
+    a->SetActive(false);
+    auto* meshA = a->AddComponent<eng::MeshRenderer>();
+    auto* g = a->AddComponent<GradientQuad>();
+    g->topColor = {1, 0, 0, 1};
+    g->topColor2 = {0, 1, 0, 1};
+    g->bottomColor = {0, 0, 1, 1};
+    g->bottomColor2 = {1, 1, 0, 1};
+    a->SetActive(true);
+    eng::GameObject* b = eng::GameObject::Create("Reflection");
+    b->AddComponent<eng::MeshRenderer>()->mesh = meshA->mesh;
+    b->transform().setPosition({2, 0, 0});
+
+    struct Recording : eng::Renderer {
+        std::vector<eng::DrawItem> items;
+        void BeginFrame(int, int, eng::Color) override {}
+        void Draw(const eng::DrawItem& d) override { items.push_back(d); }
+        void EndFrame() override {}
+        float TextWidth(std::string_view, int size, bool) override { return float(size); }
+        float TextLineHeight(int size, bool) override { return float(size); }
+        int TextMetricsId() const override { return 0; }
+    } r;
+    eng::Engine::Render(r);
+    int gradients = 0;
+    for (const eng::DrawItem& d : r.items) {
+        if (d.kind != eng::DrawItem::Kind::Gradient) continue;
+        ++gradients;
+        EXPECT_EQ(d.corners, (std::array<eng::Color, 4>{g->topColor, g->topColor2, g->bottomColor2, g->bottomColor}));
+    }
+    EXPECT_EQ(gradients, 2);
 }
 
 }  // namespace

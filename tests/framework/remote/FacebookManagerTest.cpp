@@ -118,6 +118,17 @@ TEST_F(FacebookTest, FirstLaunchLoginNextLaunchAutoLoginThenLogoutAndLoginAgain)
                                                     "logout", "login_request", "login:success"}));
 }
 
+// A browser build has no LOG OUT: the logged-in player sees neither button there.
+TEST_F(FacebookTest, LogoutStaysHiddenInTheBrowserBuild) {
+    eng::Platform::services().device.platform = eng::PlatformName::Web;
+    Launch();
+    Click(login);
+    Frames(1);
+    ASSERT_TRUE(manager->LoginCompleted());
+    EXPECT_FALSE(login->activeSelf());
+    EXPECT_FALSE(logout->activeSelf());
+}
+
 TEST_F(FacebookTest, AnExpiredSessionOpensTheLoginAtStartAndAFailureKeepsTheKey) {
     struct Case {
         LoginStandIn::Reply reply;

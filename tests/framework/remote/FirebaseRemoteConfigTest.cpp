@@ -230,6 +230,32 @@ TEST_F(RemoteConfigTest, RetrySchedulesAtTheFixedStep) {
     }
 }
 
+// Back from the background the manager fetches again when asked to (UpdateOnPause), and the
+// binders take the new values; going away fetches nothing, and a refresh runs no ready actions.
+TEST_F(RemoteConfigTest, ComingBackFromTheBackgroundRefreshesWhenAsked) {
+    FirebaseDependencies::Status = DependencyStatus::Available;
+    ASSERT_TRUE(eng::DataFolder::Write("remote_config.json", "{\"game_lives\": 4}"));
+    for (bool updateOnPause : {true, false}) {
+        eng::Engine::Reset();
+        Corvane::ServiceLocator::Clear();
+        initActions = 0;
+        auto* m = Manager({eng::DataFolder::PathOf("remote_config.json"), false, {}});
+        m->UpdateOnPause = updateOnPause;
+        Tuned* t = Target(kAllVars);
+        Frames(2);
+        ASSERT_EQ(t->lives, 4);
+        ASSERT_TRUE(eng::DataFolder::Write("remote_config.json", "{\"game_lives\": 6}"));
+        eng::Engine::SetApplicationPaused(true);
+        Frames(2);
+        EXPECT_EQ(t->lives, 4) << "nothing is fetched on the way out";
+        eng::Engine::SetApplicationPaused(false);
+        Frames(2);
+        EXPECT_EQ(t->lives, updateOnPause ? 6 : 4) << "UpdateOnPause " << updateOnPause;
+        EXPECT_EQ(initActions, 1);
+        ASSERT_TRUE(eng::DataFolder::Write("remote_config.json", "{\"game_lives\": 4}"));
+    }
+}
+
 TEST_F(RemoteConfigTest, NothingIsReadWhileUnavailableOrAfterLoadError) {
     auto* m = Manager({"", false, {{"k", "v"}}});
     Frames(1);
