@@ -34,14 +34,14 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
             run.error = "the game has no board";
             break;
         }
-        if (!d.Idle()) {
-            if (!d.RunUntilIdle()) {
+        if (!d.Idle() && !FrameworkPopupOpen()) {
+            if (!SettleOrAsk(d)) {
                 run.error = "the game did not settle";
                 break;
             }
             continue;
         }
-        bool popups = pop && !pop->OpenNumbers().empty();
+        bool popups = (pop && !pop->OpenNumbers().empty()) || FrameworkPopupOpen();
         if (gc->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !popups) {
             if (!inGame) current.stage = stage();
             inGame = true;

@@ -1,11 +1,27 @@
 #include "tools/Moves.h"
 
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
 #include "game/screens/UIPop.h"
 #include "tools/GameDriver.h"
 
 namespace tools {
+
+bool FrameworkPopupOpen() {
+    auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    return popups && !popups->StackIDs().empty();
+}
+
+bool SettleOrAsk(GameDriver& d) {
+    constexpr int kFrames = 120 * 60;
+    for (int i = 0; i < kFrames; ++i) {
+        if (GameDriver::Idle() || FrameworkPopupOpen()) return true;
+        d.Step();
+    }
+    return GameDriver::Idle() || FrameworkPopupOpen();
+}
 
 bool PlayMove(GameDriver& d, const Move& m) {
     eng::Vec2 from = d.CellToScreen(float(m.x), float(m.y));
@@ -20,7 +36,7 @@ bool PlayMove(GameDriver& d, const Move& m) {
     }
     d.PointerUp(to);
     d.Step();
-    return d.RunUntilIdle();
+    return SettleOrAsk(d);
 }
 
 bool ClickOperation(GameDriver& d, const std::string& op) {
@@ -34,7 +50,7 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
             d.Step();
             d.PointerUp(c);
             d.Step();
-            d.RunUntilIdle();
+            SettleOrAsk(d);
             return true;
         }
     return false;
@@ -51,8 +67,10 @@ bool AnswerScreens(GameDriver& d, bool takeContinue) {
         }
         return ClickOperation(d, "NoContinuePop");
     }
-    // The rate-us prompt can greet a new game; the bot says later.
+    // The rate-us prompts can greet a new game, the game's own and the framework's promotion
+    // (which holds the game still until it is answered); the bot says later.
     if (pop && pop->IsOpen(Popup::Rate) && ClickOperation(d, "ClosePopup")) return true;
+    if (FrameworkPopupOpen() && (ClickOperation(d, "RateUsLater") || ClickOperation(d, "RateUsClose"))) return true;
     return ClickOperation(d, "OnBtnStart") || ClickOperation(d, "OnBtnReStart");
 }
 

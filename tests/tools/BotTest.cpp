@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Clock.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Bot.h"
 #include "tools/GameDriver.h"
@@ -91,6 +92,21 @@ TEST(Bot, GoldenGame) {
                           << " games finished). If the game's rules or timing changed on purpose, pin the new "
                           << "game by writing " << hash << " into " << GoldenPath() << ".\nBoard now:\n"
                           << d.BoardPicture();
+}
+
+// Two days into a run, from the third stage, the framework's rate-us prompt greets the title
+// the bot comes back to: it says later and plays on, where it used to wait for an answer until
+// the run gave up (bot --games 1000 stopped at game 771).
+TEST(Bot, AnswersTheRateUsPromptAndPlaysOn) {
+    tools::GameDriver d({.seed = 3});
+    ASSERT_TRUE(d.ok());
+    eng::Prefs::SetInt("IsTutorial", 100);
+    eng::Prefs::SetInt("CurrentStage", 3);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    eng::Clock::Advance(2 * 86400 + 60);
+    tools::BotRun run = tools::PlayBot(d, 2);
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_EQ(run.games.size(), 2u);
 }
 
 TEST(Bot, HistogramHasAxesTicksAndTitles) {
