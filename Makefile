@@ -31,8 +31,8 @@ test: deps
 	cmake --build build/asan -j$(JOBS)
 	ctest --preset asan
 
-# The include graph: no two units or folders of game/ include each other, every layer
-# includes only the layers below it.
+# The include graph of the whole tree: no cycles of files or folders, game/'s folders in
+# order, every layer includes only the layers below it, library headers where they belong.
 check-includes:
 	python3 scripts/check-includes.py
 
@@ -42,7 +42,7 @@ bench: build
 	done; [ $$found = 1 ] || echo "No benchmarks built under build/release/bench"
 
 # Soak, not part of `make test`: the monkey on the release build over SOAK_SEEDS seeds of
-# SOAK_FRAMES frames, JOBS at a time (scripts/soak.sh).
+# SOAK_FRAMES frames, then SOAK_SPECIAL_SEEDS with bombs and stones, JOBS at a time (scripts/soak.sh).
 soak: build-game
 	JOBS=$(JOBS) bash scripts/soak.sh
 

@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
 #include "game/board/BoardRules.h"
-#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
@@ -53,9 +52,8 @@ BENCHMARK(BM_FreeSpanAllBars);
 void BM_FullTurn(benchmark::State& state) {
     eng::Log::SetStderr(false);
     tools::GameDriver d({.seed = 9});
-    d.LoadGame(nullptr);
     eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
+    d.LoadGame(nullptr);
     eng::Rng choose(9);
     uint64_t frames = 0;
     for (auto _ : state) {

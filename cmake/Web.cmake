@@ -1,6 +1,6 @@
 # The browser build (emcmake): engine, framework, game and scenes as on the desktop, with the
 # back end in platform/web/ and a page of our own. Included from the top-level CMakeLists.txt.
-add_compile_definitions(MARROWFEN_VERSION="${PROJECT_VERSION}" MARROWFEN_SOURCE_DIR="/")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Version.h.in ${CMAKE_BINARY_DIR}/generated/version/marrowfen/Version.h @ONLY)
 if(MARROWFEN_DEV_BUILD)
   add_compile_definitions(MARROWFEN_DEV_BUILD=1)
 endif()

@@ -61,7 +61,11 @@ void Engine::Step(float dt) {
     Prefs::FlushDue(Time::unscaledTime());
 }
 
-void Engine::Render(Renderer& r) { RenderSystem::Render(r); }
+void Engine::Render(Renderer& r) {
+    RenderSystem::DrawWorld(r);
+    UISystem::Render(r);
+    r.EndFrame();
+}
 
 void Engine::Persist() {
     persist().Invoke();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
+#include "game/progress/Progress.h"
 #include "engine/ui/UI.h"
 #include "framework/core/ServiceLocator.h"
 #include "framework/ads/RewardAdButton.h"
@@ -213,7 +214,7 @@ private:
         bool onTitle = s == SCREEN_EVENT_TYPE::MAIN;
         if (onTitle && !onTitle_)
             if (auto* promos = Corvane::ServiceLocator::Get<Corvane::Promo::PromoManager>(true))
-                promos->CheckPromoPlacement("Main", eng::Prefs::GetInt("CurrentStage", 1));
+                promos->CheckPromoPlacement("Main", ReadProgress().stage);
         onTitle_ = onTitle;
     }
     bool onTitle_ = false;

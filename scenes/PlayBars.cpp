@@ -5,7 +5,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Resources.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/board/GameController.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/PlayParts.h"
@@ -167,11 +166,8 @@ void RegisterTemplates() {
     }
     eng::Resources::Register("Prefabs/Tutorial_Target", [] { return MakeBarOutline("Tutorial_Target", Color::Rgb(0xFFE066), 0.7f, 3); });
     eng::Resources::Register("Prefabs/Key_Select", [] { return MakeBarOutline("Key_Select", Color::Rgb(0x8FE3FF), 1, 8); });
-    eng::Resources::Register("Prefabs/TextEffect", [] {
-        auto* gc = GameController::instance.get();
-        static const std::vector<eng::SpritePtr> none;
-        return MakeTextEffect(gc ? gc->ComboNumber_image : none);
-    });
+    // The number's picture is the combo's, set as each one flies.
+    eng::Resources::Register("Prefabs/TextEffect", [] { return MakeTextEffect({}); });
 }
 
 

@@ -81,13 +81,13 @@ void BuildHud(const PlayParts& parts) {
                                                                       if (warnRef) warnRef->color.a = 0.55f + 0.35f * std::sin(k * 2 * eng::kPi);
                                                                   }});
     warn->SetActive(false);
-    gc->UI_WarningArea = warn;
+    gc->turn.UI_WarningArea = warn;
 
     ui::Text(ui::Node("BestLabel", hud, {230, 1870}, {220, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
-    gc->UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {230, 1815}, {220, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
+    gc->scoreDisplay.UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {230, 1815}, {220, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
     Themed<Corvane::Skins::ThemeColorBehaviour>(hud->Find("BestLabel"), themes::kHudInk);
-    Themed<Corvane::Skins::ThemeColorBehaviour>(gc->UI_BestScore->gameObject(), themes::kHudCream);
-    gc->UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(gc->scoreDisplay.UI_BestScore->gameObject(), themes::kHudCream);
+    gc->scoreDisplay.UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
     auto* trophy = ui::Node("UI_BestTrophy", hud, {370, 1840}, {70, 70}, {0, 0});
     auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
                                   {1, 1, 1, 0.25f});
@@ -97,11 +97,12 @@ void BuildHud(const PlayParts& parts) {
     ui::Image(light, eng::Shapes::Circle("light", 64, {1, 0.95f, 0.6f, 0.35f}));
     light->SetActive(false);
     trophyAnim->setEnabled(false);
-    gc->UI_BestTrophy = trophyAnim;
+    gc->scoreDisplay.UI_BestTrophy = trophyAnim;
 
     // Coins: an icon and the balance, top right; a coin flies here on every payment.
     auto* coins = root->AddComponent<CoinsController>();
     coins->popups = parts.pop;
+    coins->progress = gc->progress;
     coins->Follow(gc);
     auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {230, 80}, {0, 0});
     ui::Image(ui::Node("CoinIcon", coinBox, {-60, 0}, {64, 64}),
@@ -134,14 +135,14 @@ void BuildHud(const PlayParts& parts) {
 
     auto* combo = ui::Node("UI_ComboBox", hud, {540, 1150}, {700, 160}, {0, 0});
     combo->AddComponent<eng::AlphaGroup>()->alpha = 0;
-    ui::Image(ui::Node("TextEffect", combo, {0, 0}, {660, 120}), gc->TextEffect_image.front());
+    ui::Image(ui::Node("TextEffect", combo, {0, 0}, {660, 120}), gc->scoreDisplay.TextEffect_image.front());
     combo->SetActive(false);
-    gc->UI_ComboBox = combo;
+    gc->scoreDisplay.UI_ComboBox = combo;
     auto* scorePop = ui::Node("UI_Score", hud, {540, 1000}, {500, 140}, {0, 0});
     ui::Text(scorePop, "", 110, Color::Rgb(0xFFFFFF));
     scorePop->AddComponent<eng::AlphaGroup>()->alpha = 0;
     scorePop->SetActive(false);
-    gc->UI_Score = scorePop;
+    gc->scoreDisplay.UI_Score = scorePop;
 
     const char* hints[4] = {"SLIDE THE GLOWING BAR", "FULL ROWS CLEAR AND SCORE", "CLEAR AGAIN FOR A COMBO",
                             "ONE LAST MOVE"};
@@ -151,7 +152,7 @@ void BuildHud(const PlayParts& parts) {
         ui::Image(cover, eng::Shapes::RoundedRect("hint", 250, 28, 12, {0, 0, 0, 0.55f}));
         ui::Text(ui::Stretch("Text", cover), hints[i], 40, Color::Rgb(0xFFE9A8));
         cover->SetActive(false);
-        gc->UI_Tutorial_Cover.push_back(cover);
+        gc->tutorialDirector.UI_Tutorial_Cover.push_back(cover);
     }
     auto* done = ui::Node("UI_Tutorial_Done", hud, {540, 1150}, {760, 220}, {0, 0});
     done->AddComponent<eng::AlphaGroup>()->alpha = 0;
@@ -159,7 +160,7 @@ void BuildHud(const PlayParts& parts) {
     ui::Text(ui::Node("Title", done, {0, 30}, {700, 110}), "WELL DONE!", 86, Color::Rgb(0xFFE066));
     ui::Text(ui::Node("Text", done, {0, -60}, {700, 60}), "NOW THE REAL GAME", 40, Color::Rgb(0xE8D8FF));
     done->SetActive(false);
-    gc->UI_Tutorial_Done = done;
+    gc->tutorialDirector.UI_Tutorial_Done = done;
 
     eng::Ref<GameController> gcRef(gc);
     auto* magnetBtn = ui::Button("UI_Magnetic_Item_Btn", hud, {0, 0}, {150, 150}, "", "Item_Magnetic",
@@ -181,7 +182,7 @@ void BuildHud(const PlayParts& parts) {
                                               float s = 1 + 0.08f * std::sin(k * 2 * eng::kPi);
                                               o.transform().setLocalScale({s, s, 1});
                                           }});
-    gc->UI_Magnetic_Item_Btn = magnetBtn->gameObject();
+    gc->magnet.UI_Magnetic_Item_Btn = magnetBtn->gameObject();
     Themed<Corvane::Skins::ThemeColorBehaviour>(magnetBtn->gameObject(), themes::kHudButton);
     // The hint, left of the magnet: small, since it costs nothing and is there every turn.
     auto* hintBtn = ui::Button("UI_Hint_Btn", hud, {0, 0}, {110, 110}, "H", "ShowHint",
@@ -189,11 +190,11 @@ void BuildHud(const PlayParts& parts) {
     hintBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0, 0};
     hintBtn->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0, 0};
     hintBtn->gameObject()->transform().setLocalPosition({850, 100, 0});
-    gc->UI_Hint_Btn = hintBtn->gameObject();
+    gc->hintGuide.UI_Hint_Btn = hintBtn->gameObject();
     Themed<Corvane::Skins::ThemeColorBehaviour>(hintBtn->gameObject(), themes::kHudButton);
     auto* explain = ui::Node("UI_Magnetic_Explain", hud, {760, 230}, {520, 90}, {0, 0});
     ui::Image(explain, art::Label("NO MAGNET YET", 5, Color::Rgb(0xFFE9A8)), {1, 1, 1, 0});
-    gc->UI_Magnetic_Explain = explain;
+    gc->magnet.UI_Magnetic_Explain = explain;
 }
 
 }  // namespace scenes::play

@@ -10,6 +10,7 @@
 #include "framework/economy/ThemeBehaviour.h"
 #include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
 #include "game/services/Global.h"
@@ -116,8 +117,10 @@ void BuildPlay() {
     Sprite(magnet, eng::Shapes::Circle("magnet", 64, Color::Rgb(0xE04848), Color::Rgb(0x8A1A1A), 4), {1.2f, 1.2f}, 40);
     magnet->SetActive(false);
 
-    // Components of the game.
+    // Components of the game; the player's progress first, since the others read it as they
+    // start.
     auto* root = GameObject::Create("GameManager");
+    auto* progress = root->AddComponent<PlayerProgress>();
     auto* level = root->AddComponent<Leveling>();
     BarArt& art = Bars();
     level->block1_image = art.wood[0];
@@ -131,21 +134,25 @@ void BuildPlay() {
     BindRowsRemote(root, level);
     auto* sound = root->AddComponent<SoundManager>();
     sound->audioSound = root->AddComponent<eng::AudioSource>();
+    sound->progress = progress;
     FillSounds(sound);
     root->AddComponent<Global>();
     auto* pop = root->AddComponent<UIPop>();
+    pop->progress = progress;
     auto* sm = root->AddComponent<ScreenManager>();
+    sm->progress = progress;
     framework_popups::AddTitlePlacement(root, sm);
     auto* gc = root->AddComponent<GameController>();
-    gc->camera_animator = shake;
+    gc->progress = progress;
+    gc->turn.camera_animator = shake;
     gc->Level = level;
     level->gridWidth = BoardRules::kWidth;
     gc->MoveGuide = guide;
-    gc->UI_Magnetic = magnet;
-    for (int len = 1; len <= 4; ++len) gc->Hard_image_second.push_back(art.cracked[len - 1][0]);
-    for (int c = 1; c <= 30; ++c) gc->ComboNumber_image.push_back(art::Label("x" + std::to_string(c), 6, Color::Rgb(0xFFD54A)));
+    gc->magnet.UI_Magnetic = magnet;
+    for (int len = 1; len <= 4; ++len) gc->turn.Hard_image_second.push_back(art.cracked[len - 1][0]);
+    for (int c = 1; c <= 30; ++c) gc->scoreDisplay.ComboNumber_image.push_back(art::Label("x" + std::to_string(c), 6, Color::Rgb(0xFFD54A)));
     for (const char* w : {"NICE", "GOOD", "GREAT", "SUPER", "AWESOME", "AMAZING", "FANTASTIC", "INCREDIBLE", "UNREAL", "LEGENDARY"})
-        gc->TextEffect_image.push_back(art::Label(w, 8, Color::Rgb(0xFFE066)));
+        gc->scoreDisplay.TextEffect_image.push_back(art::Label(w, 8, Color::Rgb(0xFFE066)));
     sm->Follow(gc);
     sm->UsePopups(pop);
     pop->Follow(gc);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/AdsNetworkService.h"
+#include "framework/ads/IAdsManager.h"
 #include "framework/ads/NetworkAdsPlatform.h"
 #include "framework/ads/PlaceholderAd.h"
 #include "framework/analytics/AnalyticsManager.h"
@@ -21,9 +22,9 @@
 #include "framework/core/SceneLoadingHandler.h"
 #include "framework/core/ServiceClassBinder.h"
 #include "framework/core/ServiceInterfaceBinder.h"
-#include "framework/core/ServiceLoader.h"
-#include "framework/core/ServiceLoaderProgressBar.h"
-#include "framework/core/ServiceLoadingStep.h"
+#include "framework/loading/ServiceLoader.h"
+#include "framework/loading/ServiceLoaderProgressBar.h"
+#include "framework/loading/ServiceLoadingStep.h"
 #include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
 #include "framework/presentation/DebugCounters.h"
@@ -33,7 +34,7 @@
 #include "framework/presentation/DontDestroy.h"
 #include "framework/presentation/MusicManager.h"
 #include "framework/presentation/ScreenUtility.h"
-#include "game/progress/Entity.h"
+#include "game/progress/Progress.h"
 #include "framework/remote/FacebookLoginPanel.h"
 #include "framework/remote/FacebookManager.h"
 #include "framework/remote/FirebaseCloudMessagingManager.h"
@@ -257,6 +258,10 @@ Corvane::LoadingTemplate PromosStep() {
     using Corvane::Promo::PromoManager;
     return Step("PromoManager", true, [](GameObject* go, Corvane::ServiceLoadingStep*) {
         auto* promos = go->AddComponent<PromoManager>();
+        promos->showInterstitial = [](const std::string& placement) {
+            auto* ads = Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>(true);
+            if (ads && ads->IsAnyInterstitialReady(placement, false)) ads->ShowInterstitial(placement);
+        };
         promos->PromoConfigs = framework_popups::Promotions();
         go->AddComponent<Corvane::ServiceClassBinder<PromoManager>>(promos);
     });
@@ -320,7 +325,7 @@ Corvane::LoadingTemplate MusicStep() {
         auto* music = go->AddComponent<Corvane::Music::MusicManager>();
         music->playlists.push_back(list);
         music->PlayOnAwakeID = 0;
-        music->volumeSetting = [] { return Entity::IsSoundSave; };
+        music->volumeSetting = [] { return StoredVolume(); };
         music->volumeScale = 0.4f;
     });
 }
@@ -399,7 +404,6 @@ GameObject* BuildLoadingScreen() {
 }
 
 void BuildStartScene() {
-    Entity::EnsureLoaded();  // the player's stored settings, before the music starts with the services
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
     cam->transform().setLocalPosition({3.5f, 5.5f, -10});

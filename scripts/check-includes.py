@@ -4,13 +4,18 @@
     scripts/check-includes.py [ROOT]      ROOT defaults to the repository
 
 Fails (exit 1, one line per fault on stderr) when
-  - two units of game/ include each other, directly or through others (a unit is a source
-    file and its header: game/board/Foo.h and game/board/Foo.cpp are game/board/Foo);
-  - two folders of game/ include each other, directly or through others (board <-> screens);
+  - two files include each other, directly or through others, anywhere in the tree;
+  - two units of game/ include each other (a unit is a source file and its header:
+    game/board/Foo.h and game/board/Foo.cpp are game/board/Foo), which one class per file pair
+    there needs;
+  - two folders of one layer include each other, directly or through others (engine/render <->
+    engine/ui), or a folder of game/ includes one that comes after it in GAME_FOLDERS;
   - a file includes a layer it must not see: engine <- sdk <- framework <- game <- scenes <-
     tools <- app, platform/ sees only engine/, tools/ only the headless back end; tests/<layer>
-    sees what that layer sees, the back ends and the test helpers of the layers below.
-Only #include "..." lines count; system headers (<...>) are not part of the graph.
+    sees what that layer sees, the back ends and the test helpers of the layers below, and
+    tests/support/ (the game run for tests) sees what tools/ sees;
+  - a file includes a library's header (#include <...>) outside the folders that may use that
+    library: SDL only in platform/sdl/, emscripten only in platform/web/ and app/web/, ...
 """
 
 import os
@@ -20,25 +25,40 @@ from collections import defaultdict
 
 LAYERS = ["engine", "sdk", "framework", "game", "scenes", "tools", "app"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-# Folders whose units and sub-folders must form no cycle.
-ACYCLIC = ["game"]
+# The folders of game/, lowest first: each includes only itself and those before it.
+GAME_FOLDERS = ["progress", "services", "rows", "board", "screens"]
+# Areas whose units (a header and its source) must form no cycle, on top of their files.
+UNIT_ACYCLIC = ["game"]
+# Libraries that belong to some folders alone: name, header pattern, folders that may use it.
+LIBRARIES = [
+    ("SDL", re.compile(r"^(SDL[^/]*\.h|SDL2/)"), ["platform/sdl/", "tests/platform/"]),
+    ("emscripten", re.compile(r"^emscripten(\.h$|/)"), ["platform/web/", "app/web/"]),
+    ("CLI11", re.compile(r"^CLI/"), ["tools/", "app/"]),
+    ("GoogleTest", re.compile(r"^(gtest|gmock)/"), ["tests/"]),
+    ("Google Benchmark", re.compile(r"^benchmark/"), ["bench/"]),
+]
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 SCANNED = LAYERS + ["platform", "tests", "bench", "fuzz"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
+# The test folder that runs the real game for the tests of game/ and above.
+SUPPORT = "support"
 
 
 class Include:
-    def __init__(self, source, line, target):
+    def __init__(self, source, line, target, system=False):
         self.source = source  # path of the including file, from the root, with '/'
         self.line = line
-        self.target = target  # path of the included file, from the root
+        self.target = target  # path of the included file from the root, or the <...> name
+        self.system = system
 
     def where(self):
-        return f"{self.source}:{self.line} includes {self.target}"
+        shown = f"<{self.target}>" if self.system else self.target
+        return f"{self.source}:{self.line} includes {shown}"
 
 
 def read_includes(root):
-    """Every quoted include of the scanned folders, resolved to a path from the root."""
+    """Every include of the scanned folders: quoted ones resolved to a path from the root."""
     found = []
     for top in SCANNED:
         base = os.path.join(root, top)
@@ -54,6 +74,10 @@ def read_includes(root):
                         m = INCLUDE.match(text)
                         if m:
                             found.append(Include(rel, number, resolve(root, rel, m.group(1))))
+                            continue
+                        m = SYSTEM_INCLUDE.match(text)
+                        if m:
+                            found.append(Include(rel, number, m.group(1), system=True))
     return found
 
 
@@ -76,7 +100,10 @@ def top(path):
 
 
 def folder(path):
+    """The folder of a layer a file lives in (engine/render), or None for a layer's own files."""
     parts = path.split("/")
+    if parts[0] == "tests":
+        return "/".join(parts[:3]) if len(parts) > 3 else None
     return "/".join(parts[:2]) if len(parts) > 2 else None
 
 
@@ -106,9 +133,17 @@ def allowed(source, target):
         return True  # generated or third-party headers are no layer's business
     if s == "tests":
         layer = part(source, 1)
+        if layer == SUPPORT:
+            if t == "tests":
+                other = part(target, 1)
+                return other in (SUPPORT, "engine", "framework", "game")
+            return t == "platform" or sees("tools", target)
         if t == "tests":
             other = part(target, 1)
-            return other == layer or (layer in RANK and other in RANK and RANK[other] <= RANK[layer])
+            if other == SUPPORT:
+                return layer in RANK and RANK[layer] >= RANK["game"]
+            return other == layer or (other in RANK and (layer in RANK or layer == "platform") and
+                                      sees(layer, other + "/"))
         if t == "platform":
             return True  # tests drive the back ends they link
         if layer in RANK or layer == "platform":
@@ -117,6 +152,29 @@ def allowed(source, target):
     if s in ("bench", "fuzz"):
         return t == s or t == "platform" or sees("tools", target)
     return sees(s, target)
+
+
+def game_folder_order(source, target):
+    """A fault, or None: a folder of game/ includes one that comes after it."""
+    if top(source) != "game" or top(target) != "game":
+        return None
+    a, b = part(source, 1), part(target, 1)
+    if a is None or b is None or a == b:
+        return None
+    for name in (a, b):
+        if name not in GAME_FOLDERS:
+            return f"folder order: game/{name} is not in the order of game/'s folders ({', '.join(GAME_FOLDERS)})"
+    if GAME_FOLDERS.index(b) > GAME_FOLDERS.index(a):
+        return f"folder order: game/{a} comes before game/{b}"
+    return None
+
+
+def library_rule(inc):
+    """A fault, or None: a library's header outside the folders that may use that library."""
+    for name, pattern, places in LIBRARIES:
+        if pattern.search(inc.target) and not any(inc.source.startswith(p) for p in places):
+            return f"library: {name} belongs to {', '.join(places)}"
+    return None
 
 
 def strongly_connected(graph):
@@ -217,14 +275,25 @@ def cycles(includes, key, label):
 
 def check(root):
     includes = read_includes(root)
+    quoted = [i for i in includes if not i.system]
     faults = []
-    for area in ACYCLIC:
-        inside = [i for i in includes if top(i.source) == area and top(i.target) == area]
-        faults += cycles(inside, lambda p: unit(p), "include")
+    # Files anywhere, units where the area asks for it, folders within each area (a layer, the
+    # back ends, the tests).
+    faults += cycles([i for i in quoted if top(i.target) in SCANNED], lambda p: p, "file")
+    for area in UNIT_ACYCLIC:
+        inside = [i for i in quoted if top(i.source) == area and top(i.target) == area]
+        faults += cycles(inside, unit, "include")
+    for area in SCANNED:
+        inside = [i for i in quoted if top(i.source) == area and top(i.target) == area]
         faults += cycles(inside, folder, "folder")
-    for inc in includes:
+    for inc in quoted:
         if not allowed(inc.source, inc.target):
             faults.append(f"layer order: {inc.where()}")
+        elif (fault := game_folder_order(inc.source, inc.target)) is not None:
+            faults.append(f"{fault}: {inc.where()}")
+    for inc in includes:
+        if inc.system and (fault := library_rule(inc)) is not None:
+            faults.append(f"{fault}: {inc.where()}")
     return includes, faults
 
 
@@ -239,7 +308,8 @@ def main(argv):
     if faults:
         print(f"check-includes: {len(faults)} fault(s) in {len(includes)} includes", file=sys.stderr)
         return 1
-    print(f"check-includes: {len(includes)} includes, no cycles in {', '.join(ACYCLIC)}/, layers in order")
+    print(f"check-includes: {len(includes)} includes, no cycles, layers and game/'s folders in order, "
+          "libraries where they belong")
     return 0
 
 

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Soak: the monkey over many seeds on the release build, in parallel. Prints frames per
-# second and, for every seed that breaks an invariant, the line to reproduce it. Exit 1 when
-# any seed fails.
+# Soak: the monkey over many seeds on the release build, in parallel: the default rows, then
+# rows with bombs and stone bars (which a remote configuration can switch on for every player).
+# Prints frames per second and, for every seed that breaks an invariant, the line to reproduce
+# it. Exit 1 when any seed fails.
 #
-#   SOAK_SEEDS=100 SOAK_FRAMES=1000000 SOAK_FIRST_SEED=1 JOBS=$(nproc) scripts/soak.sh
+#   SOAK_SEEDS=100 SOAK_SPECIAL_SEEDS=50 SOAK_FRAMES=1000000 SOAK_FIRST_SEED=1 JOBS=$(nproc) scripts/soak.sh
 set -euo pipefail
 
 seeds=${SOAK_SEEDS:-100}
+special=${SOAK_SPECIAL_SEEDS:-50}
 frames=${SOAK_FRAMES:-1000000}
 first=${SOAK_FIRST_SEED:-1}
 par=${JOBS:-$(nproc)}
 bin=${MARROWFEN:-build/release/app/marrowfen}
 
-for pair in "SOAK_SEEDS=$seeds" "SOAK_FRAMES=$frames" "SOAK_FIRST_SEED=$first" "JOBS=$par"; do
+for pair in "SOAK_SEEDS=$seeds" "SOAK_SPECIAL_SEEDS=$special" "SOAK_FRAMES=$frames" "SOAK_FIRST_SEED=$first" "JOBS=$par"; do
   value=${pair#*=}
   if ! [[ $value =~ ^[0-9]{1,12}$ ]]; then
     echo "soak: ${pair%%=*} must be a whole number, got '${value:0:80}'" >&2
@@ -33,40 +35,48 @@ trap 'rm -rf "$out"' EXIT
 # Stop the running seeds too, not only this loop.
 trap 'kill $(jobs -p) 2>/dev/null; wait; exit 130' INT TERM HUP
 
-last=$((first + seeds - 1))
-echo "soak: seeds $first..$last, $frames frames each, $par at a time"
+# Each run: a name for its files, the seed, the row settings.
+special_rows="--set rows_bomb_chance=0.05 --set rows_stone_chance=0.05"
+runs=()
+for ((s = first; s < first + seeds; s++)); do runs+=("plain-$s $s"); done
+for ((s = first; s < first + special; s++)); do runs+=("special-$s $s $special_rows"); done
+echo "soak: seeds $first..$((first + seeds - 1)), then $special with bombs and stones ($special_rows)," \
+     "$frames frames each, $par at a time"
 start=$(date +%s.%N)
-for ((s = first; s <= last; s++)); do
+for run in "${runs[@]}"; do
+  read -r name s settings <<<"$run"
   while (( $(jobs -rp | wc -l) >= par )); do wait -n || true; done
+  # shellcheck disable=SC2086  # the settings are words of their own
   ( rc=0
-    "$bin" --quiet monkey --frames "$frames" --seed "$s" >"$out/$s.out" 2>"$out/$s.err" || rc=$?
-    echo "$rc" >"$out/$s.rc" ) &
+    "$bin" --quiet monkey --frames "$frames" --seed "$s" $settings >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+    echo "$rc" >"$out/$name.rc" ) &
 done
 wait
 end=$(date +%s.%N)
 
 failed=0 total=0
-for ((s = first; s <= last; s++)); do
-  rc=$(cat "$out/$s.rc" 2>/dev/null || echo 1)
+for run in "${runs[@]}"; do
+  read -r name s settings <<<"$run"
+  rc=$(cat "$out/$name.rc" 2>/dev/null || echo 1)
   if [[ $rc == 0 ]]; then
-    n=$(grep -o '"frames":[0-9]*' "$out/$s.out" | cut -d: -f2)
+    n=$(grep -o '"frames":[0-9]*' "$out/$name.out" | cut -d: -f2)
     total=$((total + ${n:-0}))
     continue
   fi
   failed=$((failed + 1))
   # The violation line carries the frame it stopped at.
-  n=$(grep -o '^monkey: seed [0-9]* frame [0-9]*' "$out/$s.err" | awk '{print $5}' || true)
+  n=$(grep -o '^monkey: seed [0-9]* frame [0-9]*' "$out/$name.err" | awk '{print $5}' || true)
   total=$((total + ${n:-0}))
   echo
-  grep -v '^[IWE]|' "$out/$s.err" || true
-  echo "reproduce: $bin monkey --frames $frames --seed $s"
+  grep -v '^[IWE]|' "$out/$name.err" || true
+  echo "reproduce: $bin monkey --frames $frames --seed $s${settings:+ $settings}"
 done
 
-awk -v f="$total" -v a="$start" -v b="$end" -v j="$par" -v n="$seeds" 'BEGIN {
+awk -v f="$total" -v a="$start" -v b="$end" -v j="$par" -v n="${#runs[@]}" 'BEGIN {
   t = b - a; if (t <= 0) t = 1e-9;
   printf "soak: %d frames in %.1f s: %.0f frames/s in all, %.0f per process\n", f, t, f / t, f / t / (n < j ? n : j) }'
 if (( failed > 0 )); then
-  echo "soak: $failed of $seeds seeds broke an invariant"
+  echo "soak: $failed of ${#runs[@]} runs broke an invariant"
   exit 1
 fi
 echo "soak: clean"

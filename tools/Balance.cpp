@@ -22,11 +22,6 @@ namespace tools {
 
 namespace {
 
-// A deletion pass that finds nothing ends the loop; stone bars make it end within a few
-// passes, the bound only keeps a broken board from spinning.
-constexpr int kMaxPasses = 1000;
-constexpr int kOpeningRows = 4;
-
 bool ParseChance(const std::string& text, double& v) {
     char* end = nullptr;
     v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
@@ -88,78 +83,55 @@ bool ParseBalanceSetting(const std::string& key, const std::string& text, Balanc
 
 // ---- the rules-only game -------------------------------------------------------------------
 
-RulesGame::RulesGame(eng::Rng& rng, const BalanceSettings& s) : rng_(rng), settings_(s) {
+RulesGame::RulesGame(eng::Rng& rng, const BalanceSettings& s) : settings_(s), rows_(rng, s.rows) {
     model_.xpTarget = s.xpTarget;
     model_.best = 0;
 }
 
-void RulesGame::Rise() {
-    BoardRules::RiseRows(model_);
-    BoardRules::AppendPending(model_, RowPlan::MakeRow(rng_, settings_.rows));
-}
-
-void RulesGame::DeleteAgain() {
+void RulesGame::Count(const BoardRules::TurnReport& r) {
     using Outcome = BoardRules::DeletePlan::Outcome;
     using BlastOutcome = BoardRules::DeletePlan::BlastOutcome;
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
-        BoardRules::Settle(model_.board);
-        BoardRules::DeletePlan plan = BoardRules::DeleteRows(model_);
-        if (plan.empty()) break;
-        figures_.rows += int(plan.rows.size());
-        for (const auto& h : plan.rowHits) {
-            if (h.outcome == Outcome::StoneHit) ++figures_.stoneHits;
-            // Experience comes bar by bar; a completed stage starts the next from 0.
-            if (h.outcome == Outcome::Removed &&
-                BoardRules::GainExperience(model_, model_.board.bars[size_t(h.bar)].length))
-                BoardRules::NextStage(model_);
+    for (const BoardRules::TurnStep& step : r.steps) {
+        const auto* d = std::get_if<BoardRules::Deleted>(&step);
+        if (!d) continue;
+        figures_.rows += int(d->plan.rows.size());
+        for (const auto& h : d->plan.rowHits) figures_.stoneHits += h.outcome == Outcome::StoneHit;
+        for (const auto& b : d->plan.blast) {
+            figures_.stoneHits += b.outcome == BlastOutcome::StoneHit;
+            figures_.bombs += b.outcome == BlastOutcome::Burn;
         }
-        for (const auto& b : plan.blast) {
-            if (b.outcome == BlastOutcome::StoneHit) ++figures_.stoneHits;
-            if (b.outcome == BlastOutcome::Burn) ++figures_.bombs;
-        }
-        figures_.stage = std::max(figures_.stage, model_.stage);
     }
-}
-
-void RulesGame::RefillAgain() {
-    for (int round = 0; round < kMaxPasses; ++round) {
-        int rows = BoardRules::RefillRows(model_);
-        if (rows == 0) return;
-        for (int i = 0; i < rows; ++i) Rise();
-        DeleteAgain();
-    }
+    figures_.stage = std::max(figures_.stage, model_.stage);
 }
 
 void RulesGame::Open() {
-    for (int i = 0; i < kOpeningRows; ++i) Rise();
-    DeleteAgain();
-    RefillAgain();
+    figures_.stage = model_.stage;
+    Count(BoardRules::PlayOpening(model_, rows_));
     Compact();
 }
 
 void RulesGame::Play(const BoardRules::Move& m) {
     if (over_) return;
-    int comboBefore = model_.combo;
-    int bar = model_.board.At(m.x, m.y);
-    if (bar >= 0) BoardRules::MoveBar(model_.board, bar, m.to);
-    DeleteAgain();
-    Rise();
-    DeleteAgain();
-    RefillAgain();
-    BoardRules::EndTurnCombo(model_, comboBefore);
+    Count(BoardRules::PlayTurn(model_, m, rows_));
     ++figures_.moves;
     if (figures_.warningTurn == 0 && BoardRules::WarningShown(model_)) figures_.warningTurn = figures_.moves;
-    if (BoardRules::CheckEnd(model_)) {
+    if (model_.gameOver) {
         if (model_.canContinue) {
             ++figures_.continues;
-            BoardRules::ContinueClear(model_);
-            DeleteAgain();
+            Count(BoardRules::PlayContinue(model_));
         } else {
             over_ = true;
         }
     }
     figures_.score = model_.score;
     Compact();
+}
+
+void RulesGame::NextGame() {
+    BoardRules::NewGame(model_);
+    figures_ = {};
+    over_ = false;
+    Open();
 }
 
 void RulesGame::Compact() {

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/board/MoveChooser.h"
 #include "game/rows/RowPlan.h"
+#include "game/rows/RowSource.h"
 
 namespace tools {
 
@@ -14,7 +15,7 @@ namespace tools {
 // chances, and the experience that completes a stage.
 struct BalanceSettings {
     RowPlan::Settings rows;
-    int xpTarget = BoardRules::kExperienceTarget;
+    int xpTarget = kExperienceTarget;
 };
 // KEY=VALUE of `balance --set`: rows_bomb_chance and rows_stone_chance (0 to 1),
 // rows_length_weights (four whole numbers for lengths 1 to 4, e.g. 45/30/17/8) and
@@ -29,29 +30,40 @@ struct GameFigures {
     bool capped = false;  // stopped at the move limit, still alive
 };
 
-// One game on the board value alone, turn for turn as the Play scene runs it: the opening
-// rows, then after each move the falls and deletions, one rising row, the refills of a bare
-// bottom, the end check and the one continue (always taken). No scene, no waits.
+// Games on the board value alone, turn for turn as the Play scene plays them (the same turn
+// functions): the opening, then one turn per move, the one continue always taken. No scene, no
+// waits.
 class RulesGame {
 public:
     RulesGame(eng::Rng& rng, const BalanceSettings& s);
-    // The four opening rows and their settling.
+    // The opening rows and their settling.
     void Open();
     // One turn with the given move; the continue is taken when the stack reaches the top.
     void Play(const BoardRules::Move& m);
+    // After a lost game: the next one, with the experience, stage, best and magnets it keeps.
+    void NextGame();
     bool over() const { return over_; }
     const BoardRules::Model& model() const { return model_; }
     const GameFigures& figures() const { return figures_; }
 
 private:
-    void Rise();
-    void DeleteAgain();
-    void RefillAgain();
+    void Count(const BoardRules::TurnReport& r);
     // Drops the ids of bars that left the board: the value stays small and quick to copy.
     void Compact();
 
-    eng::Rng& rng_;
+    class PlannedRows : public RowSource {
+    public:
+        PlannedRows(eng::Rng& rng, const RowPlan::Settings& s) : rng_(rng), settings_(s) {}
+        std::vector<Rows::Bar> NextRow() override { return RowPlan::MakeRow(rng_, settings_); }
+        std::vector<Rows::Bar> NextTutorialRow() override { return {}; }
+
+    private:
+        eng::Rng& rng_;
+        RowPlan::Settings settings_;
+    };
+
     BalanceSettings settings_;
+    PlannedRows rows_;
     BoardRules::Model model_;
     GameFigures figures_;
     bool over_ = false;

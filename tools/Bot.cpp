@@ -10,7 +10,7 @@
 
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -25,7 +25,11 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
     BotGame current;
     bool inGame = false;
     int idleTurns = 0, refused = 0;
-    auto stage = [] { return eng::Prefs::GetInt("CurrentStage", 1); };
+    auto stored = [] {
+        PlayerProgress* p = GameDriver::progress();
+        return p ? p->get() : Progress{};
+    };
+    auto stage = [&stored] { return stored().stage; };
     while (int(run.games.size()) < games && (maxMoves <= 0 || run.moves < maxMoves)) {
         GameController* gc = d.game();
         ScreenManager* sm = d.screens();
@@ -34,14 +38,14 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
             run.error = "the game has no board";
             break;
         }
-        if (!d.Idle() && !FrameworkPopupOpen()) {
-            if (!SettleOrAsk(d)) {
+        if (!d.Idle()) {
+            if (!d.RunUntilIdle()) {
                 run.error = "the game did not settle";
                 break;
             }
             continue;
         }
-        bool popups = (pop && !pop->OpenNumbers().empty()) || FrameworkPopupOpen();
+        bool popups = pop && !pop->OpenNumbers().empty();
         if (gc->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !popups) {
             if (!inGame) current.stage = stage();
             inGame = true;
@@ -69,7 +73,7 @@ BotRun PlayBot(GameDriver& d, int games, int maxMoves) {
         }
         if (inGame && sm && !sm->panel().empty()) {
             // The panel resets the board as it opens; the game's score is the one it stored.
-            current.score = eng::Prefs::GetInt("CurrentScore", 0);
+            current.score = stored().score;
             run.games.push_back(current);
             current = {};
             inGame = false;

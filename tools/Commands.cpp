@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/Platform.h"
 #include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
 #include "game/rows/Leveling.h"
@@ -125,7 +126,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     CommandLine c;
     Refuse refuse{err, c};
     CLI::App cli{"Marrowfen: slide the bars, fill the rows.", "marrowfen"};
-    cli.set_version_flag("--version", std::string("marrowfen ") + MARROWFEN_VERSION);
+    cli.set_version_flag("--version", "marrowfen " + eng::BuildVersion());
     cli.fallthrough();  // common options may follow a sub-command's name
     cli.require_subcommand(0, 1);
     cli.get_formatter()->column_width(32);  // the longest option with its value name, and a gap

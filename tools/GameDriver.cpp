@@ -22,7 +22,6 @@
 #include "framework/economy/SkinsManager.h"
 #include "framework/core/ServiceLocator.h"
 #include "game/screens/CoinsController.h"
-#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -70,7 +69,6 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     if (!ownsDir_ && !eng::DataFolder::Lock(&error_)) return;  // the player's folder: one process at a time
     eng::SetSyncedWrites(!ownsDir_);
     eng::Prefs::Load();
-    Entity::Unload();
     sdk::ads::SimulatedAdsNetwork::StartSettings() = {};
     // The remote document (--remote-config) is the run's; values a script put in are its own.
     sdk::firebase::RemoteConfigStandIn::StartSettings().values.clear();
@@ -88,7 +86,6 @@ GameDriver::~GameDriver() {
     SoundManager::StopRecording();
     eng::Engine::Persist();
     eng::Engine::Reset();
-    Entity::Unload();
     platform_.reset();
     eng::SetSyncedWrites(true);
     if (ownsDir_) {
@@ -138,15 +135,17 @@ bool GameDriver::Idle() {
     if (eng::SceneManager::loading()) return false;
     auto* gc = game();
     if (gc && gc->CURRENT_STATE == GAME_EVENT_TYPE::WATING) return false;
-    if (eng::Tween::CountWithCallbacks() > 0) return false;
+    // While a popup stops game time, what waits on game time waits for the player's answer.
+    if (eng::Tween::CountWithCallbacksUnfrozen() > 0) return false;
     auto busy = [](const eng::Component* c) {
         if (!c) return false;
-        int routines = eng::Routines::CountOwned(c->id());
+        int routines = eng::Routines::CountOwnedUnfrozen(c->id());
         // The continue countdown waits for the player, not for the game.
-        if (c->IsRoutineRunning("ContinueCounterActive")) --routines;
-        return routines > 0 || eng::Routines::CountInvokesOwned(c->id()) > 0;
+        if (c->IsRoutineRunning("ContinueCounterActive") && eng::Time::timeScale() > 0) --routines;
+        return routines > 0 || eng::Routines::CountInvokesOwnedUnfrozen(c->id()) > 0;
     };
-    if (busy(gc) || busy(screens()) || busy(popups()) || busy(LevelProgressBar::instance.get())) return false;
+    LevelProgressBar* bar = gc ? gc->gameObject()->GetComponent<LevelProgressBar>() : nullptr;
+    if (busy(gc) || busy(screens()) || busy(popups()) || busy(bar)) return false;
     for (auto* t : Tetromino::Live())
         if (busy(t)) return false;
     // An ad on its way decides what the screens do next.
@@ -181,7 +180,17 @@ void GameDriver::PointerUp(eng::Vec2 s) {
     eng::Input::PointerUp(s);
 }
 
-GameController* GameDriver::game() { return GameController::instance.get(); }
+GameController* GameDriver::game() {
+    // The board of the scene that is up, found once per scene.
+    static eng::Ref<GameController> board;
+    if (!board) board = eng::World::FindObjectOfType<GameController>();
+    return board.get();
+}
+
+PlayerProgress* GameDriver::progress() {
+    GameController* gc = game();
+    return gc ? gc->progress.get() : nullptr;
+}
 // The screens know their popups; asking them saves a scene walk per frame.
 ScreenManager* GameDriver::screens() { return game() ? ScreenManager::instance() : nullptr; }
 UIPop* GameDriver::popups() {
@@ -271,7 +280,8 @@ nlohmann::ordered_json GameDriver::State() {
     j["combo"] = gc ? gc->model().combo : 0;
     j["xp"] = eng::Prefs::GetInt("CurrentXP", 0);
     j["stage"] = eng::Prefs::GetInt("CurrentStage", 1);
-    j["coins"] = CoinsController::Balance();
+    CoinsController* coins = gc ? gc->gameObject()->GetComponent<CoinsController>() : nullptr;
+    j["coins"] = coins ? coins->Balance() : 0;
     j["continue"] = gc ? gc->model().canContinue : true;
     j["gameover"] = gc ? gc->model().gameOver : false;
     j["magnets"] = gc ? gc->magnets() : 0;

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessRenderer.h"
 
 class GameController;
+class PlayerProgress;
 class ScreenManager;
 class UIPop;
 class Leveling;
@@ -54,6 +55,7 @@ public:
     eng::Vec2 pointer() const { return pointer_; }
 
     static GameController* game();
+    static PlayerProgress* progress();
     static ScreenManager* screens();
     static UIPop* popups();
     static Leveling* rows();

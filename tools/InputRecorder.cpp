@@ -51,7 +51,7 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     }
     failed = false;
     nlohmann::ordered_json h;
-    h["marrowfen"] = MARROWFEN_VERSION;
+    h["marrowfen"] = eng::BuildVersion();
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;
     h["screen"] = {eng::Screen::width(), eng::Screen::height()};

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
@@ -130,12 +131,21 @@ std::string InvariantChecker::Check(GameDriver& d) {
         lastScore_ = gc->model().score;
         idleFrames_ = 0;
     }
-    idleFrames_ = d.Idle() && !eng::Input::GetMouseButton(0) ? idleFrames_ + 1 : 0;
+    // A new game starts from 0 and may score in the very frame it begins (its opening is played
+    // at once).
+    if (gc->model().game != game_) {
+        game_ = gc->model().game;
+        lastScore_ = 0;
+    }
+    // Resting means time went by with nothing to do: under a popup that stops game time, bars
+    // may stand still halfway through a fall.
+    bool resting = d.Idle() && !eng::Input::GetMouseButton(0) && eng::Time::timeScale() > 0;
+    idleFrames_ = resting ? idleFrames_ + 1 : 0;
     std::string v = CheckBoard(*gc, idleFrames_ >= kSettleFrames);
     if (!v.empty()) return v;
     int score = gc->model().score;
-    // A reset starts the next game at 0; anything else only adds.
-    if (score < lastScore_ && score != 0)
+    // Within a game the score only adds.
+    if (score < lastScore_)
         return "the score fell from " + std::to_string(lastScore_) + " to " + std::to_string(score) + " within a game";
     lastScore_ = score;
     int coins = eng::Prefs::GetInt("CurrentCoins", 0);

@@ -24,6 +24,7 @@ public:
 
 private:
     uint64_t board_ = 0;  // the board component the score belongs to
+    int game_ = 0;        // and its game
     int lastScore_ = 0;
     int idleFrames_ = 0;
 };

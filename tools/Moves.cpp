@@ -9,20 +9,6 @@
 
 namespace tools {
 
-bool FrameworkPopupOpen() {
-    auto* popups = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
-    return popups && !popups->StackIDs().empty();
-}
-
-bool SettleOrAsk(GameDriver& d) {
-    constexpr int kFrames = 120 * 60;
-    for (int i = 0; i < kFrames; ++i) {
-        if (GameDriver::Idle() || FrameworkPopupOpen()) return true;
-        d.Step();
-    }
-    return GameDriver::Idle() || FrameworkPopupOpen();
-}
-
 bool PlayMove(GameDriver& d, const Move& m) {
     eng::Vec2 from = d.CellToScreen(float(m.x), float(m.y));
     eng::Vec2 to = d.CellToScreen(float(m.to), float(m.y));
@@ -36,7 +22,7 @@ bool PlayMove(GameDriver& d, const Move& m) {
     }
     d.PointerUp(to);
     d.Step();
-    return SettleOrAsk(d);
+    return d.RunUntilIdle();
 }
 
 bool ClickOperation(GameDriver& d, const std::string& op) {
@@ -50,13 +36,18 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
             d.Step();
             d.PointerUp(c);
             d.Step();
-            SettleOrAsk(d);
+            d.RunUntilIdle();
             return true;
         }
     return false;
 }
 
 bool AnswerScreens(GameDriver& d, bool takeContinue) {
+    // A framework popup (the rate-us prompt of a long session) holds the screen: later, or a
+    // tap beside it.
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    if (framework && framework->IsPopupShowing())
+        return ClickOperation(d, "RateUsLater") || ClickOperation(d, "RateUsClose") || ClickOperation(d, "PopupOverlay");
     UIPop* pop = d.popups();
     // The level-up popup can open over the continue offer; answer the top one first.
     if (pop && pop->IsOpen(Popup::LevelUp) && ClickOperation(d, "NextLevelCloseButtonLi")) return true;
@@ -67,10 +58,8 @@ bool AnswerScreens(GameDriver& d, bool takeContinue) {
         }
         return ClickOperation(d, "NoContinuePop");
     }
-    // The rate-us prompts can greet a new game, the game's own and the framework's promotion
-    // (which holds the game still until it is answered); the bot says later.
+    // The rate-us prompt can greet a new game; the bot says later.
     if (pop && pop->IsOpen(Popup::Rate) && ClickOperation(d, "ClosePopup")) return true;
-    if (FrameworkPopupOpen() && (ClickOperation(d, "RateUsLater") || ClickOperation(d, "RateUsClose"))) return true;
     return ClickOperation(d, "OnBtnStart") || ClickOperation(d, "OnBtnReStart");
 }
 

@@ -41,8 +41,8 @@ bool ParseHeader(const nlohmann::json& h, Replay& out, std::string& error) {
     if (!h.is_object() || !h.contains("marrowfen")) return error = "not a marrowfen recording", false;
     if (!h["marrowfen"].is_string()) return error = "the header's version is not a string", false;
     std::string version = h["marrowfen"].get<std::string>();
-    if (version != MARROWFEN_VERSION)
-        return error = "recorded by marrowfen " + version + ", this is " + MARROWFEN_VERSION, false;
+    if (version != eng::BuildVersion())
+        return error = "recorded by marrowfen " + version + ", this is " + eng::BuildVersion(), false;
     if (!h.contains("seed") || !h["seed"].is_number_unsigned()) return error = "the header has no seed", false;
     out.seed = h["seed"].get<uint64_t>();
     double step = 0;

@@ -28,7 +28,7 @@
 #include "framework/popups/PopupManager.h"
 #include "framework/popups/PromoManager.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
@@ -631,9 +631,10 @@ private:
             else eng::Prefs::SetString(key, value);
         };
         prefs_.emplace_back(key, apply);
+        // A game that is up reads the store again; its board takes it at the next game start.
         if (driver_) {
             apply();
-            Entity::Load();
+            if (PlayerProgress* p = driver_->progress()) p->Reload();
         }
         return true;
     }

@@ -34,6 +34,9 @@ public:
     virtual bool Open(const std::string& url) = 0;
 };
 
+// The version this program was built as ("0.1.0").
+std::string BuildVersion();
+
 // The names DeviceInfo::platform takes, as the back ends report them; code that asks which
 // platform it runs on compares with these.
 namespace PlatformName {
@@ -46,7 +49,7 @@ inline constexpr const char* Headless = "Headless";
 
 struct DeviceInfo {
     std::string productName = "Marrowfen";
-    std::string version = MARROWFEN_VERSION;
+    std::string version = BuildVersion();
     std::string platform = PlatformName::Linux;
     std::string deviceModel = "desktop";
     std::string operatingSystem = "Linux";

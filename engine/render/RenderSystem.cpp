@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/AlphaGroup.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UI.h"
 
 namespace eng {
 namespace {
@@ -22,7 +22,7 @@ struct Visible {
 // everything under a canvas (the interface draws that). Group alphas are multiplied from the
 // sprite's own object outwards, in the order a walk up would use.
 void Collect(const GameObject* o, std::vector<float>& groups, std::vector<Visible>& out) {
-    if (!o->activeSelf() || o->GetComponent<Canvas>()) return;
+    if (!o->activeSelf() || o->HasComponentOfKind(kinds::Canvas)) return;
     bool grouped = false;
     if (auto* g = o->GetComponent<AlphaGroup>(); g && g->enabled()) {
         groups.push_back(g->alpha);
@@ -64,7 +64,7 @@ void DrawMesh(const MeshRenderer& m, const Camera& cam, float ppu, float groupAl
 
 namespace RenderSystem {
 
-void Render(Renderer& r) {
+void DrawWorld(Renderer& r) {
     Camera* cam = Camera::main();
     r.BeginFrame(Screen::width(), Screen::height(), cam ? cam->background : Color{0, 0, 0, 1});
     if (cam) {
@@ -100,8 +100,6 @@ void Render(Renderer& r) {
             if (d.color.a > 0) r.Draw(d);
         }
     }
-    UISystem::Render(r);
-    r.EndFrame();
 }
 
 }  // namespace RenderSystem

@@ -47,9 +47,10 @@ public:
     virtual int TextMetricsId() const = 0;
 };
 
-// Collects the world's sprites and the interface into draw items and hands them to a renderer.
+// Begins the renderer's frame and hands it the world's sprites as draw items; the interface
+// comes next, drawn over them, and then the frame's end (Engine::Render does the three).
 namespace RenderSystem {
-void Render(Renderer& r);
+void DrawWorld(Renderer& r);
 }
 
 }  // namespace eng

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SlotTable.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Object.h"
+#include "engine/core/Object.h"
 
 namespace eng {
 namespace {
@@ -120,6 +120,25 @@ void Kill(uint32_t slot) {
     Free(slot);
 }
 
+// Stands still with game time: waits on it, or on routines that all do.
+bool Frozen(uint32_t slot) {
+    auto& s = S();
+    const Entry& e = s.entries[slot];
+    if (Time::timeScale() > 0 || e.running) return false;
+    if (e.wait == WaitKind::Scaled) return true;
+    if (e.wait != WaitKind::Child) return false;
+    const RoutineHandle self{slot, s.entries.GenerationOf(slot)};
+    bool children = false;
+    for (uint32_t i = 1; i < s.entries.end(); ++i) {
+        if (!s.entries.IsLive(i) || s.entries[i].killed) continue;
+        const RoutineHandle& a = s.entries[i].awaiter;
+        if (a.index != self.index || a.generation != self.generation) continue;
+        if (!Frozen(i)) return false;
+        children = true;
+    }
+    return children;
+}
+
 void Suspend(std::coroutine_handle<> h, WaitKind kind, double seconds) {
     Entry& e = S().entries[SlotOf(h)];
     e.wait = kind;
@@ -209,6 +228,14 @@ int CountOwned(ObjectId owner) {
     return n;
 }
 
+int CountOwnedUnfrozen(ObjectId owner) {
+    auto& s = S();
+    int n = 0;
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && !s.entries[i].killed && s.entries[i].owner == owner && !Frozen(i)) ++n;
+    return n;
+}
+
 const std::string* CurrentName() {
     auto& s = S();
     return s.current.empty() ? nullptr : &s.entries[s.current.back()].name;
@@ -244,6 +271,13 @@ int PendingInvokeCount() {
 int CountInvokesOwned(ObjectId owner) {
     int n = 0;
     for (auto& d : S().delayed) n += (!d.cancelled && d.owner == owner) ? 1 : 0;
+    return n;
+}
+
+int CountInvokesOwnedUnfrozen(ObjectId owner) {
+    const bool frozen = Time::timeScale() <= 0;
+    int n = 0;
+    for (auto& d : S().delayed) n += (!d.cancelled && d.owner == owner && (d.unscaled || !frozen)) ? 1 : 0;
     return n;
 }
 

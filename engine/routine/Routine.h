@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 
 namespace eng {
 
@@ -93,6 +93,9 @@ void StopOwner(ObjectId owner);
 bool IsRunning(ObjectId owner, const std::string& name);
 int RunningCount();  // every live routine, for tests and the runner
 int CountOwned(ObjectId owner);
+// The owner's routines that can still go on by themselves: while game time stands still (time
+// scale 0), one that waits on game time, or only on routines that do, cannot.
+int CountOwnedUnfrozen(ObjectId owner);
 const std::string* CurrentName();
 
 void Invoke(ObjectId owner, std::string name, float delay, std::function<void()> fn, bool unscaled = false);
@@ -101,6 +104,7 @@ void CancelInvokes(ObjectId owner);
 bool IsInvoking(ObjectId owner, const std::string& name);
 int PendingInvokeCount();
 int CountInvokesOwned(ObjectId owner);
+int CountInvokesOwnedUnfrozen(ObjectId owner);  // unscaled ones only while game time stands still
 
 // Engine use: resume everything whose wait is over this frame; then due delayed calls.
 void Tick();

@@ -111,6 +111,14 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // A component of an engine type (kinds::Canvas, ...) is attached: for systems that must
+    // not know the type itself.
+    bool HasComponentOfKind(uint32_t kind) const {
+        if (!(kinds_ & kind)) return false;
+        for (auto& c : components_)
+            if ((c->kind() & kind) && !c->destroyRequested()) return true;
+        return false;
+    }
 
     // Survives scene changes.
     void DontDestroyOnLoad();
@@ -149,5 +157,27 @@ private:
 
 }  // namespace eng
 
-// Most code that makes objects also looks them up in the world; the two headers come together.
+// Most code that makes objects also looks them up in the world; the two headers come together,
+// and the world's searches are defined here, where the objects they walk are known.
 #include "engine/scene/World.h"  // IWYU pragma: export
+
+namespace eng {
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) {
+    for (auto* r : Roots())
+        if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (auto* r : Roots()) {
+        auto v = r->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), v.begin(), v.end());
+    }
+    return out;
+}
+
+}  // namespace eng

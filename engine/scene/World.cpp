@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/WorldState.h"
 
 namespace eng {

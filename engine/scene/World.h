@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/scene/ChildList.h"
-#include "engine/scene/GameObject.h"
 
 namespace eng {
+
+class GameObject;
 
 // The live set of objects and the per-frame lifecycle passes over it.
 struct World {
@@ -21,22 +22,12 @@ struct World {
     static size_t ObjectCount();
     static int CurrentScene();
     static void SetCurrentScene(int scene);
-    // Find the first active component of a type anywhere in the world.
+    // Find the first active component of a type anywhere in the world (defined with
+    // GameObject, which they search).
     template <class T>
-    static T* FindObjectOfType(bool includeInactive = false) {
-        for (auto* r : Roots())
-            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
-    }
+    static T* FindObjectOfType(bool includeInactive = false);
     template <class T>
-    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-        std::vector<T*> out;
-        for (auto* r : Roots()) {
-            auto v = r->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), v.begin(), v.end());
-        }
-        return out;
-    }
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
     static GameObject* Find(std::string_view name);  // first active root or descendant with this name
 };
 

@@ -193,6 +193,14 @@ int CountWithCallbacks() {
     return n;
 }
 
+int CountWithCallbacksUnfrozen() {
+    auto& s = S();
+    const bool frozen = Time::timeScale() <= 0;
+    int n = 0;
+    for (uint32_t i : s.order) n += s.entries[i].onComplete && (s.entries[i].unscaled || !frozen) ? 1 : 0;
+    return n;
+}
+
 void Tick() {
     auto& s = S();
     const uint64_t frame = Time::frameCount();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 #include "engine/tween/Ease.h"
 
 namespace eng {
@@ -54,6 +54,9 @@ int KillTarget(ObjectId target);
 bool IsRunning(const std::string& id);
 int RunningCount();
 int CountWithCallbacks();  // running tweens that will still call back
+// Of those, the ones that can still get there by themselves: while game time stands still,
+// only unscaled tweens can.
+int CountWithCallbacksUnfrozen();
 
 void Tick();  // engine use
 void Clear();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/render/AlphaGroup.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Cloneable.h"
@@ -58,16 +59,6 @@ public:
     // Anchors the element to the screen's safe area (notches, rounded corners).
     void AnchorToSafeArea();
     const char* TypeName() const override { return "RectTransform"; }
-};
-
-// Multiplies the opacity of everything below it; can make its subtree ignore clicks.
-class AlphaGroup : public Cloneable<AlphaGroup> {
-public:
-    ENG_COMPONENT_KIND(Group)
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    const char* TypeName() const override { return "AlphaGroup"; }
 };
 
 class UIImage : public Cloneable<UIImage> {

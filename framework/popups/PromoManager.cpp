@@ -8,7 +8,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "framework/ads/IAdsManager.h"
 #include "framework/analytics/AnalyticsEvents.h"
 #include "framework/analytics/AnalyticsProperties.h"
 #include "framework/analytics/IAnalyticsManager.h"
@@ -119,8 +118,7 @@ void PromoManager::NextPromo() {
 void PromoManager::ShowPromo(const PromoConfig& config) {
     eng::Log::Info("PromoManager ShowPromo " + config.PromoID);
     if (config.PromoID == ShowAdsPromoID) {
-        auto* ads = ServiceLocator::Get<Ads::IAdsManager>(true);
-        if (ads && ads->IsAnyInterstitialReady(_promoShowPlacement, false)) ads->ShowInterstitial(_promoShowPlacement);
+        if (showInterstitial) showInterstitial(_promoShowPlacement);
         return;
     }
     if (!StoredDate(_promoSaveVO.StartDates, config.PromoID)) SetDate(_promoSaveVO.StartDates, config.PromoID, Now());

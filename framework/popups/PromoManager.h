@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     static constexpr const char* SAVE_KEY = "PromoManagerData";
 
     std::string ShowAdsPromoID = "interstitial";  // this promotion shows an interstitial instead
+    // How that promotion shows its interstitial at a placement, wired by the scene (the ads sit
+    // above the popups); unset, the promotion shows nothing.
+    std::function<void(const std::string& placement)> showInterstitial;
     int MaxPromoShowCount = 3;                    // per placement check
     std::vector<PromoConfig> PromoConfigs;
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {

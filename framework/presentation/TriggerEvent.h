@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/ObjectId.h"
+#include "engine/core/ObjectId.h"
 
 namespace Corvane::Components {
 

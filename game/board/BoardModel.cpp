@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/Math.h"
-#include "game/progress/Entity.h"
 
 namespace BoardRules {
 
@@ -19,6 +18,26 @@ int AddBar(Board& b, const RowBar& r, int y) {
     return b.Add(bar);
 }
 }  // namespace
+
+void NewGame(Model& m) {
+    ++m.game;
+    ClearBars(m);
+    m.score = 0;
+    m.combo = 0;
+    m.gameOver = false;
+    m.canContinue = true;
+    m.milestonesDue.fill(true);
+    m.tutorial = false;
+    m.tutorialTurn = 0;
+    m.tutorialRows = 0;
+}
+
+void TakeProgress(Model& m, const Progress& p) {
+    m.best = p.best;
+    m.xp = p.xp;
+    m.stage = p.stage;
+    m.magnets = p.magnets;
+}
 
 void ClearBars(Model& m) {
     m.board = Board();
@@ -67,7 +86,8 @@ DeletePlan DeleteRows(Model& m) {
     m.combo = plan.combo;
     ApplyDelete(m.board, plan);
     m.score = eng::AddSaturated(m.score, eng::AddSaturated(plan.rowPoints, plan.blastPoints));
-    m.best = std::max(m.best, m.score);
+    // The tutorial's points are practice: they never show as a best.
+    if (!m.tutorial) m.best = std::max(m.best, m.score);
     return plan;
 }
 
@@ -76,14 +96,23 @@ bool GainExperience(Model& m, int amount) {
     return m.xp >= m.xpTarget;
 }
 
-void NextStage(Model& m) {
-    m.stage = eng::AddSaturated(m.stage, 1, Entity::kMaxStage);
+int LevelUp(Model& m) {
+    m.stage = eng::AddSaturated(m.stage, 1, kMaxStage);
     m.xp = 0;
+    return AwardMagnets(m, 1);
 }
 
 void ResetStages(Model& m) {
     m.xp = 0;
     m.stage = 1;
+}
+
+int AwardMagnets(Model& m, int count) {
+    if (count <= 0) return 0;
+    int held = std::min(kMaxMagnets, m.magnets + std::min(count, kMaxMagnets));
+    int taken = std::max(0, held - m.magnets);
+    m.magnets += taken;
+    return taken;
 }
 
 int RefillRows(const Model& m) { return int(m.board.RowEmpty(1)) + int(m.board.RowEmpty(0)); }
@@ -116,16 +145,44 @@ std::vector<int> MagnetPull(Model& m, eng::Rng& rng) {
     return list;
 }
 
-Settled SettleAndDelete(Model& m) {
-    Settled s;
-    for (int pass = 0; pass < 64; ++pass) {
-        Settle(m.board);
-        DeletePlan plan = DeleteRows(m);
-        if (plan.empty()) break;
-        s.points = eng::AddSaturated(s.points, eng::AddSaturated(plan.rowPoints, plan.blastPoints));
-        s.rows += int(plan.rows.size());
+Achievement ComboAchievement(int c) {
+    if (c >= 2 && c <= 4) return Achievement::FirstCombo;
+    if (c >= 5 && c <= 9) return Achievement::FiveCombo;
+    if (c >= 10 && c <= 14) return Achievement::TenCombo;
+    if (c >= 15 && c <= 19) return Achievement::FifteenCombo;
+    if (c >= 20 && c <= 24) return Achievement::TwentyCombo;
+    return kNoAchievement;
+}
+
+Achievement ScoreAchievement(int s) {
+    // Each window: 200 points from its start.
+    struct Window {
+        int from;
+        Achievement a;
+    };
+    static constexpr Window kWindows[] = {{800, Achievement::ElementaryLevel}, {2000, Achievement::JuniorLevel},
+                                          {5000, Achievement::SeniorLevel},    {7500, Achievement::ExpertLevel},
+                                          {10000, Achievement::MasterOfBlock}, {20000, Achievement::GodOfBlock}};
+    for (const Window& w : kWindows)
+        if (s >= w.from && s < w.from + 200) return w.a;
+    return kNoAchievement;
+}
+
+Achievement PlayCountAchievement(int n) {
+    if (n >= 100 && n <= 104) return Achievement::ThankYou;
+    if (n >= 500 && n <= 504) return Achievement::GodBlessYou;
+    if (n >= 1000 && n <= 1004) return Achievement::WeLoveYouSoMuch;
+    return kNoAchievement;
+}
+
+GameEnd EndGame(int score, int& best) {
+    GameEnd e;
+    if (score > best) {
+        e.bestRaised = true;
+        e.newRecord = best != 0;  // a first game ever shows the ordinary panel
+        best = score;
     }
-    return s;
+    return e;
 }
 
 }  // namespace BoardRules

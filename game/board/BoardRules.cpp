@@ -97,7 +97,7 @@ std::vector<Fall> Settle(Board& b) {
                     b.Set(cols[i], y - d, bar);
                 }
                 info.y = y - d;
-                falls.push_back({bar, d});
+                falls.push_back({bar, d, y - d});
             }
         }
     }

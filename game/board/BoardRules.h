@@ -60,6 +60,7 @@ void MoveBar(Board& b, int bar, int to);
 struct Fall {
     int bar;
     int drop;
+    int y;  // the row it lands in
 };
 std::vector<Fall> Settle(Board& b);
 

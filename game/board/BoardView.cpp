@@ -33,7 +33,7 @@ const char* TemplateOf(Rows::Look look) {
 
 }  // namespace
 
-GameObject* BoardView::Create(int id, const Rows::Bar& b, float y, const Leveling* pictures) {
+GameObject* BoardView::Create(int id, const Rows::Bar& b, float y, const Leveling* pictures, bool hidden) {
     GameObject* bar = eng::Resources::Instantiate(std::string(TemplateOf(b.look)) + char('0' + (b.length - 1)));
     if (!bar) return nullptr;
     bar->transform().setPosition({float(b.x), y, 0});
@@ -55,13 +55,26 @@ GameObject* BoardView::Create(int id, const Rows::Bar& b, float y, const Levelin
         if (list && k < list->size())
             if (auto* sr = ChildSprite(bar, "BlockImage")) sr->sprite = (*list)[k];
     }
+    if (hidden) bar->SetActive(false);
     bars_[id] = bar;
     return bar;
+}
+
+// A row the turn made may already be gone from the model again (it entered and cleared in the
+// same turn): it still shows as it rises, and then leaves like any other.
+void BoardView::Reveal(int id) {
+    if (GameObject* bar = Find(id); bar && !bar->activeSelf()) bar->SetActive(true);
 }
 
 GameObject* BoardView::Of(int id) const {
     auto it = bars_.find(id);
     return it == bars_.end() ? nullptr : it->second.get();
+}
+
+GameObject* BoardView::Find(int id) const {
+    if (GameObject* bar = Of(id)) return bar;
+    auto it = leaving_.find(id);
+    return it == leaving_.end() ? nullptr : it->second.get();
 }
 
 int BoardView::IdOf(const GameObject* bar) const {
@@ -76,13 +89,33 @@ eng::Ref<GameObject> BoardView::Release(int id) {
     if (it == bars_.end()) return {};
     eng::Ref<GameObject> ref = it->second;
     bars_.erase(it);
+    std::erase_if(leaving_, [](const auto& entry) { return !entry.second; });
+    leaving_[id] = ref;
     return ref;
+}
+
+namespace {
+// A bar on its way out flies (a body) or burns (its own routine ends it); any other one is
+// still standing where it was.
+bool SetOff(GameObject* bar) {
+    auto* t = bar->GetComponent<Tetromino>();
+    return bar->GetComponent<eng::Body>() || (t && t->IsRoutineRunning("AfterDestroy"));
+}
+}  // namespace
+
+std::vector<eng::Ref<GameObject>> BoardView::Standing() const {
+    std::vector<eng::Ref<GameObject>> out;
+    for (auto& [id, ref] : leaving_)
+        if (GameObject* bar = ref.get(); bar && !SetOff(bar)) out.push_back(ref);
+    return out;
 }
 
 void BoardView::DestroyAll() {
     for (auto& [id, ref] : bars_)
         if (ref) GameObject::Destroy(ref.get());
     bars_.clear();
+    for (auto& ref : Standing()) GameObject::Destroy(ref.get());
+    leaving_.clear();
 }
 
 void BoardView::SetColliders(GameObject* bar, bool on) {

@@ -18,14 +18,24 @@ public:
     // Fly-off variants: A restart/end/continue, B deleted rows, C bomb blasts.
     enum class FlyOff { A, B, C };
 
-    // The object of bar `id`, made from its template at (x, y) with its pictures.
-    eng::GameObject* Create(int id, const Rows::Bar& bar, float y, const Leveling* pictures);
+    // The object of bar `id`, made from its template at (x, y) with its pictures; `hidden`: not
+    // shown until its row rises (a turn's rows are made with the turn, shown as they come).
+    eng::GameObject* Create(int id, const Rows::Bar& bar, float y, const Leveling* pictures, bool hidden = false);
+    void Reveal(int id);
+    // A bar the model holds, or null.
     eng::GameObject* Of(int id) const;
+    // Also a bar that left the model but not yet the screen (the turn still shows its way out).
+    eng::GameObject* Find(int id) const;
     int IdOf(const eng::GameObject* bar) const;  // -1 when the object is not a bar of the board
     // The view lets go of a bar the model no longer holds; the object lives on (it flies off,
-    // burns or is pulled away) and disposes of itself.
+    // burns or is pulled away) and disposes of itself. Until it has set off, the view keeps it
+    // among the bars leaving the board.
     eng::Ref<eng::GameObject> Release(int id);
-    // Destroys every bar object and forgets them.
+    // Leaving bars that still stand where they were.
+    std::vector<eng::Ref<eng::GameObject>> Standing() const;
+    // Destroys every bar object and forgets them, with the bars that left the board but have
+    // not set off yet (a bomb on its fuse, the continue's middle rows): a reset that cuts their
+    // sequence short would otherwise leave them standing where the board holds nothing.
     void DestroyAll();
     const std::map<int, eng::Ref<eng::GameObject>>& bars() const { return bars_; }
 
@@ -45,4 +55,5 @@ public:
 
 private:
     std::map<int, eng::Ref<eng::GameObject>> bars_;
+    std::map<int, eng::Ref<eng::GameObject>> leaving_;
 };

@@ -1,67 +1,59 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/core/Event.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tween/Ease.h"
-#include "engine/ui/UI.h"
+#include "game/board/BoardEvents.h"
 #include "game/board/BoardModel.h"
 #include "game/board/BoardView.h"
 #include "game/board/DragInput.h"
 #include "game/board/GameEventType.h"
+#include "game/board/HintGuide.h"
 #include "game/board/KeyboardInput.h"
-#include "game/board/MoveChooser.h"
-#include "game/services/Sounds.h"
+#include "game/board/MagnetItem.h"
+#include "game/board/ScoreDisplay.h"
+#include "game/board/TurnAnimator.h"
+#include "game/board/TutorialDirector.h"
+#include "game/progress/PlayerProgress.h"
 
 class Leveling;
 
-// What the board tells the screens, the level bar and the popups.
-struct BoardEvents {
-    eng::Event<> stackReachedTop;       // the stack reached the end row; the continue offer is due
-    eng::Event<int, bool> gameEnded;    // final score, whether it is a new best
-    eng::Event<> continued;             // the continue cleared the middle rows; play goes on
-    eng::Event<int, int> progressChanged;  // experience, stage
-    eng::Event<int> levelledUp;         // the stage just reached
-    eng::Event<> turnEnded;
-    eng::Event<> tutorialStarting;      // a first game's tutorial begins: nothing may cover it
-};
-
-// Owns the board: the one model value of the game, the view that shows it, and the turn
-// after every move (falls, row deletion, bombs, the rising row, warning and end checks), the
-// opening, restart, continue and end. The rules live in BoardRules; the routines here only
-// animate what they report.
+// Owns the board: the one model value of the game and the view that shows it. Each move, the
+// opening, the continue and the magnet are played on the model by the rules at once
+// (TurnReport.h); the progress they make is stored at once; the turn's animation walks their
+// report. The parts that show it (the turn, the score, the tutorial, the magnet, the hint)
+// each have their scene references.
 class GameController : public eng::Component {
+    // First: the parts below keep references to them.
+    BoardRules::Model model_;
+    BoardView view_;
+
 public:
-    static inline eng::Ref<GameController> instance;
+    GameController();
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
 
     // Scene references.
-    eng::Ref<eng::Animator> camera_animator;
     eng::Ref<Leveling> Level;
-    std::vector<eng::SpritePtr> Hard_image_second, TextEffect_image, ComboNumber_image;
-    eng::Ref<eng::UIText> UI_BestScore, UI_CurrentScore;
-    eng::Ref<eng::GameObject> UI_ComboBox, UI_Score;
-    eng::Ref<eng::Animator> UI_BestTrophy;
-    eng::Ref<eng::GameObject> UI_WarningArea;
-    std::vector<eng::Ref<eng::GameObject>> UI_Tutorial_Cover;
-    eng::Ref<eng::GameObject> UI_Tutorial_Done;  // the "well done" panel that ends the tutorial
-    // World outlines: where the tutorial's bar must go, and the bar the keyboard has chosen
-    // (built from their templates on the first frame when the scene does not set them).
-    eng::Ref<eng::GameObject> Tutorial_Target, Key_Select;
-    eng::Ref<eng::GameObject> UI_Magnetic, UI_Magnetic_Item_Btn, UI_Magnetic_Explain;
+    eng::Ref<PlayerProgress> progress;
     eng::Ref<eng::GameObject> MoveGuide;
-    eng::Ref<eng::GameObject> UI_Hint_Btn;  // hidden in the tutorial, which has its own guide
-    eng::Curve anicurve = eng::Curve::EaseInOut();
+    // The bar the keyboard has chosen (built from its template on the first frame when the
+    // scene sets none).
+    eng::Ref<eng::GameObject> Key_Select;
 
     GAME_EVENT_TYPE CURRENT_STATE = GAME_EVENT_TYPE::NONE;
     BoardEvents events;
 
-    void Awake() override;
+    // The parts.
+    TurnAnimator turn;
+    ScoreDisplay scoreDisplay;
+    TutorialDirector tutorialDirector;
+    MagnetItem magnet;
+    HintGuide hintGuide;
+
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     void StartGame();
     void ReSetGame(bool now);
@@ -69,20 +61,16 @@ public:
     void DoTutorial();
     void DoContinue();
     void GameFinal();
+    // One stage up now, as a full level bar would bring it.
     void NextLevel();
     void Item_Magnetic();
     void Item_Get_Magnetic();
     // The hint, free: lights the bar and the column the bot would choose now. Refused in the
     // tutorial and while no move can be made; true when one shows. It goes out with the move.
     bool ShowHint();
-    const std::optional<BoardRules::Move>& hint() const { return hint_; }
+    const std::optional<BoardRules::Move>& hint() const { return hintGuide.hint(); }
     // The continue offer was declined: the run of stages starts again at 1.
     void ResetStages();
-
-    void ComboTextEffect(int y, int combo);
-    void ComboAction(int count);
-    void ScoreAction(int count);
-    void ScoreCountTo(int target);
     bool IsFullRowAt(int y) const;
 
     // The game as the rules hold it.
@@ -94,9 +82,9 @@ public:
     // the screens must not treat it as the back key as well.
     bool TakesBackKey() const { return keyboard_.TakesBack(drag_); }
     // Bars whose tutorial glow is on, on the board or waiting below it.
-    std::vector<int> GlowingBars() const;
+    std::vector<int> GlowingBars() const { return tutorialDirector.GlowingBars(); }
     // The tutorial's target outline: true with its leftmost cell while it shows.
-    bool TargetShown(int& x, int& y) const;
+    bool TargetShown(int& x, int& y) const { return tutorialDirector.TargetShown(x, y); }
     // Editing calls for tools and tests; the view follows at once.
     void ClearBars();
     bool SetRow(int y, const std::vector<Rows::Bar>& bars);
@@ -111,98 +99,47 @@ public:
     void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
     bool keysBlocked() const { return inputBlocked_ || keysBlocked_; }
 
-    bool tutorial() const { return Tutorial_Flag; }
-    int magnets() const { return Item_Magnetic_Total; }
+    bool tutorial() const { return model_.tutorial; }
+    int magnets() const { return model_.magnets; }
     bool warningShown() const;
+    // One of the board's sequences is under way (a turn, an opening, the continue, the end, a
+    // restart, the magnet).
+    bool Busy() const;
     // The board is being thrown off (restart, game end): its bars no longer stand in the view.
     bool disarmed() const { return disarmed_; }
     const char* TypeName() const override { return "GameController"; }
 
 private:
+    class SceneRows;
 
-    // Turn sequence.
-    eng::Routine ReStartAction();
-    eng::Routine BlockSetup();
-    eng::Routine DeleteRowAgain();
-    eng::Routine BlockDownSetup();
-    eng::Routine DeleteRow();
-    eng::Routine CountTo(int target);
-    eng::Routine HurdleUpdate();
-    eng::Routine TutorialHurdleUpdate();
-    eng::Routine HurdleRowsUp();
-    eng::Routine MoveAllRowsUp(std::vector<int> pushedOut, std::vector<int> onGrid);
+    eng::Routine BlockSetup(BoardRules::Move move);
     eng::Routine StartHurdleUpdate();
     eng::Routine StartToturialHurdleUpdate();
-    eng::Routine AllClearAgain();
-    eng::Routine AllClearHurdleUpdate();
-    eng::Routine WarningCheck();
-    eng::Routine EndCheck();
     eng::Routine EndAction();
     eng::Routine ContinueYesAction();
     eng::Routine GameFinalActive();
-    eng::Routine Item_Get_Magnetic_Act(int add_num);
+    eng::Routine ReStartAction();
     eng::Routine Item_Magnetic_Act();
-    eng::Routine Magnetic_Explain();
-    eng::Routine ThrowOffOneByOne(std::vector<eng::Ref<eng::GameObject>> list);
-
-    void HideHint();
-    // Keeps the hint to a board in play that still has its bar where the hint saw it.
-    void UpdateHint();
-
-    // Magnets: earned `count` more (up to the hand's limit); stored; shown on the button.
-    void AwardMagnets(int count);
-    void StoreMagnets();
-    void ShowMagnets(float fade);
-    // The magnet's pieces as a new game shows them: the held count, no explanation, no magnet.
-    void ResetMagnetLook();
-    // Where the magnet button is, in the world.
-    eng::Vec3 MagnetHome() const;
+    eng::Routine Item_Get_Magnetic_Act(int add_num);
+    // Every rise of the walk's next run of rising rows, each awaited.
+    eng::Routine Rises(TurnAnimator::WalkPtr w);
 
     // The moved bar's turn: started by the drag input once a bar is let go somewhere new.
     void PlayMove(int bar, int toX);
-    // Colliders off (and, for the game end, every bar opaque again); the bars in throw-off order.
-    std::vector<eng::Ref<eng::GameObject>> DisarmBoard(bool solid);
-    void AddRow(const std::vector<Rows::Bar>& row);
+    // Stores what the report changed (at once) and starts showing it.
+    TurnAnimator::WalkPtr Show(BoardRules::TurnReport report, int scoreBefore);
+    void Gained(const BoardRules::Gain& g, int magnetsShown);
+    void Reached(Achievement a);
+    void AnnounceProgress();
+    void StoreProgress(int scoreBefore);
+    const Progress& Stored() const;
     void StopBoardWork();
-    void ShowTutorialCover(int index);
     // Glows the bar of the coming move and outlines its target; false when no bar can make it.
     bool LightTutorialMove();
-    void HideTutorialTarget();
-    void TutorialMissed();
-    eng::Routine TutorialTargetFlash();
-    eng::Routine TutorialWellDone();
 
-    // Progress: score, best, experience, stage, achievements and their stored keys.
-    void ShowBest(int v);
-    void ShowScore(int v);
-    void LoadProgress();
-    void GainExperience(int amount);
-    void ScoreAchievements();
-    void ComboAchievements(int count);
-    void AnnounceProgress();
-    void StoreScore();
-    // A row's bars with the pictures the row maker gives them.
-    std::vector<Rows::Bar> Pictured(std::vector<Rows::Bar> bars) const;
-
-    BoardRules::Model model_;
-    BoardView view_;
     DragInput drag_;
     KeyboardInput keyboard_;
-    int tutorialGlow_ = -1;
-    float targetAlpha_ = 1;  // the target outline's resting alpha, which its blink returns to
     bool inputBlocked_ = false;
     bool keysBlocked_ = false;
     bool disarmed_ = false;
-    int Delete_Line_Counter = 0;
-    bool AllClearAgain_flag = false;
-    bool Tutorial_Flag = false;
-    int Tutorial_Counter = 0;
-    int Tutorial_Turn_Counter = 0;
-    int Item_Magnetic_Total = 0;
-    bool Combo5_GetItem = true, Combo15_GetItem = true, Combo30_GetItem = true;
-    std::vector<eng::Ref<eng::GameObject>> magnetTargets_;  // bars a magnet is pulling off
-    int countFrom_ = 0;  // the score the label counts up from
-    int moveBar_ = -1, moveTo_ = 0;
-    std::optional<BoardRules::Move> hint_;
-    int hintBar_ = -1;
 };

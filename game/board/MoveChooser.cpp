@@ -137,9 +137,11 @@ MoveValue EvaluateMove(const Board& start, const Move& m, int combo) {
     int bar = b.At(m.x, m.y);
     if (bar < 0) return v;
     MoveBar(b, bar, m.to);
-    Settled settled = SettleAndDelete(model);
-    v.points = settled.points;
-    v.rows = settled.rows;
+    TurnReport report;
+    SettleLoop(model, report);
+    v.points = model.score;
+    for (const TurnStep& step : report.steps)
+        if (auto* d = std::get_if<Deleted>(&step)) v.rows += int(d->plan.rows.size());
     for (int x = 0; x < kWidth; ++x) {
         bool covered = false;
         for (int y = kHeight - 1; y >= 0; --y) {

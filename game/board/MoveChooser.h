@@ -2,17 +2,11 @@
 #include <optional>
 #include <vector>
 
-#include "game/board/BoardModel.h"
+#include "game/board/TurnReport.h"
 
 // The greedy player's choice of move, over the board value alone: the bot, the balancing
 // simulator and the player's hint all ask the same function, so they never disagree.
 namespace BoardRules {
-
-struct Move {
-    int x, y;  // the bar's leftmost cell
-    int to;    // its new leftmost column
-    bool operator==(const Move&) const = default;
-};
 
 // Every move the player could make now: each bar on the board to each other free column.
 std::vector<Move> LegalMoves(const Board& b);

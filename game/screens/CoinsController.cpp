@@ -9,7 +9,6 @@
 #include "framework/ads/IAdsManager.h"
 #include "framework/economy/CurrencyManager.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
 #include "game/screens/UIPop.h"
 
 using Corvane::ServiceLocator;
@@ -21,10 +20,9 @@ namespace {
 CurrencyManager* Usable(CurrencyManager* m) { return m && m->IsCurrencyTypeConfigured(CoinsController::kCurrency) ? m : nullptr; }
 }  // namespace
 
-int CoinsController::Balance() {
-    Entity::EnsureLoaded();
-    CurrencyManager* m = instance ? instance->Currencies() : Usable(ServiceLocator::Get<CurrencyManager>(true));
-    return m ? m->GetCurrency(kCurrency) : Entity::currentCoins;
+int CoinsController::Balance() const {
+    CurrencyManager* m = _currencyManager ? Currencies() : Usable(ServiceLocator::Get<CurrencyManager>(true));
+    return m ? m->GetCurrency(kCurrency) : (progress ? progress->get().coins : 0);
 }
 
 CurrencyManager* CoinsController::Currencies() const { return Usable(_currencyManager.get()); }
@@ -44,7 +42,7 @@ void CoinsController::Follow(GameController* board) {
 }
 
 void CoinsController::Start() {
-    Entity::EnsureLoaded();
+    const int stored = progress ? progress->get().coins : 0;
     _currencyManager = ServiceLocator::GetRef<CurrencyManager>(true);
     if (CurrencyManager* m = Currencies()) {
         eng::Ref<CoinsController> self(this);
@@ -54,13 +52,13 @@ void CoinsController::Start() {
         // "CurrentCoins" mirrors the balance, so the two agree; where they do not, one file was
         // lost or damaged, or coins reached only the save file: the higher count is the player's
         // (coins are only ever earned), and neither file may take it away.
-        int balance = std::max(Entity::currentCoins, m->GetCurrency(kCurrency));
+        int balance = std::max(stored, m->GetCurrency(kCurrency));
         m->SetCurrencyBalance(kCurrency, balance, "startGame", "", "");
-        if (balance != Entity::currentCoins) StoreCoins(balance);
+        if (balance != stored) StoreCoins(balance);
     } else {
         if (!_currencyManager) eng::Log::Warning("_currencyManager == null");
         else eng::Log::Warning("CoinsController: the currency manager has no \"coins\"; coins stay in CurrentCoins");
-        SetCoinsText(Entity::currentCoins);
+        SetCoinsText(stored);
     }
     _adsManager = ServiceLocator::GetRef<IAdsManager>(true);
 }
@@ -68,7 +66,6 @@ void CoinsController::Start() {
 void CoinsController::OnDestroy() {
     balance_.Reset();
     levelUps_.Reset();
-    if (instance.get() == this) instance.reset();
 }
 
 void CoinsController::Update() {
@@ -103,12 +100,11 @@ void CoinsController::OnBalanceChanged(const std::string& currency, int balance)
     if (currency != kCurrency) return;
     SetCoinsText(balance);
     // Coins the framework pays (an ad's own reward) are kept in the mirror as well.
-    if (balance >= 0 && balance != Entity::currentCoins) StoreCoins(balance);
+    if (balance >= 0 && progress && balance != progress->get().coins) StoreCoins(balance);
 }
 
 void CoinsController::StoreCoins(int balance) {
-    Entity::currentCoins = balance;
-    Entity::StoreInt("CurrentCoins", balance);
+    if (progress) progress->Change([balance](Progress& p) { p.coins = balance; });
 }
 
 void CoinsController::SetCoinsText(int coins) {
@@ -139,15 +135,15 @@ void CoinsController::ShowInterstitial() {
 
 void CoinsController::Pay(int amount) {
     if (amount <= 0) return;  // settings from outside may say anything
-    Entity::EnsureLoaded();
     if (CurrencyManager* m = Currencies()) {
         m->AddCurrency(kCurrency, amount, "LevelUp", "", "");
         int balance = m->GetCurrency(kCurrency);
         if (balance < 0) return;  // an unknown currency answers -1: that is no balance to store
         StoreCoins(balance);
     } else {
-        StoreCoins(eng::AddSaturated(Entity::currentCoins, amount));
-        SetCoinsText(Entity::currentCoins);
+        int balance = eng::AddSaturated(progress ? progress->get().coins : 0, amount);
+        StoreCoins(balance);
+        SetCoinsText(balance);
     }
     paid(amount);
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
 #include "framework/core/ServiceLocator.h"
+#include "game/progress/PlayerProgress.h"
 
 class GameController;
 class UIPop;
@@ -16,11 +17,10 @@ class IAdsManager;
 }
 
 // The coin balance on the HUD and the level-up bonus of popup 8. Coins live in one place, the
-// currency manager's "coins"; the stored "CurrentCoins" follows every change of it. Without
-// a currency manager the game keeps and pays coins in Entity alone.
+// currency manager's "coins"; the progress's coins (stored "CurrentCoins") follow every change
+// of it. Without a currency manager the game keeps and pays coins in the progress alone.
 class CoinsController : public eng::Component {
 public:
-    static inline eng::Ref<CoinsController> instance;
     static constexpr const char* kCurrency = "coins";
     static constexpr const char* kPlacement = "OnLevelUp";
 
@@ -29,6 +29,7 @@ public:
     eng::Ref<eng::Button> rewardedButton;         // popup 8's ad bonus, disabled while no ad is ready
     eng::Ref<eng::UIText> plainText, rewardedText;  // the two bonuses' amounts
     eng::Ref<UIPop> popups;
+    eng::Ref<PlayerProgress> progress;
     int rewardCoefficient = 3;
     int levelUpReward = 1;
 
@@ -49,10 +50,9 @@ public:
     // Whether popup 8 can offer the ad bonus now.
     bool RewardedReady();
 
-    // The balance the player has: the currency manager's coins, else Entity's.
-    static int Balance();
+    // The balance the player has: the currency manager's coins, else the progress's.
+    int Balance() const;
 
-    void Awake() override { instance = this; }
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -14,16 +14,7 @@ void LevelProgressBar::Follow(GameController* board) {
 }
 
 void LevelProgressBar::SetLevelProgress(int currentXP) {
-    if (currentXP <= 0) {
-        SetProgressBar_2(0);
-        return;
-    }
-    SetProgressBar_2(targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
-    if (currentXP < targetXP) return;
-    // At the target the board goes up one level (which shows an empty bar through Follow);
-    // what lies beyond the target is not carried over.
-    if (auto* board = GameController::instance.get()) board->NextLevel();
-    SetProgressBar_2(0);
+    SetProgressBar_2(currentXP <= 0 ? 0.0f : targetXP > 0 ? float(currentXP) / float(targetXP) : 1.0f);
 }
 
 void LevelProgressBar::SetProgressBar_2(float p) {

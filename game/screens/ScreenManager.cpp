@@ -12,11 +12,14 @@
 #include "framework/core/ServiceLocator.h"
 #include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
-#include "game/screens/LevelProgressBar.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
+
+const Progress& ScreenManager::Stored() const {
+    static const Progress none;
+    return progress ? progress->get() : none;
+}
 
 const char* ToString(SCREEN_EVENT_TYPE s) {
     switch (s) {
@@ -368,7 +371,7 @@ void ScreenManager::BtnBack() {
 void ScreenManager::FadeTutorialCovers() {
     auto* gm = game_manager.get();
     if (!gm) return;
-    for (auto& cover : gm->UI_Tutorial_Cover)
+    for (auto& cover : gm->tutorialDirector.UI_Tutorial_Cover)
         if (cover)
             if (auto* g = cover->GetComponent<eng::AlphaGroup>()) eng::Tween::Fade(g, 0, {.duration = 0.2f});
 }
@@ -442,27 +445,18 @@ void ScreenManager::NoContinuePop() {
     }
     eng::Ref<GameController> gm = game_manager;
     Invoke("DoGameFinalInvoke", kFlowDelay, [gm] { if (gm) gm->GameFinal(); });
+    // The board stores the new stages and shows them through its events.
     if (auto* board = gm.get()) board->ResetStages();
-    Entity::StoreInt("CurrentXP", 0);
-    if (auto* bar = LevelProgressBar::instance.get()) {
-        bar->SetLevelProgress(0);
-        bar->SetLevelsNumbers(1, 2);
-    }
     eng::Platform::Vibrate();
 }
 
 // ---- the result panels -----------------------------------------------------------------------
 
 void ScreenManager::GameOver(bool new_flag) {
-    Entity::EnsureLoaded();
-    Entity::PlayCounter = eng::AddSaturated(Entity::PlayCounter, 1);
-    Entity::StoreInt("PlayCounter", Entity::PlayCounter);
-    if (auto* g = Global::instance()) {
-        int n = Entity::PlayCounter;
-        if (n >= 100 && n <= 104) g->RecordAchievement_achievement_thank_you();
-        else if (n >= 500 && n <= 504) g->RecordAchievement_achievement_god_bless_you();
-        else if (n >= 1000 && n <= 1004) g->RecordAchievement_achievement_we_love_you_so_much();
-    }
+    int played = 0;
+    if (progress) progress->Change([&played](Progress& p) { played = p.playCount = eng::AddSaturated(p.playCount, 1); });
+    if (auto* g = Global::instance())
+        if (Achievement a = BoardRules::PlayCountAchievement(played); a != BoardRules::kNoAchievement) g->RecordAchievement(a);
     if (new_flag) {
         PlayGameSound(int(GameSound::NewRecord));
         if (auto t = PanelText(2, "TextBest")) t->text = "0";
@@ -497,16 +491,15 @@ eng::Ref<eng::UIText> ScreenManager::PanelText(int panel, const char* name) cons
 }
 
 void ScreenManager::ScoreCountTo() {
-    Entity::EnsureLoaded();
-    if (auto t = PanelText(1, "TextBest")) t->text = std::to_string(Entity::BestScore);
+    const Progress p = Stored();
+    if (auto t = PanelText(1, "TextBest")) t->text = std::to_string(p.best);
     StopRoutine("CountTo");
-    StartRoutine("CountTo", CountTo(PanelText(1, "TextScore"), Entity::CurrentScore));
+    StartRoutine("CountTo", CountTo(PanelText(1, "TextScore"), p.score));
 }
 
 void ScreenManager::BestScoreCountTo() {
-    Entity::EnsureLoaded();
     StopRoutine("BestCountTo");
-    StartRoutine("BestCountTo", CountTo(PanelText(2, "TextBest"), Entity::BestScore));
+    StartRoutine("BestCountTo", CountTo(PanelText(2, "TextBest"), Stored().best));
 }
 
 eng::Routine ScreenManager::CountTo(eng::Ref<eng::UIText> label, int target) {
@@ -538,10 +531,10 @@ std::string ScreenManager::panel() const {
 // ---- rate-us and the store -------------------------------------------------------------------
 
 bool ScreenManager::OnReview() {
-    Entity::EnsureLoaded();
-    int n = Entity::PlayCounter;
+    const Progress& p = Stored();
+    int n = p.playCount;
     bool due = n == 5 || n == 10 || n == 20 || n == 30;
-    if (Entity::IsRateUsAble < 1 && Entity::IsTutorial != 0 && due) {
+    if (p.rateUs < 1 && p.tutorial != 0 && due) {
         if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Rate);
         return false;
     }
@@ -549,9 +542,7 @@ bool ScreenManager::OnReview() {
 }
 
 void ScreenManager::OnGoMarket() {
-    Entity::EnsureLoaded();
-    Entity::IsRateUsAble = 100;
-    Entity::StoreInt("IsRateUsAble", 100);
+    if (progress) progress->Change([](Progress& p) { p.rateUs = 100; });
     if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Rate);
     if (auto* g = Global::instance()) g->go_market();
 }

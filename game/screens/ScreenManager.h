@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/ui/UI.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/services/SingletonComponent.h"
 
 class GameController;
@@ -21,6 +22,7 @@ public:
     eng::Event<SCREEN_EVENT_TYPE> ScreenChanged;  // after every SetScreen, with the new screen
     eng::Ref<GameController> game_manager;
     eng::Ref<UIPop> Popup_manager;
+    eng::Ref<PlayerProgress> progress;
     std::vector<eng::Ref<eng::GameObject>> ResultObjs;  // 0 title, 1 game over, 2 new record
     // Holds the cover's pieces; switched off while the cover is fully open, so nothing on it
     // can be clicked or drawn during a game.
@@ -76,6 +78,7 @@ public:
 
 private:
     enum class Opening { Game, Tutorial };
+    const Progress& Stored() const;
     void MoveCover(bool open, std::function<void()> done);
     void Opened(Opening what);
     void Closed();

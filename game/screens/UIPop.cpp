@@ -6,7 +6,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
-#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/services/SoundManager.h"
 
@@ -80,10 +79,7 @@ void UIPop::OpenPopup(int num) {
     if (auto* s = SoundManager::instance()) s->SystemSound(1);
     if (num == int(Popup::Menu) || num == int(Popup::Settings))
         if (auto* slider = p->Find("Inbox/SoundSlider"))
-            if (auto* sl = slider->GetComponent<eng::Slider>()) {
-                Entity::EnsureLoaded();
-                sl->value = Entity::IsSoundSave;
-            }
+            if (auto* sl = slider->GetComponent<eng::Slider>()) sl->value = progress ? progress->get().volume : StoredVolume();
     if (num == int(Popup::Continue)) Tip_Text();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/GameObject.h"
+#include "game/progress/PlayerProgress.h"
 
 class GameController;
 
@@ -28,6 +29,7 @@ public:
     // Whether a game runs (the screen flow answers; it also hears the countdown run out).
     std::function<bool()> inGame;
     std::vector<eng::Ref<eng::GameObject>> PopupObjs;
+    eng::Ref<PlayerProgress> progress;  // the sound slider shows the player's volume
     std::vector<eng::Ref<eng::GameObject>> ContinueNumbers;
     float OpenSpeed = 0.3f;
     float CloseSpeed = 0.25f;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/progress/Progress.h"
 #include "game/services/SingletonComponent.h"
 
 // Store link and the hook points for a games service (sign-in, leaderboard, achievements) and
@@ -23,6 +24,9 @@ public:
     void MyShowToastMethod(const std::string&) {}
     void showToastOnUiThread(const std::string&) {}
     void showToast() {}
+
+    // The hook of an achievement the rules report.
+    void RecordAchievement(Achievement a);
 
     void RecordAchievement_achievement_1st_combo() { ++hookCalls; }
     void RecordAchievement_achievement_1st_block_remove() { ++hookCalls; }

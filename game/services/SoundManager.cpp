@@ -1,7 +1,6 @@
 #include "game/services/SoundManager.h"
 
 #include "engine/core/Log.h"
-#include "game/progress/Entity.h"
 
 namespace {
 struct PlayRecord {
@@ -27,8 +26,7 @@ void SoundManager::StopRecording() {
 const std::vector<std::string>& SoundManager::Played() { return Record().plays; }
 
 void SoundManager::Start() {
-    Entity::EnsureLoaded();
-    if (auto* src = audioSound.get()) src->volume = Entity::IsSoundSave;
+    if (auto* src = audioSound.get()) src->volume = progress ? progress->get().volume : StoredVolume();
 }
 
 void SoundManager::Play(const std::vector<eng::ClipPtr>& list, const char* kind, int num) {
@@ -44,9 +42,7 @@ void SoundManager::Play(const std::vector<eng::ClipPtr>& list, const char* kind,
 void SoundManager::SoundPower(float power) {
     power = power < 0 ? 0 : (power > 1 ? 1 : power);
     if (auto* src = audioSound.get()) src->volume = power;
-    Entity::EnsureLoaded();
-    Entity::IsSoundSave = power;
-    Entity::StoreFloat("IsSoundSave", power);
+    if (progress) progress->Change([power](Progress& p) { p.volume = power; });
 }
 
 void SoundManager::SoundStop() {

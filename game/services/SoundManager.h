@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/services/SingletonComponent.h"
 #include "game/services/Sounds.h"
 
@@ -10,6 +11,7 @@
 class SoundManager : public SingletonComponent<SoundManager> {
 public:
     eng::Ref<eng::AudioSource> audioSound;
+    eng::Ref<PlayerProgress> progress;  // the volume is the player's
     std::vector<eng::ClipPtr> ClipSystem, ClipGameSound, ClipComboSound;
 
     void Start() override;

@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlScreenshot.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 using eng::Color;
@@ -65,9 +66,9 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     ASSERT_TRUE(shot.ok()) << shot.error();
     DrawFrame(shot.renderer(), {Quad({0, 0, 40, 20}, {1, 0, 0, 1})});
     // A folder of its own: other runs of this test (other builds, ctest -j, the shuffled run) may be writing too.
-    std::string dir = (std::filesystem::temp_directory_path() / "marrowfen-shot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    auto path = dir + "/shot.png";
+    enginetest::TempFolder dir("marrowfen-shot");
+    ASSERT_TRUE(dir.ok());
+    auto path = dir.Path("shot.png");
     std::string error;
     ASSERT_TRUE(shot.SavePng(path, &error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -79,7 +80,6 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheScreenSizeWithYDown) {
     EXPECT_EQ(PixelAt(rgba, 5, kH - 5), (Rgb{0, 0, 0}));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
-    std::filesystem::remove_all(dir);
     EXPECT_FALSE(shot.SavePng("/nonexistent-folder/x.png", &error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlWindow.h"
+#include "tests/engine/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,9 +13,9 @@ namespace fs = std::filesystem;
 // The renderer choice must not load OpenGL where no GPU can help: only a render node makes
 // it worth a try, and Mesa's "always software" switch rules it out.
 TEST(SdlWindow, TriesAGpuOnlyWithARenderNodeAndNoSoftwareSwitch) {
-    fs::path dir = fs::temp_directory_path() / ("marrowfen-dri-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    enginetest::TempFolder folder("marrowfen-dri");
+    ASSERT_TRUE(folder.ok());
+    const fs::path dir = folder.path();
     std::ofstream(dir / "card0").put('\n');  // a display controller alone renders nothing
     struct Case {
         bool node;
@@ -32,7 +33,6 @@ TEST(SdlWindow, TriesAGpuOnlyWithARenderNodeAndNoSoftwareSwitch) {
             << "node " << c.node << " LIBGL_ALWAYS_SOFTWARE=" << (c.env ? c.env : "(unset)");
     }
     EXPECT_FALSE(platform::SdlWindow::GpuLikely(nullptr, (dir / "missing").string()));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
@@ -9,7 +10,6 @@
 #include "framework/economy/CurrencyManager.h"
 #include "framework/remote/FacebookManager.h"
 #include "framework/remote/NetworkManager.h"
-#include "game/progress/Entity.h"
 #include "game/screens/Loading.h"
 #include "scenes/NoteToast.h"
 #include "scenes/Scenes.h"
@@ -86,7 +86,6 @@ TEST_F(StartSceneTest, MusicStartsAtTheStoredVolume) {
         SCOPED_TRACE(stored);
         eng::Engine::Reset();
         ServiceLocator::Clear();
-        Entity::Unload();  // a fresh process: nothing read yet
         scenes::RegisterStartScene();
         RegisterStubPlay();
         eng::Prefs::SetFloat("IsSoundSave", stored);
@@ -154,7 +153,7 @@ TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
     EXPECT_TRUE(log.Contains("Loading: the scene Play is not available; staying here"));
     eng::GameObject* version = eng::World::Find("Version");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " MARROWFEN_VERSION " English Linux");
+    EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " + eng::BuildVersion() + " English Linux");
 }
 
 }  // namespace

@@ -1,27 +1,16 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "marrowfen/SourceDir.h"
+#include "tests/engine/TempFolder.h"
 #include "tools/ScenarioRunner.h"
 
 namespace {
-namespace fs = std::filesystem;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-analytics-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using TempDir = enginetest::TempFolder;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,8 +47,8 @@ TEST(AnalyticsReports, APlayedFirstGameIsReportedAsTutorialThenALevelAttempt) {
     TempDir dir;
     std::string err;
     std::string script = ReadFile(std::string(MARROWFEN_SOURCE_DIR) + "/tests/scenarios/analytics_first_game.txt");
-    ASSERT_EQ(RunIn(script, dir.path, &err), 0) << err;
-    EXPECT_EQ(GameEvents(dir.path, kPlay),
+    ASSERT_EQ(RunIn(script, dir.path(), &err), 0) << err;
+    EXPECT_EQ(GameEvents(dir.path(), kPlay),
               (std::vector<std::string>{
                   R"(pl_tutorial_started {})", R"(pl_tutorial_completed {})",
                   R"(pl_level_started {"pr_level":1,"pr_level_type":"endless"})",
@@ -71,8 +60,8 @@ TEST(AnalyticsReports, ALevelUpIsReportedAsTheUserLevel) {
     TempDir dir;
     std::string err;
     std::string script = ReadFile(std::string(MARROWFEN_SOURCE_DIR) + "/tests/scenarios/analytics_level_up.txt");
-    ASSERT_EQ(RunIn(script, dir.path, &err), 0) << err;
-    EXPECT_EQ(GameEvents(dir.path, kPlay),
+    ASSERT_EQ(RunIn(script, dir.path(), &err), 0) << err;
+    EXPECT_EQ(GameEvents(dir.path(), kPlay),
               (std::vector<std::string>{R"(pl_level_started {"pr_level":1,"pr_level_type":"endless"})",
                                         R"(pl_user_level {"value":2})"}));
 }
@@ -84,22 +73,22 @@ TEST(AnalyticsReports, TrackersCountAcrossTwoSessionsOnOneDataFolder) {
     std::string err;
     const std::vector<std::string> trackers = {"pl_session_start_", "pl_lifetime_"};
     ASSERT_EQ(RunIn("prefs IsTutorial 100\nstart\nwait 62\nexpect pref trackedMinutes 1\nexpect pref sessionsCount 1\n",
-                  dir.path, &err),
+                  dir.path(), &err),
               0)
         << err;
-    EXPECT_EQ(GameEvents(dir.path, trackers),
+    EXPECT_EQ(GameEvents(dir.path(), trackers),
               (std::vector<std::string>{R"(pl_session_start_1 {"value":"1"})", R"(pl_lifetime_1 {"value":"1"})"}));
-    auto prefs = nlohmann::json::parse(ReadFile(dir.path + "/prefs.json"));
+    auto prefs = nlohmann::json::parse(ReadFile(dir.path() + "/prefs.json"));
     double firstTotal = prefs.value("secondsFromFirstLaunch", 0.0);
     EXPECT_GT(firstTotal, 62.0);  // the whole session, kept when the run ended
     EXPECT_LT(firstTotal, 70.0);
 
     // 180 s of play in all are passed 180 - firstTotal seconds into the second session.
-    ASSERT_EQ(RunIn("advance 2d\nstart\nwait 120\nexpect pref trackedMinutes 3\nexpect pref sessionsCount 2\n", dir.path,
+    ASSERT_EQ(RunIn("advance 2d\nstart\nwait 120\nexpect pref trackedMinutes 3\nexpect pref sessionsCount 2\n", dir.path(),
                   &err),
               0)
         << err;
-    EXPECT_EQ(GameEvents(dir.path, trackers),
+    EXPECT_EQ(GameEvents(dir.path(), trackers),
               (std::vector<std::string>{R"(pl_session_start_1 {"value":"1"})", R"(pl_lifetime_1 {"value":"1"})",
                                         R"(pl_session_start_2 {"value":"2"})", R"(pl_lifetime_3 {"value":"3"})"}));
 }

@@ -19,6 +19,7 @@
 #include "tools/GameDriver.h"
 #include "tools/Moves.h"
 #include "tools/Stop.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -45,6 +46,26 @@ bool ReadyForMove(tools::GameDriver& d) {
     return false;
 }
 
+// Every field of a model, the board and its waiting rows as pictures.
+std::string Fields(const BoardRules::Model& m) {
+    std::string s = tools::GameDriver::Picture(m);
+    auto add = [&s](const char* name, int v) { s += std::string(name) + " " + std::to_string(v) + "\n"; };
+    add("score", m.score);
+    add("best", m.best);
+    add("combo", m.combo);
+    add("xp", m.xp);
+    add("stage", m.stage);
+    add("xp target", m.xpTarget);
+    add("magnets", m.magnets);
+    for (size_t i = 0; i < m.milestonesDue.size(); ++i) add("milestone due", m.milestonesDue[i]);
+    add("game over", m.gameOver);
+    add("can continue", m.canContinue);
+    add("tutorial", m.tutorial);
+    add("tutorial turn", m.tutorialTurn);
+    add("tutorial rows", m.tutorialRows);
+    return s;
+}
+
 std::string Both(const std::string& game, const std::string& rules) {
     return "the Play scene:\n" + game + "the rules-only game:\n" + rules;
 }
@@ -63,17 +84,12 @@ std::string PlaySideBySide(uint64_t seed, int moves, const BalanceSettings& s, i
     for (int turn = 0;; ++turn) {
         if (!ReadyForMove(d)) return "turn " + std::to_string(turn) + ": the game got stuck";
         if (rules->over()) {
-            rules = std::make_unique<tools::RulesGame>(rng, s);
-            rules->Open();
+            rules->NextGame();
             if (games) ++*games;
         }
         const BoardRules::Model& game = d.game()->model();
-        std::string a = tools::GameDriver::Picture(game), b = tools::GameDriver::Picture(rules->model());
-        if (a != b) return "turn " + std::to_string(turn) + ": the boards differ\n" + Both(a, b);
-        if (game.score != rules->model().score || game.combo != rules->model().combo)
-            return "turn " + std::to_string(turn) + ": score " + std::to_string(game.score) + " against " +
-                   std::to_string(rules->model().score) + ", combo " + std::to_string(game.combo) + " against " +
-                   std::to_string(rules->model().combo) + "\n" + Both(a, b);
+        std::string a = Fields(game), b = Fields(rules->model());
+        if (a != b) return "turn " + std::to_string(turn) + ": the models differ\n" + Both(a, b);
         if (turn == moves) return "";
         std::optional<tools::Move> m = tools::ChooseMove(game.board, game.combo);
         if (!m) return "turn " + std::to_string(turn) + ": no move";
@@ -248,12 +264,7 @@ TEST(Balance, SurvivalCountsCappedGamesAsAlive) {
 
 class BalanceFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-balance-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(folder.ok()); }
     std::string Read(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream s;
@@ -271,7 +282,8 @@ protected:
         err = e.str();
         return code;
     }
-    fs::path dir;
+    enginetest::TempFolder folder{"marrowfen-balance"};
+    fs::path dir{folder.path()};
 };
 
 TEST_F(BalanceFiles, WritesTheFiguresAndComparesTwoSettings) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "marrowfen/SourceDir.h"
 #include "engine/core/Clock.h"
 #include "engine/storage/Prefs.h"
 #include "tools/Bot.h"
@@ -94,18 +95,17 @@ TEST(Bot, GoldenGame) {
                           << d.BoardPicture();
 }
 
-// Two days into a run, from the third stage, the framework's rate-us prompt greets the title
-// the bot comes back to: it says later and plays on, where it used to wait for an answer until
-// the run gave up (bot --games 1000 stopped at game 771).
-TEST(Bot, AnswersTheRateUsPromptAndPlaysOn) {
+// Two days of play bring the rate-us prompt to the title, which stops game time until it is
+// answered: the game waits for the player there, and the bot answers it and plays on.
+TEST(Bot, ASessionOfDaysAnswersTheRateUsPromptAndPlaysOn) {
     tools::GameDriver d({.seed = 3});
     ASSERT_TRUE(d.ok());
     eng::Prefs::SetInt("IsTutorial", 100);
     eng::Prefs::SetInt("CurrentStage", 3);
     ASSERT_TRUE(d.LoadGame(nullptr));
-    eng::Clock::Advance(2 * 86400 + 60);
+    ASSERT_TRUE(eng::Clock::Move(2 * 86400 + 60));
     tools::BotRun run = tools::PlayBot(d, 2);
-    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.games.size(), 2u);
 }
 

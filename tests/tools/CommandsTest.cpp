@@ -10,6 +10,7 @@
 
 #include "engine/core/Clock.h"
 #include "tools/Commands.h"
+#include "tests/engine/TempFolder.h"
 
 #include <stdlib.h>
 
@@ -281,9 +282,9 @@ TEST(CommandLine, AWatchedReplayTakesItsSpeed) {
 }
 
 TEST(CommandLine, AScriptsErrorLineIsShortAndPrintable) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-cmd-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const std::string path = tmpl + "/bad.txt";
+    enginetest::TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.Path("bad.txt");
     const std::string words[] = {
         "\x1b]0;owned\x07" + std::string(1'000'000, 'z'),  // an unknown command
         "seed " + std::string(100'000, '9'),
@@ -302,7 +303,6 @@ TEST(CommandLine, AScriptsErrorLineIsShortAndPrintable) {
         EXPECT_EQ(e.rfind("line 2: ", 0), 0u) << e.substr(0, 200);
         EXPECT_TRUE(std::all_of(e.begin(), e.end() - 1, [](char ch) { return ch >= 0x20 && ch < 0x7f; })) << e.substr(0, 200);
     }
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(CommandLine, HelpAndVersionEndWithZeroOnStdout) {

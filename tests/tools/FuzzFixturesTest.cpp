@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "marrowfen/SourceDir.h"
 #include "tools/FuzzTargets.h"
 
 namespace {

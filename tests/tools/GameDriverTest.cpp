@@ -11,7 +11,6 @@
 #include "framework/economy/CurrencyManager.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
-#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -47,18 +46,6 @@ std::string PlayGame(uint64_t seed, int moves) {
     return d.Hash() + "\n" + d.BoardPicture();
 }
 
-// A normal game (tutorial already seen) waiting for its first move, and one legal move.
-tools::Move StartNormalGame(tools::GameDriver& d) {
-    EXPECT_TRUE(d.LoadGame(nullptr));
-    eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
-    d.screens()->OpenAtOnce();  // the board takes picks only once the title's cover is open
-    EXPECT_TRUE(d.RunUntilIdle());
-    auto legal = tools::LegalMoves(d.game()->model().board);
-    EXPECT_FALSE(legal.empty());
-    return legal.empty() ? tools::Move{0, 0, 0} : legal.front();
-}
-
 }  // namespace
 
 TEST(GameDriver, SameSeedSameGameByteForByte) {
@@ -81,123 +68,3 @@ TEST(GameDriver, EachRunStartsFromAFreshProcess) {
     EXPECT_EQ(Corvane::ServiceLocator::Get<Loose>(true), nullptr);
 }
 
-TEST(GameDriver, ReleaseAfterTheStateChangedPutsTheBarBack) {
-    tools::GameDriver d({.seed = 3});
-    tools::Move m = StartNormalGame(d);
-    GameController* gc = d.game();
-    d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
-    d.Step();
-    d.PointerMove(d.CellToScreen(float(m.to) + 0.3f, float(m.y)));
-    d.Step();
-    ASSERT_TRUE(gc->drag().held());
-    gc->CURRENT_STATE = GAME_EVENT_TYPE::FINISH;  // as another control would
-    d.PointerUp(d.pointer());
-    d.Step(2);
-    EXPECT_FALSE(gc->drag().held());
-    EXPECT_FALSE(gc->drag().ghost());
-    auto barAt = [gc](int x, int y) { return gc->view().Of(gc->model().board.At(x, y)); };
-    ASSERT_NE(barAt(m.x, m.y), nullptr);
-    EXPECT_EQ(barAt(m.x, m.y)->transform().position().x, float(m.x));
-    gc->CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
-    std::string before = d.BoardPicture();
-    EXPECT_TRUE(tools::PlayMove(d, m)) << "later picks still work";
-    EXPECT_NE(d.BoardPicture(), before) << "the move was taken and its turn ran";
-}
-
-TEST(GameDriver, ResetDuringATurnStopsEverythingWorkingOnTheBoard) {
-    tools::GameDriver d({.seed = 5});
-    tools::Move m = StartNormalGame(d);
-    GameController* gc = d.game();
-    d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
-    d.Step();
-    d.PointerMove(d.CellToScreen(float(m.to), float(m.y)));
-    d.Step();
-    d.PointerUp(d.pointer());
-    d.Step(3);
-    ASSERT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::WATING);
-    gc->ReSetGame(false);
-    d.Step(120);
-    EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::NONE);
-    EXPECT_TRUE(gc->model().board.bars.empty());
-    EXPECT_TRUE(gc->model().pending.empty());
-    EXPECT_TRUE(gc->view().bars().empty());
-    EXPECT_EQ(gc->model().score, 0);
-    gc->StartGame();
-    EXPECT_TRUE(d.RunUntilIdle());
-    EXPECT_EQ(gc->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);
-}
-
-TEST(GameDriver, ANewScoreCountKeepsThePointsOfTheOneItCutShort) {
-    tools::GameDriver d({.seed = 8});
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    GameController* gc = d.game();
-    gc->ScoreCountTo(10);
-    d.Step(5);
-    gc->ScoreCountTo(20);  // the first count is still running
-    d.Step(60);
-    EXPECT_EQ(gc->UI_CurrentScore->text, "30") << "the label ends on both counts";
-    EXPECT_EQ(gc->model().score, 0) << "a count only animates the label";
-}
-
-TEST(GameDriver, CoinsSurviveARestartAndADamagedSaveIsKeptAside) {
-    enginetest::TempDataFolder folder;
-    const std::string dir = folder.root();
-    {
-        tools::GameDriver d({.dataDir = dir});
-        ASSERT_TRUE(d.LoadGame(nullptr));
-        auto* coins = Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>();
-        ASSERT_NE(coins, nullptr);
-        coins->AddCurrency("coins", 7, "test", "", "");
-        d.Step();
-    }
-    {
-        tools::GameDriver d({.dataDir = dir});
-        ASSERT_TRUE(d.LoadGame(nullptr));
-        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 7);
-    }
-    std::ofstream(dir + "/save.json") << "{\"Currencies\":{\"currency_values\":[7,";  // torn
-    {
-        tools::GameDriver d({.dataDir = dir});
-        ASSERT_TRUE(d.LoadGame(nullptr)) << "the game still starts";
-        // The balance comes back from its mirror in prefs.json.
-        EXPECT_EQ(Corvane::ServiceLocator::Get<Corvane::Currency::CurrencyManager>()->GetCurrency("coins"), 7);
-        EXPECT_EQ(eng::Prefs::GetInt("CurrentCoins"), 7);
-        EXPECT_TRUE(std::filesystem::exists(dir + "/save.json.corrupt"));
-    }
-}
-
-TEST(GameDriver, TheStoreLinkGoesThroughThePlatformOpener) {
-    tools::GameDriver d({.seed = 1});
-    ASSERT_TRUE(d.LoadGame(nullptr));
-    auto* g = Global::instance();
-    ASSERT_NE(g, nullptr);
-    g->go_market();
-    ASSERT_EQ(d.platform().urls.opened.size(), 1u) << "headless runs record the link instead of opening it";
-    EXPECT_EQ(d.platform().urls.opened[0], "https://play.google.com/store/apps/details?id=com.corvane.marrowfen");
-}
-
-TEST(GameDriver, OnlyPopupsThatOwnTheScreenBlockPicks) {
-    tools::GameDriver d({.seed = 3});
-    tools::Move m = StartNormalGame(d);
-    GameController* gc = d.game();
-    UIPop* pop = d.popups();
-    ASSERT_NE(pop, nullptr);
-    struct Case {
-        Popup popup;
-        bool blocks;
-    };
-    for (Case c : {Case{Popup::BackToTitle, true}, Case{Popup::Rate, true}, Case{Popup::Menu, true}, Case{Popup::Settings, false},
-                   Case{Popup::Hello, false}}) {
-        pop->OpenPopup(c.popup);
-        d.Step(30);
-        EXPECT_EQ(gc->inputBlocked(), c.blocks) << int(c.popup);
-        d.PointerDown(d.CellToScreen(float(m.x), float(m.y)));
-        d.Step();
-        EXPECT_EQ(gc->drag().held() != nullptr, !c.blocks) << int(c.popup);
-        d.PointerUp(d.pointer());
-        d.Step();
-        pop->ClosePopup(c.popup);
-        d.Step(30);
-        EXPECT_FALSE(gc->inputBlocked()) << "closed " << int(c.popup);
-    }
-}

@@ -9,26 +9,17 @@
 
 #include "tools/InputFile.h"
 #include "tools/Replay.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-    std::string path;
-    Folder() {
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-input-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using Folder = enginetest::TempFolder;
 
 TEST(InputFile, OnlyARegularFileIsRead) {
     Folder f;
-    ASSERT_FALSE(f.path.empty());
-    std::string fifo = f.path + "/fifo", file = f.path + "/ok.txt", big = f.path + "/big.txt";
+    ASSERT_FALSE(f.path().empty());
+    std::string fifo = f.path() + "/fifo", file = f.path() + "/ok.txt", big = f.path() + "/big.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(file) << "start\n";
     {
@@ -36,18 +27,18 @@ TEST(InputFile, OnlyARegularFileIsRead) {
         out.seekp(std::streamoff(tools::kMaxInputBytes));
         out.put('x');
     }
-    fs::create_symlink(f.path, f.path + "/link-to-folder");
+    fs::create_symlink(f.path(), f.path() + "/link-to-folder");
     struct Case {
         std::string path;
         std::string says;  // empty: read
     };
     const Case kCases[] = {
         {file, ""},
-        {f.path, "is a folder, not a file"},
-        {f.path + "/link-to-folder", "is a folder, not a file"},
+        {f.path(), "is a folder, not a file"},
+        {f.path() + "/link-to-folder", "is a folder, not a file"},
         {fifo, "is a FIFO, not a file"},  // would block for ever if opened for reading
         {"/dev/null", "is a device, not a file"},
-        {f.path + "/missing", "cannot read '" + f.path + "/missing': No such file"},
+        {f.path() + "/missing", "cannot read '" + f.path() + "/missing': No such file"},
         {big, "is larger than 64 MiB"},
         {std::string("bad\x1b]0;title\x07name"), "cannot read 'bad\\x1b]0;title\\x07name'"},
     };
@@ -65,9 +56,9 @@ TEST(InputFile, OnlyARegularFileIsRead) {
 
 TEST(InputFile, ScriptsAndRecordingsThatAreNoFilesExitTwo) {
     Folder f;
-    std::string fifo = f.path + "/fifo";
+    std::string fifo = f.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {f.path, fifo, std::string("/dev/null")}) {
+    for (const std::string& path : {f.path(), fifo, std::string("/dev/null")}) {
         std::ostringstream out, err;
         EXPECT_EQ(tools::RunReplay(path, out, err), 2) << path;
         EXPECT_NE(err.str().find("not a file"), std::string::npos) << err.str();

@@ -15,12 +15,13 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
 #include "game/screens/ScreenManager.h"
+#include "tests/support/GameTest.h"
 #include "tools/GameDriver.h"
 #include "tools/Monkey.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -29,13 +30,8 @@ struct Board : ::testing::Test {
     tools::GameDriver d{{.seed = 11}};
     GameController* gc = nullptr;
     void SetUp() override {
-        ASSERT_TRUE(d.ok());
-        ASSERT_TRUE(d.LoadGame(nullptr));
+        ASSERT_TRUE(gametest::StartNormalGame(d));
         gc = d.game();
-        eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
-        gc->StartGame();
-        ASSERT_TRUE(d.RunUntilIdle());
         ASSERT_EQ(gc->model().pending.size(), 2u);
     }
     BoardRules::Model& model() { return gc->modelForTests(); }
@@ -138,7 +134,11 @@ TEST_F(Board, ScoreOnlyFallsToANewGameAndCoinsStayPositive) {
     EXPECT_EQ(check.Check(d), "");
     model().score = 80;
     EXPECT_NE(check.Check(d).find("the score fell from 120 to 80"), std::string::npos);
-    model().score = 0;  // a reset
+    model().score = 0;  // not a new game: still a fall
+    EXPECT_NE(check.Check(d).find("the score fell from 120 to 0"), std::string::npos);
+    // A new game that scores in the frame it begins (its opening is played at once).
+    model().game += 1;
+    model().score = 8;
     EXPECT_EQ(check.Check(d), "");
     eng::Prefs::SetInt("CurrentCoins", -5);
     EXPECT_NE(check.Check(d).find("CurrentCoins is -5"), std::string::npos);
@@ -178,10 +178,8 @@ drag 1 8 0
 class ContinueOffer : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-monkey-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(tmpl.data()));
-        dir_ = tmpl;
-        std::string rec = dir_ + "/to-offer.jsonl", error;
+        ASSERT_TRUE(dir_.ok());
+        std::string rec = dir_.Path("to-offer.jsonl"), error;
         std::ostringstream out, err;
         ASSERT_EQ(tools::RunScriptText(kToTheContinueOffer, {.recordPath = rec}, out, err), 0) << err.str();
         std::ifstream in(rec);
@@ -193,8 +191,6 @@ protected:
     void TearDown() override {
         d_.reset();
         tools::GameDriver::SetAds(tools::GameDriver::Rewarded::Fail);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // A fresh game replayed to the first frame of the offer's opening.
     void ToTheOffer() {
@@ -247,7 +243,7 @@ protected:
         Step();
     }
 
-    std::string dir_;
+    enginetest::TempFolder dir_;
     tools::Replay replay_;
     std::unique_ptr<tools::GameDriver> d_;
     tools::InvariantChecker check_;

@@ -11,7 +11,6 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
 #include "game/screens/ScreenManager.h"
 #include "tools/GameDriver.h"
 
@@ -67,6 +66,7 @@ Rect BoardOnScreen(const tools::GameDriver& d) {
 void CheckGameAt(Size s) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     tools::GameDriver d({.width = s.w, .height = s.h});
+    eng::Prefs::SetInt("IsTutorial", 100);
     ASSERT_TRUE(d.LoadGame(nullptr));
     ASSERT_EQ(eng::Screen::width(), s.w);
 
@@ -86,8 +86,6 @@ void CheckGameAt(Size s) {
     EXPECT_GE(down->rect.y + down->rect.h, float(s.h)) << "the lower half reaches the window's bottom";
     EXPECT_GE(up->rect.y + up->rect.h, down->rect.y) << "the halves meet";
 
-    eng::Prefs::SetInt("IsTutorial", 100);
-    Entity::Load();
     d.screens()->OnBtnStart();
     ASSERT_TRUE(d.RunUntilIdle());
     ASSERT_EQ(d.game()->CURRENT_STATE, GAME_EVENT_TYPE::PLAY);

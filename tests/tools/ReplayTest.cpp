@@ -5,26 +5,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/Platform.h"
 #include "engine/Engine.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-replay-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : enginetest::TempFolder {
     std::string Write(const std::string& name, const std::string& text) const {
-        std::string p = path + "/" + name;
+        std::string p = Path(name);
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }
@@ -53,7 +46,7 @@ print hash
 
 TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {
     TempDir dir;
-    std::string rec = dir.path + "/run.jsonl";
+    std::string rec = dir.path() + "/run.jsonl";
     std::ostringstream out, err;
     ASSERT_EQ(tools::RunScriptText(kPlayed, {.recordPath = rec}, out, err), 0) << err.str();
     std::string hash = out.str();
@@ -89,7 +82,7 @@ TEST(Replay, KeyboardMovesReplayToTheSameHash) {
         "key down\nkey enter\nkey left\nkey left\nkey enter\n"
         "key up\nkey space\nkey right\nkey escape\nkey down\nkey enter\nkey right\nkey enter\nkey m\nwait 2\n";
     TempDir dir;
-    std::string rec = dir.path + "/keys.jsonl";
+    std::string rec = dir.path() + "/keys.jsonl";
     std::ostringstream out, err;
     ASSERT_EQ(tools::RunScriptText(start + keys + "print hash\n", {.recordPath = rec}, out, err), 0) << err.str();
     std::string text = Read(rec);
@@ -110,7 +103,7 @@ TEST(Replay, ScriptsThatChangeTheGameDirectlyAreNotRecorded) {
                              "ads rewarded complete\n"};
     for (const char* s : scripts) {
         std::ostringstream out, err;
-        EXPECT_EQ(tools::RunScriptText(s, {.recordPath = dir.path + "/x.jsonl"}, out, err), 2) << s;
+        EXPECT_EQ(tools::RunScriptText(s, {.recordPath = dir.path() + "/x.jsonl"}, out, err), 2) << s;
         EXPECT_NE(err.str().find("cannot be recorded"), std::string::npos) << s << err.str();
     }
 }
@@ -194,7 +187,7 @@ TEST(ReplayPace, AStepRunsOneTurnThenPauses) {
 // headless replay's hash; every stepped turn ends with the game waiting for the player.
 TEST(Replay, AWatchedReplayReachesTheHeadlessHash) {
     TempDir dir;
-    std::string rec = dir.path + "/run.jsonl";
+    std::string rec = dir.path() + "/run.jsonl";
     std::ostringstream out, err;
     const char* kMoves = "seed 9\nprefs IsTutorial 100\nclick OnBtnStart\ndrag 0 0 3\ndrag 1 0 2\nframes 30\ndrag 0 0 1\nwait 0.5\n";
     ASSERT_EQ(tools::RunScriptText(kMoves, {.recordPath = rec}, out, err), 0) << err.str();
@@ -242,7 +235,7 @@ TEST(Replay, AWatchedReplayReachesTheHeadlessHash) {
     EXPECT_EQ(tools::GameDriver::Hash(), headless);
 }
 
-const std::string kHeader = std::string(R"({"marrowfen":")") + MARROWFEN_VERSION + R"(","seed":3,"step":0.016666668})";
+const std::string kHeader = std::string(R"({"marrowfen":")") + eng::BuildVersion() + R"(","seed":3,"step":0.016666668})";
 
 struct BadCase {
     const char* name;
@@ -259,7 +252,7 @@ TEST(Replay, BadFilesAreRefusedWithOneLine) {
         {"another program", R"({"game":"x"})" "\n", "not a marrowfen recording"},
         {"another version", R"({"marrowfen":"0.0.1","seed":3,"step":0.016666668})" "\n{\"frame\":1,\"type\":\"end\"}\n",
          "recorded by marrowfen 0.0.1, this is"},
-        {"another step", R"({"marrowfen":")" MARROWFEN_VERSION R"(","seed":3,"step":0.02})" "\n", "fixed 1/60 s step"},
+        {"another step", R"({"marrowfen":")" + eng::BuildVersion() + R"(","seed":3,"step":0.02})" "\n", "fixed 1/60 s step"},
         {"cut mid-line", kHeader + "\n{\"frame\":4,\"type\":\"down\",\"x\":1", "truncated at line 2"},
         {"no end line", kHeader + "\n{\"frame\":4,\"type\":\"down\",\"x\":1,\"y\":2}\n", "truncated: no end line"},
         {"frames go back", kHeader + "\n{\"frame\":4,\"type\":\"up\",\"x\":1,\"y\":2}\n{\"frame\":3,\"type\":\"end\"}\n",
@@ -267,11 +260,11 @@ TEST(Replay, BadFilesAreRefusedWithOneLine) {
         {"unknown key", kHeader + "\n{\"frame\":4,\"type\":\"keydown\",\"key\":\"Q\"}\n", "unknown key Q"},
         {"pointer without position", kHeader + "\n{\"frame\":4,\"type\":\"move\"}\n", "without a position"},
         {"huge frame", kHeader + "\n{\"frame\":99999999999,\"type\":\"end\"}\n", "beyond a day"},
-        {"bad pref", R"({"marrowfen":")" MARROWFEN_VERSION R"(","seed":3,"step":0.016666668,"prefs":{"A":5}})" "\n",
+        {"bad pref", R"({"marrowfen":")" + eng::BuildVersion() + R"(","seed":3,"step":0.016666668,"prefs":{"A":5}})" "\n",
          "pref A"},
     };
     for (const auto& c : cases) {
-        std::string path = std::string(c.name) == "missing" ? dir.path + "/none.jsonl" : dir.Write("bad.jsonl", c.text);
+        std::string path = std::string(c.name) == "missing" ? dir.path() + "/none.jsonl" : dir.Write("bad.jsonl", c.text);
         std::ostringstream out, err;
         EXPECT_EQ(tools::RunReplay(path, out, err), 2) << c.name;
         std::string e = err.str();

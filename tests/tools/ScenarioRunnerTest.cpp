@@ -12,6 +12,7 @@
 
 #include "engine/platform/Platform.h"
 #include "tools/ScenarioRunner.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -104,8 +105,9 @@ const std::string kToTheOffer = kStarted +
                                 "pending cc.dd.ee\npending ff.gg.hh\nnext ii.jj.kk\ndrag 0 8 1\n";
 
 TEST(ScenarioRunner, AdsRecordShowsTheRewardedAdAndTheInterstitialWithoutTheAppKey) {
-    std::string dir = (std::filesystem::temp_directory_path() / "marrowfen-ads-record-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    enginetest::TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string dir = folder.path();
     std::ostringstream out, err;
     // Two runs in the same folder: the record grows.
     std::string accepted = "ads rewarded complete\n" + kToTheOffer + "click YesRewordWatch\nexpect state PLAY\n";
@@ -130,8 +132,6 @@ TEST(ScenarioRunner, AdsRecordShowsTheRewardedAdAndTheInterstitialWithoutTheAppK
     EXPECT_TRUE(has("rewarded_rewarded", "OnGameOver"));
     EXPECT_TRUE(has("rewarded_show_failed", "OnGameOver"));
     EXPECT_TRUE(has("show", "OnLevelUp"));  // the interstitial after the failed ad
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ScenarioRunner, OnATestDeviceTheContinueOfferFindsNoAd) {

@@ -13,6 +13,7 @@
 #include "tools/Perf.h"
 #include "tools/ScenarioRunner.h"
 #include "tools/Stop.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,25 +24,21 @@ class OwnTempFolder {
 public:
     OwnTempFolder() {
         if (const char* t = ::getenv("TMPDIR")) old_ = t;
-        std::string tmpl = (fs::temp_directory_path() / "marrowfen-stop-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
-        ::setenv("TMPDIR", path_.c_str(), 1);
+        ::setenv("TMPDIR", folder_.path().c_str(), 1);
     }
     ~OwnTempFolder() {
         if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
         else ::unsetenv("TMPDIR");
-        std::error_code ec;
-        fs::remove_all(path_, ec);
     }
-    bool ok() const { return !path_.empty(); }
+    bool ok() const { return folder_.ok(); }
     int Entries() const {
         int n = 0;
-        for ([[maybe_unused]] auto& e : fs::directory_iterator(path_)) ++n;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(folder_.path())) ++n;
         return n;
     }
 
 private:
-    std::string path_;
+    enginetest::TempFolder folder_{"marrowfen-stop"};
     std::optional<std::string> old_;
 };
 

@@ -14,7 +14,6 @@
 #include "framework/economy/CurrencyManager.h"
 #include "framework/economy/SkinsManager.h"
 #include "game/board/GameController.h"
-#include "game/progress/Entity.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "tests/engine/storage/TempDataFolder.h"
@@ -71,9 +70,8 @@ TEST(Themes, TheSettingsSwitchChangesTheBackdropAndSurvivesARestart) {
     Rgb dusk{}, dark{};
     {
         tools::GameDriver d({.dataDir = dir});
-        ASSERT_TRUE(d.LoadGame(nullptr));
         eng::Prefs::SetInt("IsTutorial", 100);
-        Entity::Load();
+        ASSERT_TRUE(d.LoadGame(nullptr));
         EXPECT_EQ(ActiveTheme(), "default");
         d.screens()->OnBtnStart();
         ASSERT_TRUE(d.RunUntilIdle());

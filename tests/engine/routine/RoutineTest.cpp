@@ -108,6 +108,34 @@ TEST_F(RoutineTest, RealtimeWaitRunsWhileGameTimeIsFrozen) {
     EXPECT_EQ(scaled, 112u) << "at half speed 0.1 s of game time takes 12 steps";
 }
 
+Routine AwaitWait(Component* host, float seconds, uint64_t* resumedAt) {
+    co_await host->StartRoutine(WaitThenMark(seconds, resumedAt));
+}
+
+// A tool that waits for the game to rest must not wait on what only the player can set going
+// again: with game time frozen, waits on it (and their awaiting parents) stand still, while
+// realtime waits, frame waits and unscaled delayed calls go on.
+TEST_F(RoutineTest, OnlyWorkThatCanGoOnCountsWhileGameTimeIsFrozen) {
+    Hooks* host = NewHost();
+    uint64_t real = 0, scaled = 0, child = 0;
+    std::vector<uint64_t> frames;
+    host->StartRoutine(WaitThenMark(5, &scaled));
+    host->StartRoutine(AwaitWait(host, 5, &child));
+    Routines::Invoke(host->id(), "later", 5, [] {});
+    EXPECT_EQ(Routines::CountOwnedUnfrozen(host->id()), 3) << "game time runs: all of them";
+    EXPECT_EQ(Routines::CountInvokesOwnedUnfrozen(host->id()), 1);
+    Time::setTimeScale(0);
+    EXPECT_EQ(Routines::CountOwned(host->id()), 3);
+    EXPECT_EQ(Routines::CountOwnedUnfrozen(host->id()), 0);
+    EXPECT_EQ(Routines::CountInvokesOwnedUnfrozen(host->id()), 0);
+    host->StartRoutine(RealtimeThenMark(5, &real));
+    host->StartRoutine(EveryFrame(&frames, 1000));
+    Routines::Invoke(host->id(), "unscaled", 5, [] {}, true);
+    EXPECT_EQ(Routines::CountOwnedUnfrozen(host->id()), 2);
+    EXPECT_EQ(Routines::CountInvokesOwnedUnfrozen(host->id()), 1);
+    Time::setTimeScale(1);
+}
+
 Routine Child(int frames, uint64_t* endedAt) {
     for (int i = 0; i < frames; ++i) co_await NextFrame();
     *endedAt = Time::frameCount();

@@ -1,12 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "tests/engine/TempFolder.h"
 
 namespace enginetest {
 
@@ -14,26 +13,20 @@ namespace enginetest {
 // level down so tests can check that nothing escapes it.
 class TempDataFolder {
 public:
-    TempDataFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-test-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) base_ = tmpl;
-        root_ = base_ + "/data";
+    TempDataFolder() : root_(base_.Path("data")) {
         std::string err;
-        ok_ = !base_.empty() && eng::DataFolder::SetRoot(root_, &err);
+        ok_ = base_.ok() && eng::DataFolder::SetRoot(root_, &err);
         eng::Prefs::Clear();
     }
-    ~TempDataFolder() {
-        eng::Prefs::Clear();
-        std::error_code ec;
-        if (!base_.empty()) std::filesystem::remove_all(base_, ec);
-    }
+    ~TempDataFolder() { eng::Prefs::Clear(); }
     bool ok() const { return ok_; }
-    const std::string& base() const { return base_; }
+    const std::string& base() const { return base_.path(); }
     const std::string& root() const { return root_; }
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
 
 private:
-    std::string base_, root_;
+    TempFolder base_;
+    std::string root_;
     bool ok_ = false;
 };
 

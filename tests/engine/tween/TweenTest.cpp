@@ -125,6 +125,20 @@ TEST_F(TweenTest, CompletionCallbackRunsExactlyOnce) {
     EXPECT_EQ(Tween::CountWithCallbacks(), 0);
 }
 
+TEST_F(TweenTest, WhileGameTimeIsFrozenOnlyUnscaledCallbacksAreStillComing) {
+    GameObject* bar = GameObject::Create("Bar");
+    Tween::MoveX(bar, 1, Linear(0.5f, [] {}));
+    TweenDef unscaled = Linear(0.5f, [] {});
+    unscaled.unscaledTime = true;
+    Tween::MoveY(bar, 1, unscaled);
+    Tween::MoveY(bar, 2, Linear(0.5f));  // no callback: never waited for
+    EXPECT_EQ(Tween::CountWithCallbacksUnfrozen(), 2);
+    Time::setTimeScale(0);
+    EXPECT_EQ(Tween::CountWithCallbacks(), 2);
+    EXPECT_EQ(Tween::CountWithCallbacksUnfrozen(), 1);
+    Time::setTimeScale(1);
+}
+
 TEST_F(TweenTest, DestroyedTargetStopsSilently) {
     struct Case {
         const char* name;

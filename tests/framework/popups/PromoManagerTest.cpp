@@ -169,6 +169,21 @@ TEST_F(PromoManagerTest, ANewActivePeriodStartsAfterThePause) {
     EXPECT_EQ(promos->record().StartDates[0].Value, "2026-03-10T13:00:01");
 }
 
+// The interstitial promotion opens no popup: it asks the scene's hook to show an ad at its
+// placement, and without a hook it does nothing.
+TEST_F(PromoManagerTest, TheInterstitialPromotionAsksItsHook) {
+    PromoConfig ad = Always("interstitial");
+    ad.PopupID = "P";
+    Start({ad});
+    promos->CheckPromoPlacement("Main", 0);
+    EXPECT_EQ(popups->GetOpenPopusCount(), 0);
+    std::vector<std::string> asked;
+    promos->showInterstitial = [&asked](const std::string& placement) { asked.push_back(placement); };
+    promos->CheckPromoPlacement("Main", 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"Main"});
+    EXPECT_EQ(popups->GetOpenPopusCount(), 0);
+}
+
 TEST_F(PromoManagerTest, HighestPriorityFirstEachAfterTheStackEmptiesUpToTheLimit) {
     std::vector<PromoConfig> configs;
     for (auto [id, priority] : {std::pair{"low", 1}, {"first5", 5}, {"second5", 5}}) {

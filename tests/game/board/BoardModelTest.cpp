@@ -3,6 +3,7 @@
 #include <set>
 
 #include "game/board/BoardModel.h"
+#include "game/board/TurnReport.h"
 
 using namespace BoardRules;
 
@@ -119,18 +120,19 @@ TEST(DeleteRows, ScoresAndCombosAtOnce) {
     EXPECT_EQ(m.combo, 3) << "the combo ends at the turn's end, not on a pass without rows";
 }
 
-TEST(SettleAndDelete, FallsThatCompleteRowsDeleteAgain) {
+TEST(SettleLoop, FallsThatCompleteRowsDeleteAgain) {
     // The bar on row 1 falls into the gap of row 0 and completes it.
     Model m = Make({"aaaa.bbb", "....c..."});
-    Settled s = SettleAndDelete(m);
-    EXPECT_EQ(s.rows, 1);
-    EXPECT_EQ(s.points, 8);
+    TurnReport r;
+    SettleLoop(m, r);
+    EXPECT_EQ(Describe(r), "fall 1\ndelete rows 0 points 8 combo 1 xp 8\nfall 0\ndelete none\n");
+    EXPECT_EQ(m.score, 8);
     EXPECT_EQ(Occupied(m.board), 0);
     // A stone bar absorbs its first deletion: it stays, cracked, and scores nothing.
     Model stone = Make({"AAAAbbbb"});
-    Settled hit = SettleAndDelete(stone);
-    EXPECT_EQ(hit.rows, 1);
-    EXPECT_EQ(hit.points, 4);
+    TurnReport hit;
+    SettleLoop(stone, hit);
+    EXPECT_EQ(Describe(hit), "fall 0\ndelete rows 0 points 4 combo 1 stones 1 xp 4\nfall 0\ndelete none\n");
     EXPECT_EQ(Shape(stone.board, 0), RowShape(Bars("aaaa....")));
 }
 
@@ -144,10 +146,17 @@ TEST(Experience, OneStagePerTargetAndNoCarry) {
         m.xp = c.xp;
         m.stage = 3;
         EXPECT_EQ(GainExperience(m, c.amount), c.reached) << c.xp << "+" << c.amount;
-        if (c.reached) NextStage(m);
+        if (c.reached) {
+            EXPECT_EQ(LevelUp(m), 1) << "a level-up brings a magnet";
+        }
         EXPECT_EQ(m.stage, c.reached ? 4 : 3);
         EXPECT_EQ(m.xp, c.reached ? 0 : c.xp + c.amount);
     }
+    Model top;
+    top.stage = kMaxStage;
+    top.magnets = kMaxMagnets;
+    EXPECT_EQ(LevelUp(top), 0) << "a full hand takes no more";
+    EXPECT_EQ(top.stage, kMaxStage) << "the stage never wraps";
     Model m;
     m.xp = 90;
     m.stage = 7;

@@ -8,7 +8,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/core/ServiceInterfaceBinder.h"
 #include "framework/economy/CurrencyManager.h"
-#include "game/progress/Entity.h"
+#include "game/progress/PlayerProgress.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/FrameworkTest.h"
 #include "tests/framework/analytics/RecordedAnalytics.h"
@@ -57,13 +57,13 @@ protected:
     testing_support::RecordingSystem* backend = nullptr;
     CurrencyManager* currencies = nullptr;
     CoinsController* coins = nullptr;
+    PlayerProgress* progress = nullptr;
 
     // The services the game scene finds, then the controller's first frame.
     void Build(bool withCurrencies, bool withAds, std::vector<Corvane::Currency::CurrencyConfig> config = {{"coins", 0}},
                int saved = 0) {
         eng::Prefs::Clear();
         eng::Prefs::SetInt("CurrentCoins", 7);
-        Entity::Load();
         backend = testing_support::RecordedAnalytics();
         if (withCurrencies) {
             eng::GameObject* go = eng::GameObject::Create("Currencies");
@@ -76,7 +76,9 @@ protected:
         }
         if (withAds) Corvane::ServiceLocator::Bind<IAdsManager>(&ads);
         eng::GameObject* o = eng::GameObject::Create("Coins");
+        progress = o->AddComponent<PlayerProgress>();
         coins = o->AddComponent<CoinsController>();
+        coins->progress = progress;
         coins->coinsText = eng::GameObject::Create("Label", o)->AddComponent<eng::UIText>();
         Frames(1);
     }
@@ -88,7 +90,7 @@ TEST_F(CoinsTest, StartSetsTheStoredBalanceAndReportsIt) {
     Build(true, true);
     EXPECT_EQ(currencies->GetCurrency("coins"), 7);
     EXPECT_EQ(coins->coinsText->text, "7");
-    EXPECT_EQ(CoinsController::Balance(), 7);
+    EXPECT_EQ(coins->Balance(), 7);
     Frames(3);
     EXPECT_EQ(backend->Keys(), (std::vector<std::string>{"pl_resources_add"})) << "the start-up balance, by the currency manager";
     coins->OpenOffer(2);
@@ -186,10 +188,10 @@ TEST_F(CoinsTest, WithoutServicesCoinsStayInTheGame) {
     EXPECT_EQ(coins->coinsText->text, "7");
     coins->OpenOffer(2);
     coins->GetBonusButtonLi();
-    EXPECT_EQ(Entity::currentCoins, 8);
+    EXPECT_EQ(progress->get().coins, 8);
     EXPECT_EQ(Stored(), 8);
     EXPECT_EQ(coins->coinsText->text, "8");
-    EXPECT_EQ(CoinsController::Balance(), 8);
+    EXPECT_EQ(coins->Balance(), 8);
     coins->OpenOffer(3);
     coins->GetRewardedBonusButtonLi();  // no ads manager: nothing to watch, nothing paid
     EXPECT_EQ(Stored(), 8);
@@ -202,7 +204,7 @@ TEST_F(CoinsTest, AManagerWithoutCoinsNeverStoresMinusOne) {
     coins->OpenOffer(2);
     coins->GetBonusButtonLi();
     EXPECT_EQ(Stored(), 8);
-    EXPECT_EQ(CoinsController::Balance(), 8);
+    EXPECT_EQ(coins->Balance(), 8);
 }
 
 }  // namespace

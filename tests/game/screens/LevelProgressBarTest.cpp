@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/storage/Prefs.h"
-#include "game/progress/Entity.h"
 #include "game/board/GameController.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/services/SoundManager.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -16,7 +16,6 @@ struct BarFixture : ::testing::Test {
     void SetUp() override {
         eng::Engine::Reset();
         eng::Prefs::Clear();
-        Entity::Load();
         auto* o = eng::GameObject::Create("bar");
         bar = o->AddComponent<LevelProgressBar>();
         fill = eng::GameObject::Create("fill", o);
@@ -38,17 +37,27 @@ TEST_F(BarFixture, FillGeometry) {
     }
 }
 
+// The board with its owner of progress, on a stored stage and experience.
+GameController* Board(int stage, int xp) {
+    eng::Prefs::SetInt("CurrentStage", stage);
+    eng::Prefs::SetInt("CurrentXP", xp);
+    auto* o = eng::GameObject::Create("board");
+    auto* progress = o->AddComponent<PlayerProgress>();
+    auto* gc = o->AddComponent<GameController>();
+    gc->progress = progress;
+    return gc;
+}
+
 TEST_F(BarFixture, FollowsTheBoardsLevelUpAndEmpties) {
-    auto* gc = eng::GameObject::Create("board")->AddComponent<GameController>();
+    GameController* gc = Board(4, 150);
     bar->Follow(gc);
-    Entity::currentStage = 4;
-    Entity::currentXP = 150;
     eng::Engine::Step(1 / 60.f);  // the board starts and shows its progress
     EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100 + 740 * 150 / 160.0f);
     gc->NextLevel();
-    EXPECT_EQ(Entity::currentStage, 5);
-    EXPECT_EQ(Entity::currentXP, 0);
+    EXPECT_EQ(gc->progress->get().stage, 5);
+    EXPECT_EQ(gc->progress->get().xp, 0);
     EXPECT_EQ(eng::Prefs::GetInt("CurrentStage"), 5);
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentXP"), 0);
     EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100);
 }
 
@@ -56,9 +65,10 @@ TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
     platform::HeadlessPlatform platform;
     eng::Engine::Reset();
     eng::Prefs::Clear();
-    Entity::Load();
     auto* o = eng::GameObject::Create("sound");
+    auto* progress = o->AddComponent<PlayerProgress>();
     auto* s = o->AddComponent<SoundManager>();
+    s->progress = progress;
     s->audioSound = o->AddComponent<eng::AudioSource>();
     s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
     eng::Engine::Step(1 / 60.f);
@@ -69,8 +79,7 @@ TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
     s->GameSound(0);
     EXPECT_EQ(platform.audio.plays, 1u) << "silent at volume 0";
     EXPECT_FLOAT_EQ(eng::Prefs::GetFloat("IsSoundSave", -1), 0);
-    Entity::Load();
-    EXPECT_FLOAT_EQ(Entity::IsSoundSave, 0) << "remembered";
+    EXPECT_FLOAT_EQ(ReadProgress().volume, 0) << "remembered";
     eng::Engine::Reset();
 }
 
@@ -80,9 +89,10 @@ TEST(SoundManagerTest, KeepsPlaysOnlyForAReaderAndAtMostTheCap) {
     platform::HeadlessPlatform platform;
     eng::Engine::Reset();
     eng::Prefs::Clear();
-    Entity::Load();
     auto* o = eng::GameObject::Create("sound");
+    auto* progress = o->AddComponent<PlayerProgress>();
     auto* s = o->AddComponent<SoundManager>();
+    s->progress = progress;
     s->audioSound = o->AddComponent<eng::AudioSource>();
     s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
     SoundManager::StopRecording();
@@ -100,23 +110,25 @@ TEST(SoundManagerTest, KeepsPlaysOnlyForAReaderAndAtMostTheCap) {
     eng::Engine::Reset();
 }
 
-// The bar levels the board up at the target, once, whatever lies beyond it.
-TEST_F(BarFixture, ReachingTheTargetLevelsUpOnce) {
-    auto* gc = eng::GameObject::Create("board")->AddComponent<GameController>();
+// The bar only shows: at or past the target it is full, and nothing levels up; a declined
+// continue shows the first stage again.
+TEST_F(BarFixture, TheBarOnlyShows) {
+    GameController* gc = Board(3, 20);
     bar->textLevel_1 = eng::GameObject::Create("l1")->AddComponent<eng::UIText>();
     bar->textLevel_2 = eng::GameObject::Create("l2")->AddComponent<eng::UIText>();
     bar->Follow(gc);
     eng::Engine::Step(1 / 60.f);
+    EXPECT_EQ(bar->textLevel_1->text, "3");
     for (int xp : {160, 320}) {
-        int stage = Entity::currentStage;
         bar->SetLevelProgress(xp);
-        EXPECT_EQ(Entity::currentStage, stage + 1) << xp;
-        EXPECT_EQ(Entity::currentXP, 0) << xp;
-        EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100) << xp;
+        EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 840) << xp;
+        EXPECT_EQ(gc->progress->get().stage, 3) << xp;
+        EXPECT_EQ(eng::Prefs::GetInt("CurrentStage"), 3) << xp;
     }
     gc->ResetStages();  // a declined continue
     EXPECT_EQ(bar->textLevel_1->text, "1");
     EXPECT_EQ(bar->textLevel_2->text, "2");
-    EXPECT_EQ(Entity::currentStage, 1);
+    EXPECT_EQ(gc->progress->get().stage, 1);
+    EXPECT_EQ(eng::Prefs::GetInt("CurrentStage"), 1);
     EXPECT_FLOAT_EQ(bar->progressBarImage_2->sizeDelta.x, 100);
 }

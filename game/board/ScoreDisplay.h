@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UI.h"
+
+// The score as the player sees it: the labels of the score and the best (counted up beside
+// the turn), the trophy once the stored best is passed, the combo caption, the score pop-up and
+// the flying combo number. It shows what the board reports; it decides nothing.
+class ScoreDisplay {
+public:
+    explicit ScoreDisplay(eng::Component& owner) : owner_(owner) {}
+
+    // Scene references.
+    eng::Ref<eng::UIText> UI_BestScore, UI_CurrentScore;
+    eng::Ref<eng::GameObject> UI_ComboBox, UI_Score;
+    eng::Ref<eng::Animator> UI_BestTrophy;
+    std::vector<eng::SpritePtr> TextEffect_image, ComboNumber_image;
+
+    // A new game: the best, a score of 0, no trophy.
+    void Reset(int best);
+    void ShowBest(int v);
+    void ShowScore(int v);
+    // The trophy lights up once the game's score passes the stored best.
+    void ShowTrophy();
+
+    void ComboTextEffect(int y, int combo);
+    void ComboAction(int count);
+    void ScoreAction(int count);
+    // Counts the score label up by `target` (routine "CountTo"); a newer count starts where the
+    // cut one would have ended. `practice`: the tutorial's points, never shown as a best.
+    void ScoreCountTo(int target, int storedBest, bool practice);
+
+private:
+    eng::Routine CountTo(int target, int storedBest, bool practice);
+    eng::Component& owner_;
+    int countFrom_ = 0;  // the score the label counts up from
+};
