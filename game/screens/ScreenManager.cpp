@@ -6,6 +6,7 @@
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "framework/ads/IAdsManager.h"
@@ -455,6 +456,7 @@ void ScreenManager::NoContinuePop() {
 void ScreenManager::GameOver(bool new_flag) {
     int played = 0;
     if (progress) progress->Change([&played](Progress& p) { played = p.playCount = eng::AddSaturated(p.playCount, 1); });
+    eng::Prefs::FlushAtFrameEnd();  // a finished game's best and count are not left waiting
     if (auto* g = Global::instance())
         if (Achievement a = BoardRules::PlayCountAchievement(played); a != BoardRules::kNoAchievement) g->RecordAchievement(a);
     if (new_flag) {
