@@ -167,12 +167,17 @@ void CanvasFrames::End() {
         PixelBox area = screen;
         if (!invalid_) {
             // Only the items between the unchanged bottom and the unchanged top differ; the
-            // pixels outside them come from the same items in the same order as on screen.
+            // pixels outside them come from the same items in the same order as on screen. With
+            // as many items as before, only those that differ from theirs count, where they were
+            // and where they are. One box for all: the browser shows each piece copied onto a
+            // desynchronized canvas on its own, and several a frame cost it its pace.
             size_t s = 0;
             while (s < n - p && s < m - p && items_[n - 1 - s] == shown_[m - 1 - s]) ++s;
             area = {};
-            for (size_t i = p; i < n - s; ++i) area.Add(items_[i].box);
-            for (size_t i = p; i < m - s; ++i) area.Add(shown_[i].box);
+            for (size_t i = p; i < n - s; ++i)
+                if (n != m || !(items_[i] == shown_[i])) area.Add(items_[i].box);
+            for (size_t i = p; i < m - s; ++i)
+                if (n != m || !(items_[i] == shown_[i])) area.Add(shown_[i].box);
             area = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, width_), std::min(area.y1, height_)};
         }
 

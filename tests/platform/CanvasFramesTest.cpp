@@ -238,6 +238,21 @@ TEST(CanvasFrames, AChangeDrawsOnlyAroundIt) {
     EXPECT_TRUE(f.canvas.screen == f.canvas.Reference(items, f.clear));
 }
 
+// Of a frame with as many items as the last, only those that differ count: a still item
+// between two changed ones in the drawing order does not widen the area.
+TEST(CanvasFrames, OnlyTheItemsThatDifferWidenTheArea) {
+    Fixture f;
+    std::vector<eng::DrawItem> items = {Quad(0, 0, 64, 48, {0.5f, 0.5f, 0.5f, 1}), Quad(2, 2, 4, 4, {1, 0, 0, 1}),
+                                        Quad(30, 30, 20, 10, {0, 1, 0, 1}), Quad(10, 2, 4, 4, {0, 0, 1, 1})};
+    f.Show(items);
+    items[1].color = {1, 1, 0, 1};
+    items[3].color = {0, 1, 1, 1};
+    f.Show(items);
+    ASSERT_EQ(f.canvas.areas.size(), 2u);
+    EXPECT_EQ(f.canvas.areas[1], (PixelBox{1, 1, 15, 7}));
+    EXPECT_TRUE(f.canvas.screen == f.canvas.Reference(items, f.clear));
+}
+
 // While the top of the frame changes, the steady bottom goes into the layer once; later
 // frames copy it instead of drawing those items again, until one of them changes.
 TEST(CanvasFrames, TheSteadyBottomIsDrawnOnceIntoTheLayer) {
