@@ -231,7 +231,7 @@ def one_move(st, board):
                 return cell[0], ty, tx
         return None
     for line in board.splitlines():
-        label, _, row = line.partition(" ")
+        label, _, row = line.strip().partition(" ")  # rows under 10 are printed with a space first
         if not label.strip().isdigit():
             continue
         y = int(label)

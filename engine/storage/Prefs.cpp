@@ -17,9 +17,6 @@ namespace {
 struct State {
     std::map<std::string, Prefs::Value> values;
     bool dirty = false;
-    bool flushAtFrameEnd = false;
-    double firstChange = 0;  // unscaled time of the oldest change not yet written
-    double lastChange = 0;   // ... and of the newest
     double retryAt = -1;     // a failed write waits until then
     double now = 0;          // unscaled time at the last end of frame
     bool copyKept = false;  // the loaded file was copied aside because a value was unusable
@@ -67,12 +64,7 @@ void SetAsideDamaged(const std::string& problem) {
 
 std::string Key(const std::string& key) { return ValidUtf8(key); }
 
-void Changed() {
-    State& s = S();
-    if (!s.dirty) s.firstChange = s.now;
-    s.lastChange = s.now;
-    s.dirty = true;
-}
+void Changed() { S().dirty = true; }
 }  // namespace
 
 namespace {
@@ -168,7 +160,6 @@ void Prefs::Load() {
     State& s = S();
     s.values.clear();
     s.dirty = false;
-    s.flushAtFrameEnd = false;
     s.retryAt = -1;
     s.copyKept = false;
     s.tooLargeReported = false;
@@ -200,7 +191,6 @@ void Prefs::Load() {
 
 bool Prefs::Flush() {
     State& s = S();
-    s.flushAtFrameEnd = false;
     if (!s.dirty || DataFolder::Root().empty()) return true;
     std::string text = Serialize(s.values);
     bool ok = false;
@@ -223,22 +213,15 @@ bool Prefs::Flush() {
     return true;
 }
 
-void Prefs::FlushAtFrameEnd() { S().flushAtFrameEnd = true; }
-
 bool Prefs::FlushDue(double unscaledNow) {
     State& s = S();
-    // A clock that went back (a fresh run in the same process) counts as due.
+    // A clock that went back (a fresh run in the same process) ends any wait for a retry.
     bool wentBack = unscaledNow < s.now;
     s.now = unscaledNow;
-    if (!s.dirty) {
-        s.flushAtFrameEnd = false;
-        return true;
-    }
+    if (!s.dirty) return true;
     const double slack = 1e-6;
     if (!wentBack && s.retryAt >= 0 && unscaledNow + slack < s.retryAt) return true;
-    bool due = wentBack || s.flushAtFrameEnd || s.retryAt >= 0 || unscaledNow - s.lastChange + slack >= kQuietTime ||
-               unscaledNow - s.firstChange + slack >= kMaxDelay;
-    return due ? Flush() : true;
+    return Flush();
 }
 
 int Prefs::GetInt(const std::string& key, int def) {

@@ -7,13 +7,11 @@
 namespace eng {
 
 // The key-value store: ints, floats and strings in "prefs.json" in the data folder.
-// Changes are gathered and written as one atomic write at the end of a frame, once the store
-// has had no new change for kQuietTime seconds (a turn stores several keys over its steps and
-// is written once, when it is over) or its oldest unwritten change is kMaxDelay old, whichever
-// comes first; FlushAtFrameEnd asks for the end of this frame (a game's end). Flush writes at
-// once (quit, background: Engine::Persist). A failed write leaves the store dirty; it is
-// retried kRetryInterval later. A file that does not parse is kept aside (DataFolder::SetAside)
-// and the store starts from defaults; one that exists but cannot be read is left untouched for
+// Changes are gathered over a frame and written as one atomic write at its end, so a turn step
+// that stores several keys writes once, and nothing that was stored waits longer than a frame
+// for the disk. Flush writes at once (quit, background: Engine::Persist). A failed write leaves
+// the store dirty; it is retried kRetryInterval later. A file that does not parse is kept aside
+// (DataFolder::SetAside) and the store starts from defaults; one that exists but cannot be read is left untouched for
 // the whole run. A value of the wrong type reads as the default, with one warning per key and a
 // copy of the file kept aside before anything replaces it. Text is stored as valid UTF-8.
 class Prefs {
@@ -22,10 +20,9 @@ public:
 
     static void Load();  // from the data folder; call after DataFolder::SetRoot
     static bool Flush();  // writes now if anything changed
-    static void FlushAtFrameEnd();  // the next end of frame writes, if anything changed
-    // End of frame: writes if anything changed and the changes are due (above).
+    // End of frame: writes if anything changed (a failed write waits for its retry time).
     static bool FlushDue(double unscaledNow);
-    static constexpr double kQuietTime = 2.0, kMaxDelay = 10.0, kRetryInterval = 1.0, kTooLargeRetryInterval = 60.0;
+    static constexpr double kRetryInterval = 1.0, kTooLargeRetryInterval = 60.0;
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

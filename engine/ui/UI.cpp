@@ -546,6 +546,15 @@ bool NudgeFocus(float delta) {
 
 void ClearFocus() { focusId = {}; }
 
+bool Focus(const Button* button) {
+    for (const Usable& u : Usables())
+        if (u.c == static_cast<const Component*>(button)) {
+            focusId = u.c->id();
+            return true;
+        }
+    return false;
+}
+
 const Button* FocusedButton() { return FocusedAs<Button>(); }
 const Slider* FocusedSlider() { return FocusedAs<Slider>(); }
 

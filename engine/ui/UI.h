@@ -190,6 +190,8 @@ void MoveFocus(Vec2 direction);  // screen directions: +x right, +y down
 bool PressFocus();               // clicks the focused button; false when a button has no focus
 bool NudgeFocus(float delta);    // moves the focused slider by `delta`; false when none has it
 void ClearFocus();
+// Puts the focus on this button; false when it cannot be used now.
+bool Focus(const Button* button);
 // Null when the focus is elsewhere or on nothing that can be used now.
 const Button* FocusedButton();
 const Slider* FocusedSlider();

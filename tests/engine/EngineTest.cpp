@@ -73,20 +73,19 @@ TEST_F(ResetTest, NextRunSeesAFreshProcess) {
 // The prefs' write timing is measured on the run's own clock: a write late in the last run
 // must not hold back the next run's first write.
 TEST_F(ResetTest, FirstPrefsChangeOfTheNextRunIsWrittenOnItsOwnClock) {
-    const int quiet = int(Prefs::kQuietTime * 60) + 1;
     {
         TempDataFolder first;
         ASSERT_TRUE(first.ok());
         Frames(600);
         Prefs::SetInt("Round", 1);
-        Frames(quiet);  // written once quiet, as the next run's first change will be
+        Frames(1);  // written at the frame's end, as the next run's first change will be
         ASSERT_TRUE(DataFolder::Exists(Prefs::kFileName));
     }
     Engine::Reset();
     TempDataFolder second;
     ASSERT_TRUE(second.ok());
     Prefs::SetInt("Round", 2);
-    Frames(quiet);
+    Frames(1);
     EXPECT_NE(DataFolder::Read(Prefs::kFileName).value_or("").find("\"Round\": 2"), std::string::npos);
 }
 

@@ -26,8 +26,8 @@ protected:
         ASSERT_TRUE(folder.ok());
     }
     std::string File() const { return folder.Path(Prefs::kFileName); }
-    // Enough frames for the store to be quiet and write what it gathered.
-    static void Settle() { Frames(int(Prefs::kQuietTime * 60) + 1); }
+    // The end of a frame writes what the store gathered.
+    static void Settle() { Frames(1); }
     std::string Read(const std::string& name) const { return ReadWholeFile(folder.Path(name)).value_or("<missing>"); }
     void Put(const std::string& name, const std::string& text) const { ASSERT_TRUE(WriteFileAtomic(folder.Path(name), text)); }
     ino_t Inode() const {
@@ -293,20 +293,24 @@ TEST_F(PrefsTest, NonFiniteFloatCannotSpoilTheFile) {
     EXPECT_FALSE(Prefs::HasKey("Speed"));
 }
 
-// A turn stores several keys over its steps (score and experience at every deletion, 0.3 s
-// apart): they are gathered and written once, when the turn is over; changes that never pause
-// are still written every kMaxDelay; a game's end asks for its own frame.
-TEST_F(PrefsTest, ChangesAreGatheredUntilTheStoreIsQuiet) {
+// A turn step stores several keys (score, experience, coins) in one frame: they are written
+// once, at the frame's end, with the latest values; nothing is written before the frame ends,
+// and frames without changes write nothing.
+TEST_F(PrefsTest, ChangesOfAFrameAreWrittenOnceAtItsEnd) {
     auto* host = GameObject::Create("Writer")->AddComponent<Hooks>();
     int n = 0, frame = 0, every = 18;  // a change every 0.3 s
     int writes = 0;
     ino_t last = 0;
-    std::string seenMidFrame;
+    std::string seenMidFrame = "<unset>";
+    bool changedThisFrame = false;
     host->update = [&](Hooks&) {
-        if (every > 0 && frame++ % every == 0)
+        changedThisFrame = every > 0 && frame++ % every == 0;
+        if (changedThisFrame)
             for (int i = 0; i < 3; ++i) Prefs::SetInt("Score", ++n);
     };
-    host->lateUpdate = [&](Hooks&) { seenMidFrame = Read(Prefs::kFileName); };
+    host->lateUpdate = [&](Hooks&) {
+        if (changedThisFrame) seenMidFrame = Read(Prefs::kFileName);
+    };
     auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             Frames(1);
@@ -316,29 +320,17 @@ TEST_F(PrefsTest, ChangesAreGatheredUntilTheStoreIsQuiet) {
             }
         }
     };
-    run(18 * 5);  // a turn of six steps, 1.5 s
-    EXPECT_EQ(seenMidFrame, "<missing>") << "nothing is written before a frame ends";
-    EXPECT_EQ(writes, 0) << "nothing while the turn goes on";
-    every = 0;
-    run(int(Prefs::kQuietTime * 60) + 1);
-    EXPECT_EQ(writes, 1) << "once, when it is over";
-    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": " + std::to_string(n)), std::string::npos) << "with the latest value";
-    EXPECT_FALSE(Prefs::dirty());
-    run(60);
-    EXPECT_EQ(writes, 1) << "frames without changes write nothing";
-
-    every = 6;  // never quiet for long enough
-    run(int(Prefs::kMaxDelay * 60) * 3);
-    EXPECT_EQ(writes, 1 + 3) << "every kMaxDelay all the same";
-
-    every = 0;
-    run(int(Prefs::kQuietTime * 60) + 1);
-    int before = writes;
-    Prefs::SetInt("BestScore", n);
-    Prefs::FlushAtFrameEnd();
     run(1);
-    EXPECT_EQ(writes, before + 1) << "a game's end is written at the end of its frame";
-    EXPECT_NE(Read(Prefs::kFileName).find("\"BestScore\""), std::string::npos);
+    EXPECT_EQ(seenMidFrame, "<missing>") << "nothing is written before the frame ends";
+    EXPECT_EQ(writes, 1) << "the frame's three changes, written once";
+    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": 3"), std::string::npos) << "with the latest value";
+    run(18 * 5);  // five more steps of a turn
+    EXPECT_EQ(writes, 1 + 5) << "one write per frame with changes, none for the frames between";
+    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": " + std::to_string(n)), std::string::npos);
+    EXPECT_FALSE(Prefs::dirty());
+    every = 0;
+    run(60);
+    EXPECT_EQ(writes, 6) << "frames without changes write nothing";
 
     // Going to the background writes at once: the app may be ended there without a word.
     Prefs::SetInt("CurrentXP", 12);
