@@ -206,6 +206,7 @@ WebInput::WebInput() {
 void WebInput::PollGamepads() {
     float s[2] = {0, 0};
     uint32_t held = uint32_t(web_read_gamepads(s));
+    if (held != padHeld_) Arrived();
     for (int b = 0; b < int(eng::PadButton::Count); ++b) {
         uint32_t bit = 1u << b;
         if ((held & bit) && !(padHeld_ & bit)) eng::Input::PadDown(eng::PadButton(b));
@@ -216,6 +217,7 @@ void WebInput::PollGamepads() {
     auto step = [](float v) { return std::fabs(v) < 0.15f ? 0.0f : std::round(std::clamp(v, -1.0f, 1.0f) * 32) / 32; };
     eng::Vec2 stick{step(s[0]), step(s[1])};
     if (stick.x != stick_.x || stick.y != stick_.y) {
+        Arrived();
         stick_ = stick;
         eng::Input::PadStick(stick);
     }
