@@ -97,7 +97,9 @@ WEB_BENCH_RUNS ?= 10
 bench-web:
 	python3 bench/web-bench.py $(WEB_BENCH_RUNS)
 
-# Every figure of the README's performance tables, on this machine (scripts/bench-all.sh; about
-# 20 minutes; SKIP="web memory" leaves parts out). The output also goes to build/release/bench-all.txt.
+# Every figure of the README's performance tables, on this machine, written into README.md
+# (scripts/bench-all.sh; about 20 minutes; SKIP="web memory" leaves parts out). The output also
+# goes to build/release/bench-all.txt.
 bench-all: build
+	bash scripts/install-deps.sh bench
 	bash scripts/bench-all.sh

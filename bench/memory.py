@@ -15,6 +15,10 @@ import tempfile
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+from bench_results import record  # noqa: E402
+
 LIMIT_MB = 2.0
 LONG_FRAMES = int(os.environ.get("LONG_FRAMES", 10_000_000))
 LONG_GAMES = int(os.environ.get("LONG_GAMES", 1000))
@@ -57,6 +61,8 @@ def main():
         ok = growth <= LIMIT_MB
         failed |= not ok
         first = "100,000 frames" if name != "bot" else "10 games"
+        record("memory", tool=name, short=first, long=what, peak_short_mb=a, peak_long_mb=b, growth_mb=growth,
+               limit_mb=LIMIT_MB, seconds=seconds)
         print(f"{name:<8}{first:>12}{what:>22}{a:>9.1f} MB{b:>8.1f} MB{growth:>+6.1f} MB  "
               f"{'within' if ok else 'OVER'} {LIMIT_MB:g} MB ({seconds:.0f} s)")
     return 1 if failed else 0

@@ -26,6 +26,7 @@ import time
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+from bench_results import record  # noqa: E402
 from webdriver import (ELEMENT, Failure, build_web, drag_bar, headless_chromium, isolate_network,  # noqa: E402
                        key, missing_tool, one_move, serve, settled, state, stop_cleanly_on_sigterm)
 
@@ -51,7 +52,7 @@ RENDER_COUNTS = "return JSON.parse(Module.ccall('marrowfen_render_counts', 'stri
 
 def sizes(root):
     print(f"{'file':<22}{'bytes':>10}{'gzipped':>10}{'KB gz':>9}")
-    total = 0
+    total, files = 0, []
     for name in FILES:
         path = os.path.join(root, name)
         if not os.path.exists(path):
@@ -60,7 +61,9 @@ def sizes(root):
             data = f.read()
         packed = len(gzip.compress(data, compresslevel=9, mtime=0))
         total += packed
+        files.append({"name": name, "bytes": len(data), "gzipped": packed})
         print(f"{name:<22}{len(data):>10}{packed:>10}{packed / 1024:>9.1f}")
+    record("web-size", files=files, gzipped=total, budget=BUDGET)
     verdict = "within" if total <= BUDGET else "OVER"
     print(f"{'total':<22}{'':>10}{total:>10}{total / 1024:>9.1f}  {verdict} the budget of {BUDGET} bytes "
           f"({100 * total / BUDGET:.0f} %)")
@@ -72,6 +75,8 @@ def first_frames(site, runs):
         with headless_chromium() as wd:
             wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
             times.append(float(wd.wait_for("its first frame", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)))
+    record("web-first-frame", runs=runs, median_ms=statistics.median(times), min_ms=min(times), max_ms=max(times),
+           budget_ms=FIRST_FRAME_BUDGET)
     verdict = "within" if statistics.median(times) <= FIRST_FRAME_BUDGET else "OVER"
     print(f"first frame over {runs} runs (ms after navigation start, fresh profile each): median "
           f"{statistics.median(times):.0f}, min {min(times):.0f}, max {max(times):.0f}  {verdict} the "
@@ -123,6 +128,9 @@ def idle_title(site, width, height, ratio):
     seconds = (samples[-1][0] - samples[0][0]) / 1000
     steps, _ = fps_of(samples)
     drawn = (counts2["frames"] - counts2["skipped"]) - (counts["frames"] - counts["skipped"])
+    record("web-idle", width=width, height=height, ratio=ratio, share=share, min_share=min(shares),
+           max_share=max(shares), windows=IDLE_WINDOWS, window_seconds=IDLE_SECONDS, steps=steps,
+           drawn_per_second=drawn / seconds, target=IDLE_BUDGET)
     verdict = "within" if share <= IDLE_BUDGET else "OVER"
     print(f"idle title at {width}x{height}, devicePixelRatio {ratio} (canvas {width * ratio}x{height * ratio}): "
           f"main thread {share:.2f} % busy (median of {IDLE_WINDOWS} x {IDLE_SECONDS:g} s, {min(shares):.2f} to "
@@ -154,6 +162,8 @@ def animating(site, width, height, ratio):
     seconds = (samples[-1][0] - samples[0][0]) / 1000
     mean, slowest = fps_of(samples)
     share = 100 * (after[0] - before[0]) / (after[1] - before[1])
+    record("web-animating", width=width, height=height, ratio=ratio, moves=moves, seconds=seconds, fps=mean,
+           slowest_fps=slowest, share=share, target=FPS_TARGET)
     verdict = "meets" if mean >= FPS_TARGET - 1 else "BELOW"
     print(f"animating game at {width}x{height}, devicePixelRatio {ratio} (canvas {width * ratio}x{height * ratio}): "
           f"Enter, the cover opening and {moves} tutorial moves over {seconds:.1f} s: {mean:.1f} frames a second, "

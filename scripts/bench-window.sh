@@ -44,10 +44,13 @@ for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.
 sleep 0.2
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 
-python3 - "$BIN" "$RUNS" "$work" <<'PY'
+python3 - "$BIN" "$RUNS" "$work" "$(dirname "$0")" <<'PY'
 import ctypes, os, shutil, signal, statistics, subprocess, sys, threading, time
 
 binary, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[4])
+from bench_results import record
 idle_seconds, size = float(os.environ["IDLE_SECONDS"]), os.environ["WINDOW_SIZE"]
 screens = os.environ["IDLE_SCREENS"].split()
 for name in screens:
@@ -219,6 +222,10 @@ for run in range(1, runs + 1):
 print("exit with sound (dummy device), final saves done: " + ", ".join(
     f"{how} {statistics.median(t):.0f} ms (max {max(t):.0f})" for how, t in exits.items()) + " (target <= 100 ms)")
 
+record("window", size=size, renderer=os.environ.get("SDL_RENDER_DRIVER") or None, runs=runs,
+       mapped_ms=statistics.median(mapped), rss_mb=statistics.median(rss), gl=gl, idle=idle,
+       idle_seconds=idle_seconds, exit_ms={how: statistics.median(t) for how, t in exits.items()},
+       exit_max_ms={how: max(t) for how, t in exits.items()})
 print(f"median of {runs} runs at {size}: launch to window mapped {statistics.median(mapped):.0f} ms (target <= 60), "
       f"resident memory {statistics.median(rss):.1f} MB (target <= 40); "
       f"OpenGL libraries mapped: {', '.join(gl) if gl else 'none'}; idle, % of one core over {idle_seconds:.0f} s: "
