@@ -99,6 +99,7 @@ int RunDesktop(const RunOptions& o) {
         float dt = fixed ? eng::Time::kFixedStep : std::min(float(t - last), kMaxFrameTime);
         last = t;
         if (!Frame(fe, dt)) break;
+        window.KeepFrameOnScreen();
         // Vsync usually paces us already; the sleep covers drivers without it and caps faster
         // displays, so an idle window costs little.
         int target = eng::Time::targetFrameRate();
