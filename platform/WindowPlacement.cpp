@@ -22,7 +22,9 @@ constexpr int kLargest = 1 << 16;
 }  // namespace
 
 WindowPlacement FitToDisplays(const WindowPlacement& wanted, const std::vector<DisplayArea>& displays, int minWidth,
-                              int minHeight) {
+                              int minHeight, const WindowFrame& frame) {
+    const int frameWidth = std::max(0, frame.left) + std::max(0, frame.right);
+    const int frameHeight = std::max(0, frame.top) + std::max(0, frame.bottom);
     WindowPlacement p = wanted;
     std::vector<DisplayArea> usable;
     for (const DisplayArea& d : displays)
@@ -33,6 +35,9 @@ WindowPlacement FitToDisplays(const WindowPlacement& wanted, const std::vector<D
         p.positioned = false;
         return p;
     }
+    // Fitted as the window stands on the desktop: its inside and the frame around it.
+    p.width += frameWidth;
+    p.height += frameHeight;
     const DisplayArea* on = nullptr;
     long long most = 0;
     if (p.positioned)
@@ -42,8 +47,8 @@ WindowPlacement FitToDisplays(const WindowPlacement& wanted, const std::vector<D
         on = &usable.front();
         p.positioned = false;
     }
-    p.width = FitSide(p.width, minWidth, on->width);
-    p.height = FitSide(p.height, minHeight, on->height);
+    p.width = FitSide(p.width, minWidth + frameWidth, on->width);
+    p.height = FitSide(p.height, minHeight + frameHeight, on->height);
     if (p.positioned) {
         p.x = std::clamp(p.x, on->x, on->x + on->width - p.width);
         p.y = std::clamp(p.y, on->y, on->y + on->height - p.height);
@@ -52,6 +57,8 @@ WindowPlacement FitToDisplays(const WindowPlacement& wanted, const std::vector<D
         p.y = on->y + (on->height - p.height) / 2;
         p.positioned = true;
     }
+    p.width = std::max(1, p.width - frameWidth);
+    p.height = std::max(1, p.height - frameHeight);
     return p;
 }
 

@@ -18,12 +18,18 @@ struct DisplayArea {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// What the window manager draws around the window's inside: the placement's size is the
+// inside's, its place the frame's corner.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
 // The placement as it can be shown on the displays there are now, so a window never opens off
 // screen: on the display it overlaps most (the first one when it overlaps none, say because
-// that display was unplugged: centred there), no larger than that display, no smaller than the
-// minimum size where the display has room for it, and moved inside it.
+// that display was unplugged: centred there), no larger than that display (its frame included),
+// no smaller than the minimum size where the display has room for it, and moved inside it.
 WindowPlacement FitToDisplays(const WindowPlacement& wanted, const std::vector<DisplayArea>& displays, int minWidth,
-                              int minHeight);
+                              int minHeight, const WindowFrame& frame = {});
 
 // "window.json" in the data folder, kept with the care of the other stored files: fields the
 // game does not know stay, a damaged file is kept aside. Nothing when there is none to use.

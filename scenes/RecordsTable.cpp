@@ -20,7 +20,9 @@ RecordsTable* RecordsTable::Build(eng::GameObject* parent, eng::Vec2 top, const 
         float x = -look.width / 2;
         for (size_t c = 0; c < std::size(kColumns); ++c) {
             float w = kColumns[c] * look.width;
-            auto* cell = ui::Node(std::string("Cell") + std::to_string(c), row, {x + w / 2, 0}, {w - 8, look.rowHeight});
+            // The scores stand right-aligned: a gap keeps them clear of the centred stage.
+            float gap = c == 1 ? 0.05f * look.width : 0.0f;
+            auto* cell = ui::Node(std::string("Cell") + std::to_string(c), row, {x + (w - gap) / 2, 0}, {w - 8 - gap, look.rowHeight});
             auto* t = ui::Text(cell, texts ? texts[c] : "", look.fontSize, color, c == 1 ? eng::TextAlign::Right : eng::TextAlign::Center);
             t->singleLine = true;
             out.push_back(t);

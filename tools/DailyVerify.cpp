@@ -5,32 +5,15 @@
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/ui/UI.h"
 #include "game/board/GameController.h"
 #include "game/daily/DailyGame.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputFile.h"
+#include "tools/Moves.h"
 
 namespace tools {
 namespace {
-
-// The day's game is asked for as a player asks: DAILY pressed and let go.
-bool PressDaily(GameDriver& d) {
-    for (auto* b : eng::UISystem::VisibleButtons()) {
-        if (b->operation != "OnBtnDaily") continue;
-        eng::UISystem::ScreenRect r;
-        eng::UISystem::Layout(b->gameObject(), r);
-        eng::Vec2 c{r.rect.x + r.rect.w / 2, r.rect.y + r.rect.h / 2};
-        d.PointerMove(c);
-        d.PointerDown(c);
-        d.Step();
-        d.PointerUp(c);
-        d.Step();
-        return true;
-    }
-    return false;
-}
 
 std::string Figures(const DailyRecording& r, int score, int stage, int moves) {
     return r.date.ToString() + " score " + std::to_string(score) + " stage " + std::to_string(stage) + " moves " +
@@ -47,7 +30,8 @@ bool ReplayDaily(const DailyRecording& r, DailyVerdict& out, std::string& error)
     eng::Clock::Set(r.date.StartUtc() + 12 * 3600);
     std::string why;
     if (!d.LoadGame(&why)) return error = why.empty() ? "the game did not load" : why, false;
-    if (!PressDaily(d) || !GameDriver::daily() || !GameDriver::daily()->requested())
+    // The day's game is asked for as a player asks: DAILY pressed and let go.
+    if (!PressOperation(d, "OnBtnDaily") || !GameDriver::daily() || !GameDriver::daily()->requested())
         return error = "the title offers no daily game", false;
     DailyGame* daily = GameDriver::daily();
     size_t next = 0, screen = 0;

@@ -26,6 +26,8 @@ struct DrawItem {
     // Gradient only: the corners' colours before rotation, top left, top right, bottom right,
     // bottom left (straight alpha).
     std::array<Color, 4> corners{};
+    // Every field, so that a renderer comparing frames never misses one added later.
+    bool operator==(const DrawItem&) const = default;
 };
 
 // Back ends implement this; the engine's render pass calls it once per visible item.

@@ -81,6 +81,8 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     int x = at.positioned ? at.x : int(SDL_WINDOWPOS_CENTERED), y = at.positioned ? at.y : int(SDL_WINDOWPOS_CENTERED);
     window_ = SDL_CreateWindow(title.c_str(), x, y, at.width, at.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open a window");
+    // The window manager's frame is known only once it has framed the window.
+    framePending_ = remembered && !at.fullscreen ? kFrameFrames : 0;
     windowed_ = at;
     if (at.fullscreen) SetFullscreen(true);
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
@@ -129,6 +131,28 @@ void SdlWindow::SetResizable(bool resizable) {
     resizable_ = resizable;
     if (!resizable) SetFullscreen(false);
     if (window_) SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::KeepFrameOnScreen() {
+    if (framePending_ <= 0 || !window_) return;
+    --framePending_;
+    if (fullscreen()) {
+        framePending_ = 0;
+        return;
+    }
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        (frame.top <= 0 && frame.left <= 0 && frame.bottom <= 0 && frame.right <= 0))
+        return;  // not framed yet (or never: a window manager that draws none)
+    framePending_ = 0;
+    // Fitted again with its frame, a window as large as the display keeps its title bar and
+    // bottom edge on screen.
+    WindowPlacement now = Placement();
+    WindowPlacement framed = FitToDisplays(now, Displays(), kMinWidth, kMinHeight, frame);
+    if (framed == now) return;
+    SDL_SetWindowSize(window_, framed.width, framed.height);
+    SDL_SetWindowPosition(window_, framed.x + frame.left, framed.y + frame.top);
+    UpdateScreen();
 }
 
 bool SdlWindow::fullscreen() const {

@@ -53,6 +53,10 @@ public:
     WindowPlacement Placement() const;
     // The usable area of every display, in desktop coordinates (empty before Open).
     static std::vector<DisplayArea> Displays();
+    // Called every frame: once the window manager has framed a window that came back where it
+    // was left, fits it again with its frame (title bar and edges on screen too). Does nothing
+    // after that, in full screen, or for a window opened afresh.
+    void KeepFrameOnScreen();
     // Reads the drawable size into eng::Screen; called after resizes.
     void UpdateScreen();
     // Window coordinates (what mouse events report) to engine screen pixels.
@@ -66,6 +70,8 @@ private:
     bool videoInit_ = false;
     bool resizable_ = true;
     WindowPlacement windowed_;  // the window before it went full screen
+    static constexpr int kFrameFrames = 120;  // how long a frame is waited for after Open
+    int framePending_ = 0;
     std::string rendererName_;
 };
 

@@ -29,7 +29,9 @@ TEST(WindowPlacement, AWindowComesBackOnAScreenThatIsThereNow) {
         WindowPlacement wanted;
         std::vector<DisplayArea> displays;
         WindowPlacement got;
+        platform::WindowFrame frame = {};  // the window manager's, around the inside
     };
+    const platform::WindowFrame titled{20, 1, 4, 1};
     const Case cases[] = {
         {"where it was, as it was", {100, 50, 450, 800, true}, {kLaptop}, {100, 50, 450, 800, true}},
         {"full screen stays full screen", {100, 50, 450, 800, true, true}, {kLaptop}, {100, 50, 450, 800, true, true}},
@@ -45,8 +47,15 @@ TEST(WindowPlacement, AWindowComesBackOnAScreenThatIsThereNow) {
         {"a screen smaller than the minimum: the screen's size", {0, 0, 450, 800, true}, {kSmall}, {0, 0, 450, 540, true}},
         {"never placed: centred", {0, 0, 450, 800, false}, {kLaptop}, {735, 125, 450, 800, true}},
         {"no screen reported: sizes kept, left to the system", {5000, 5000, 450, 800, true}, {}, {5000, 5000, 450, 800, false}},
+        {"framed, with room for its frame: as it was", {100, 50, 450, 800, true}, {kLaptop}, {100, 50, 450, 800, true}, titled},
+        {"framed, the display's size: the inside gives way to the frame", {0, 0, 1920, 1050, true}, {kLaptop},
+         {0, 0, 1918, 1026, true}, titled},
+        {"framed, its bottom edge past the panel: moved up", {100, 240, 450, 800, true}, {kLaptop}, {100, 226, 450, 800, true}, titled},
+        {"framed, never placed: centred with its frame", {0, 0, 450, 800, false}, {kLaptop}, {734, 113, 450, 800, true}, titled},
+        {"framed, the minimum on a small screen: the screen's size, frame included", {0, 0, 450, 800, true}, {kSmall},
+         {0, 0, 450, 516, true}, titled},
     };
-    for (const Case& c : cases) EXPECT_EQ(FitToDisplays(c.wanted, c.displays, kMinW, kMinH), c.got) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(FitToDisplays(c.wanted, c.displays, kMinW, kMinH, c.frame), c.got) << c.what;
 }
 
 // A data folder of its own for each test, removed afterwards.
