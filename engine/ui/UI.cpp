@@ -582,7 +582,11 @@ void Render(Renderer& r) {
         if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled()) {
             DrawItem d;
             d.kind = DrawItem::Kind::Quad;
-            d.texture = img->sprite ? img->sprite->texture.get() : nullptr;
+            if (const Sprite* pic = img->sprite.get()) {
+                d.texture = pic->texture.get();
+                d.shape = pic->shape;
+                d.overlay = pic->overlay.get();
+            }
             d.dst = dst;
             d.color = img->color;
             d.color.a *= v.frame.alpha;
