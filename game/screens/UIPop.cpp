@@ -1,5 +1,7 @@
 #include "game/screens/UIPop.h"
 
+#include <cctype>
+
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
@@ -7,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
 #include "game/board/GameController.h"
+#include "game/rows/Leveling.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -20,6 +23,17 @@ const std::vector<std::string>& UIPop::Tips() {
         "Compare your ranking with your friends!",
     };
     return tips;
+}
+
+std::vector<std::string> UIPop::TipsFor(bool stones, bool bombs) {
+    auto about = [](std::string tip, const char* word) {
+        for (char& c : tip) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return tip.find(word) != std::string::npos;
+    };
+    std::vector<std::string> out;
+    for (const std::string& tip : Tips())
+        if ((stones || !about(tip, "stone")) && (bombs || !about(tip, "bomb"))) out.push_back(tip);
+    return out;
 }
 
 namespace {
@@ -186,7 +200,8 @@ std::string UIPop::TwoLines(const std::string& text, size_t longest) {
 void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
-    const auto& tips = Tips();
+    const Leveling* rows = board_ ? board_->Level.get() : nullptr;
+    const auto tips = TipsFor(rows && rows->rows_stone_chance > 0, rows && rows->rows_bomb_chance > 0);
     // The longer tips take two lines to stay inside the panel.
     std::string tip = TwoLines(tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))], 34);
     if (auto* t = p->Find("Inbox/TextTip"))

@@ -35,6 +35,9 @@ public:
     float CloseSpeed = 0.25f;
 
     static const std::vector<std::string>& Tips();
+    // The tips that hold for the rows of this game: those about stone bars only when stone bars
+    // can come (a default game has none), and likewise for bombs.
+    static std::vector<std::string> TipsFor(bool stones, bool bombs);
     // Text longer than `longest` bytes, broken at the space nearest its middle.
     static std::string TwoLines(const std::string& text, size_t longest);
     // The continue offer's countdown reached its end without an answer.

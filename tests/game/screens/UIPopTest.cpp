@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "game/board/GameController.h"
+#include "game/rows/Leveling.h"
 #include "game/screens/UIPop.h"
 #include "tests/support/GameTest.h"
 
@@ -52,4 +55,29 @@ TEST(UIPop, OnlyPopupsThatOwnTheScreenBlockPicks) {
         d.Step(30);
         EXPECT_FALSE(gc->inputBlocked()) << "closed " << int(c.popup);
     }
+}
+
+// The continue offer's tips talk only of bars the game's rows can bring: a default game has no
+// stone bars, so its tips never warn of them; with stone bars on, those tips come up too.
+TEST(UIPop, ContinueTipsSpeakOfStoneBarsOnlyWhenTheRowsHaveThem) {
+    gametest::Driver d({.seed = 4});
+    ASSERT_TRUE(gametest::StartNormalGame(d));
+    UIPop* pop = d.popups();
+    auto tipsSeen = [&] {
+        std::set<std::string> seen;
+        for (int i = 0; i < 80; ++i) {
+            pop->Tip_Text();
+            seen.insert(pop->PopupObjs[size_t(Popup::Continue)]->Find("Inbox/TextTip")->GetComponent<eng::UIText>()->text);
+        }
+        return seen;
+    };
+    auto aboutStones = [](const std::set<std::string>& tips) {
+        return std::count_if(tips.begin(), tips.end(), [](const std::string& t) {
+            return t.find("stone") != std::string::npos || t.find("Stone") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(aboutStones(tipsSeen()), 0) << "a default game's rows have no stone bars";
+    d.rows()->rows_stone_chance = 0.05f;
+    EXPECT_EQ(aboutStones(tipsSeen()), 2);
+    EXPECT_EQ(UIPop::TipsFor(false, false).size() + 2, UIPop::Tips().size());
 }
