@@ -20,6 +20,7 @@
 #include "game/screens/UIPop.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
+#include "scenes/ButtonGrid.h"
 #include "scenes/PlayParts.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
@@ -229,6 +230,9 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             const Vec2 row1Left{-200, 90}, row1Right{200, 90}, row2Left{-200, -70}, row2Right{200, -70},
                 row3Left{-200, -230}, row3Right{200, -230};
             SoundSlider(inbox, 270);
+            auto* grid = inbox->AddComponent<ButtonGrid>();
+            grid->first = row1Left;
+            grid->step = {row1Right.x - row1Left.x, row2Left.y - row1Left.y};
             Small("BtnTutorial", inbox, row1Left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnHowTo", inbox, row1Right, "HOW TO PLAY", "OpenHowToPlay",
                   [popRef] {
@@ -248,6 +252,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnSupport", inbox, row3Right, "SUPPORT", "OpenSupport", nullptr, kBlue)
                 ->gameObject()->AddComponent<Corvane::UIGeneric::OpenLinkButton>()->url =
                 Corvane::Popups::EmailUtil::MailtoUrl(kSupportEmail, "Marrowfen support", "");
+            for (const char* name : {"BtnTutorial", "BtnHowTo", "BtnTheme", "BtnThemeUnlock", "BtnPrivacy", "BtnSupport"})
+                grid->cells.push_back(inbox->Find(name));
             if (eng::Platform::device().developmentBuild) {
                 // The showcase of the engine and the framework, for who builds the game.
                 Small("BtnDemo", inbox, {200, -390}, "DEMO", "OpenDemo", [] {

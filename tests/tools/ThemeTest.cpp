@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "engine/Engine.h"
@@ -135,6 +137,28 @@ TEST(Themes, UnlockIsDimmedUntilTheCoinsReachThePriceAndGoesOnceEveryThemeIsOpen
     EXPECT_EQ(ActiveTheme(), "moss");
     EXPECT_EQ(coins->GetCurrency("coins"), 0);
     EXPECT_FALSE(unlock->activeSelf()) << "nothing left to buy";
+
+    // The settings' grid closes up behind it: rows of two, a last button alone in the middle.
+    d.Step();
+    eng::GameObject* inbox = d.popups()->PopupObjs[5]->Find("Inbox");
+    eng::UISystem::ScreenRect box;
+    ASSERT_TRUE(eng::UISystem::Layout(inbox, box));
+    const float middle = box.rect.x + box.rect.w / 2;
+    std::map<int, std::vector<float>> rows;  // button centres by row
+    for (const char* name : {"BtnTutorial", "BtnHowTo", "BtnTheme", "BtnPrivacy", "BtnSupport"}) {
+        eng::UISystem::ScreenRect r;
+        ASSERT_TRUE(eng::UISystem::Layout(inbox->Find(name), r)) << name;
+        rows[int(std::lround(r.rect.y))].push_back(r.rect.x + r.rect.w / 2);
+    }
+    ASSERT_EQ(rows.size(), 3u) << "five buttons in three rows";
+    for (auto& [y, xs] : rows) {
+        if (xs.size() == 1) {
+            EXPECT_EQ(y, rows.rbegin()->first) << "only the last row has one button";
+            EXPECT_NEAR(xs[0], middle, 1) << "and it sits in the middle";
+        } else {
+            EXPECT_EQ(xs.size(), 2u);
+        }
+    }
 }
 
 }  // namespace
