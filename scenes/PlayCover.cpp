@@ -84,6 +84,18 @@ public:
 GameObject* AtSeam(const std::string& name, GameObject* half, bool upper, float fromSeam, float x, Vec2 size) {
     return ui::Node(name, half, {x, upper ? fromSeam : -fromSeam}, size, {0.5f, upper ? 0.0f : 1.0f});
 }
+// The line along a half's seam, in the theme's colour.
+void Seam(GameObject* edge) {
+    ui::Image(edge, eng::Shapes::Solid("cover_edge", {1, 1, 1, 1}), themes::Default(themes::kCoverEdge).color);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(edge, themes::kCoverEdge);
+}
+
+// Captions and figures on the cover follow the theme as the HUD's do.
+eng::UIText* Ink(eng::UIText* t, const char* item) {
+    Themed<Corvane::Skins::ThemeColorBehaviour>(t->gameObject(), item);
+    return t;
+}
+
 }  // namespace
 
 void BuildCover(const PlayParts& parts) {
@@ -101,24 +113,26 @@ void BuildCover(const PlayParts& parts) {
     down->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
     ui::Image(down, themes::Default(themes::kCoverDown).image, {1, 1, 1, 1}, true);
     Themed<Corvane::Skins::ThemeImageBehaviour>(down, themes::kCoverDown);
-    ui::Image(AtSeam("Edge", down, false, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    Seam(AtSeam("Edge", down, false, 6, 0, {8000, 12}));
     auto* gear = ui::Button("BtnSettings", down, {-400, -350}, {130, 130}, "", "OpenSettings",
                             [popRef] { if (popRef) popRef->OpenPopup(Popup::Settings); }, Color::Rgb(0x5A4A7A));
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
     Themed<Corvane::Skins::ThemeColorBehaviour>(gear->gameObject(), themes::kHudButton);
-    ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
-              eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
-    ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
-    ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
-             "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back", 32, kInk);
+    // The settings' gear: eight teeth round a rim, a hole in the middle; drawn as a shape, so
+    // it is crisp at any size.
+    static const eng::SpritePtr gearShape = eng::Shapes::Gear("gear", 96, 8, 13, 15, Color::Rgb(0xE8D8FF));
+    ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {86, 86}), gearShape);
+    Ink(ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
+                 "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back", 32, kInk),
+        themes::kHudInk);
     sm->CoverDown = down;
 
     auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});
     up->GetComponent<eng::RectTransform>()->pivot = {0.5f, 0};
     ui::Image(up, themes::Default(themes::kCoverUp).image, {1, 1, 1, 1}, true);
     Themed<Corvane::Skins::ThemeImageBehaviour>(up, themes::kCoverUp);
-    ui::Image(AtSeam("Edge", up, true, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    Seam(AtSeam("Edge", up, true, 6, 0, {8000, 12}));
     ui::Image(AtSeam("Shadow", up, true, -40, 0, {8000, 80}),
               eng::Shapes::VerticalGradient("cover_shadow", 4, 32, {0, 0, 0, 0.55f}, {0, 0, 0, 0}));
     sm->CoverUp = up;
@@ -131,15 +145,15 @@ void BuildCover(const PlayParts& parts) {
         return p;
     };
     auto* title = panel("Title", "MARROWFEN", kGold);
-    ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk);
+    Ink(ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk), themes::kHudInk);
     auto* over = panel("GameOver", "GAME OVER", kGold);
-    ui::Text(ui::Node("BestCaption", over, {0, 100}, {600, 60}), "BEST", 44, kInk);
-    ui::Text(ui::Node("TextBest", over, {0, 40}, {600, 80}), "0", 64, kCream);
-    ui::Text(ui::Node("ScoreCaption", over, {0, -70}, {600, 60}), "SCORE", 44, kInk);
+    Ink(ui::Text(ui::Node("BestCaption", over, {0, 100}, {600, 60}), "BEST", 44, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", over, {0, 40}, {600, 80}), "0", 64, kCream), themes::kHudCream);
+    Ink(ui::Text(ui::Node("ScoreCaption", over, {0, -70}, {600, 60}), "SCORE", 44, kInk), themes::kHudInk);
     ui::Text(ui::Node("TextScore", over, {0, -160}, {600, 110}), "0", 96);
     auto* record = panel("NewRecord", "NEW RECORD!", Color::Rgb(0x6EE07A));
-    ui::Text(ui::Node("BestCaption", record, {0, 60}, {600, 60}), "BEST", 44, kInk);
-    ui::Text(ui::Node("TextBest", record, {0, -60}, {600, 140}), "0", 110, kCream);
+    Ink(ui::Text(ui::Node("BestCaption", record, {0, 60}, {600, 60}), "BEST", 44, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", record, {0, -60}, {600, 140}), "0", 110, kCream), themes::kHudCream);
 
     // The play button rides on the lower half; its inner box pulses while the title waits and
     // sinks a little while pressed.
