@@ -162,3 +162,31 @@ TEST(Themes, UnlockIsDimmedUntilTheCoinsReachThePriceAndGoesOnceEveryThemeIsOpen
 }
 
 }  // namespace
+
+namespace {
+
+// The seam line along the title cover's halves takes each theme's colour, as its halves do;
+// it once stayed violet on MOSS.
+TEST(Themes, TheCoversSeamFollowsTheTheme) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    auto* skins = Corvane::Skins::SkinsManager::Instance();
+    ASSERT_NE(skins, nullptr);
+    std::vector<std::array<float, 3>> seen;
+    for (int t = 0; t < int(skins->themes.size()); ++t) {
+        skins->SetActiveTheme(t);
+        d.Step();
+        const eng::Color want = skins->GetThemeItem("cover_edge")->color;
+        for (const char* half : {"CoverUp", "CoverDown"}) {
+            eng::GameObject* edge = d.screens()->Cover->Find(std::string(half) + "/Edge");
+            ASSERT_NE(edge, nullptr) << half;
+            EXPECT_EQ(edge->GetComponent<eng::UIImage>()->color, want) << skins->themes[size_t(t)].name << " " << half;
+        }
+        seen.push_back({want.r, want.g, want.b});
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "each theme has a seam of its own";
+}
+
+}  // namespace
