@@ -418,6 +418,13 @@ void ScreenManager::YesRewordWatch() {
     auto* ads = Ads();
     if (!ads || !ads->IsAnyRewardedReady("OnGameOver")) return;  // the offer stays open, its countdown stopped
     eng::Ref<ScreenManager> self(this);
+    // Once the ad is up the offer has had its answer, whatever the ad's end: it goes at once
+    // under the ad, so it does not show again, empty, while the ad's answer comes in.
+    adStarted_ = ads->RewardStarted.Subscribe([self](std::string placement) {
+        auto* sm = self.get();
+        if (!sm || !sm->offerOpen_ || placement != "OnGameOver") return;
+        if (auto* p = sm->Popup_manager.get()) p->HidePopup(Popup::Continue);
+    });
     ads->ShowRewarded(
         "OnGameOver", "", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }

@@ -99,4 +99,5 @@ private:
     bool pressed_ = false;
     std::vector<eng::Subscription> subscriptions_;
     eng::Subscription countdown_;
+    eng::Subscription adStarted_;
 };

@@ -142,6 +142,22 @@ void UIPop::ClosePopup(int num) {
                                          }});
 }
 
+void UIPop::HidePopup(int num) {
+    auto* p = PopupAt(PopupObjs, num);
+    if (!p) return;
+    if (num == int(Popup::Continue)) KillContinueCounter();
+    if (auto* inbox = p->Find("Inbox")) {
+        eng::Tween::KillTarget(inbox->id());
+        inbox->transform().setLocalScale({0, 0, 1});
+    }
+    if (auto* bg = p->Find("BG"))
+        if (auto* img = bg->GetComponent<eng::UIImage>()) {
+            eng::Tween::KillTarget(img->id());
+            img->color.a = 0;
+        }
+    CompleteClosePopup(num);
+}
+
 void UIPop::CloseAllPopups() {
     for (int i = 0; i < int(PopupObjs.size()); ++i)
         if (IsOpen(i)) ClosePopup(i);

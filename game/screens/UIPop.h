@@ -51,6 +51,9 @@ public:
     void Follow(GameController* board);
     void Update() override;
     void CloseAllPopups();
+    // Closed at once, with no animation: for a popup already out of sight (under an ad).
+    void HidePopup(int num);
+    void HidePopup(Popup p) { HidePopup(static_cast<int>(p)); }
     void CompleteOpenPopup(int num);
     void CompleteClosePopup(int num);
     void ContinueCounter();
