@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "framework/economy/ThemeBehaviour.h"
 #include "game/board/GameController.h"
+#include "game/screens/AppVersionText.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -146,6 +147,10 @@ void BuildCover(const PlayParts& parts) {
     };
     auto* title = panel("Title", "MARROWFEN", kGold);
     Ink(ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk), themes::kHudInk);
+    // The version the player runs, as the loading screen showed it.
+    auto* version = Ink(ui::Text(ui::Node("Version", title, {0, 30}, {800, 44}), "", 28, kInk), themes::kHudInk);
+    version->singleLine = true;
+    version->gameObject()->AddComponent<AppVersionText>();
     auto* over = panel("GameOver", "GAME OVER", kGold);
     Ink(ui::Text(ui::Node("BestCaption", over, {0, 100}, {600, 60}), "BEST", 44, kInk), themes::kHudInk);
     Ink(ui::Text(ui::Node("TextBest", over, {0, 40}, {600, 80}), "0", 64, kCream), themes::kHudCream);

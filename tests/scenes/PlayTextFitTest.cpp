@@ -190,6 +190,19 @@ TEST_P(PlayTextFitTest, ButtonCaptionsStayReadable) {
     EXPECT_GT(check("game"), 1);
 }
 
+// The title shows the version the player runs (the README says so), and not over the tagline.
+TEST_P(PlayTextFitTest, TheTitleShowsTheVersion) {
+    Frames(2);
+    eng::GameObject* version = sm->ResultObjs[0]->Find("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(version->GetComponent<eng::UIText>()->text.find(eng::BuildVersion()), std::string::npos);
+    eng::UISystem::TextLines shown, tagline;
+    ASSERT_TRUE(eng::UISystem::LayoutText(version, renderer, shown));
+    ASSERT_TRUE(eng::UISystem::LayoutText(sm->ResultObjs[0]->Find("Tagline"), renderer, tagline));
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_FALSE(Overlap(shown.lines[0], tagline.lines.at(0)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PlayTextFitTest,
                          testing::Values(std::pair{360, 600}, std::pair{450, 800}, std::pair{3840, 2160}),
                          [](const auto& info) {
