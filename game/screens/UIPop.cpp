@@ -1,5 +1,6 @@
 #include "game/screens/UIPop.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/core/Random.h"
@@ -8,6 +9,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
 #include "game/rows/Leveling.h"
 #include "game/services/SoundManager.h"
@@ -58,8 +61,32 @@ void UIPop::Follow(GameController* board) {
 }
 
 void UIPop::Update() {
-    if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
-    if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
+    if (board_ && eng::Input::GetKeyDown(eng::Key::T))
+        if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
+}
+
+void UIPop::LateUpdate() { OneDim(); }
+
+void UIPop::OneDim() {
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    const bool frameworkOnTop = framework && framework->IsPopupShowing();
+    // The popup opened last is last among its siblings; one on its way out no longer counts.
+    eng::GameObject* top = nullptr;
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
+        if (!p || !p->activeSelf() || leaving) continue;
+        if (!top || p->siblingIndex() > top->siblingIndex()) top = p;
+    }
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        auto* bg = p && p->activeSelf() ? p->Find("BG") : nullptr;
+        auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+        if (!img) continue;
+        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
+        bool shown = !frameworkOnTop && (p == top || leaving);
+        if (img->enabled() != shown) img->setEnabled(shown);
+    }
 }
 
 // The cover, a transition and the popups that ask the player something own the screen: the
@@ -105,7 +132,9 @@ void UIPop::OpenPopup(int num) {
         p->SetParent(nullptr);
         p->SetParent(parent);
     }
+    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
     p->SetActive(true);
+    OneDim();
     TellBoard();
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
@@ -136,6 +165,8 @@ void UIPop::ClosePopup(int num) {
         eng::Tween::KillTarget(img->id());
         eng::Tween::Fade(img, 0.0f, {.duration = CloseSpeed, .ease = eng::Ease::InBack});
     }
+    if (std::find(closing_.begin(), closing_.end(), num) == closing_.end()) closing_.push_back(num);
+    OneDim();
     eng::Ref<UIPop> self(this);
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);
@@ -169,6 +200,8 @@ void UIPop::CompleteOpenPopup(int num) {
 
 void UIPop::CompleteClosePopup(int num) {
     if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
+    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
+    OneDim();
     TellBoard();
 }
 

@@ -50,6 +50,7 @@ public:
     // Opens the level-up popup on the board's level-ups; tells it when a popup owns the screen.
     void Follow(GameController* board);
     void Update() override;
+    void LateUpdate() override;
     void CloseAllPopups();
     // Closed at once, with no animation: for a popup already out of sight (under an ad).
     void HidePopup(int num);
@@ -77,6 +78,10 @@ public:
 private:
     eng::Routine ContinueCounterActive();
     eng::Routine EnableLater(eng::Ref<eng::GameObject> obj);
+    // One dim under the top popup: the dims of those beneath it (and all of them under a
+    // popup of the framework's, which brings its own) are not drawn.
+    void OneDim();
+    std::vector<int> closing_;  // popups on their way out, still shown
     int countdown_ = -1;
     eng::Ref<GameController> board_;
     eng::Subscription levelUps_, tutorialStarts_;
