@@ -50,8 +50,11 @@ soak: build-game
 # FUZZ_SECONDS. A crash stops the run and leaves its input under build/fuzz/crashes/<name>/;
 # once fixed, the input goes to tests/fuzz/<name>/ as a regression fixture.
 FUZZ_SECONDS ?= 60
+# Inputs up to the remote document's 256 KiB: deep enough to reach the 64-level nesting limit
+# many times over (the seeds' own sizes would keep them under 4 KB).
+FUZZ_MAX_LEN ?= 262144
 FUZZ_DIR := build/fuzz
-FUZZERS := ScriptParser PrefsParser ReplayReader SaveReader UrlUnescape PromoRecord
+FUZZERS := ScriptParser PrefsParser ReplayReader SaveReader UrlUnescape PromoRecord RemoteConfig PushMessage
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROWFEN_FUZZ=ON
@@ -59,7 +62,7 @@ fuzz:
 	@set -e; for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f $(FUZZ_DIR)/crashes/$$f; \
 	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_DIR)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$f/ $(FUZZ_DIR)/corpus/$$f fuzz/seeds/$$f; \
 	done
 

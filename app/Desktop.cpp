@@ -35,6 +35,8 @@ struct AudioBinding {
 };
 }  // namespace
 
+std::string DisplayProblem() { return platform::SdlWindow::DisplayProblem(); }
+
 int RunDesktop(const RunOptions& o) {
     platform::SdlPlatform services;
     platform::SdlWindow window;
@@ -97,7 +99,7 @@ int RunDesktop(const RunOptions& o) {
         eng::Log::Info("Recorded the input to " + o.record + "; final hash " + tools::GameDriver::Hash() +
                        " (marrowfen replay " + o.record + " prints the same)");
     }
-    if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 1;
+    if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 2;
     return 0;
 }
 

@@ -19,7 +19,7 @@ int RunHeadless(const RunOptions& o) {
     int frames = o.frames.value_or(1);
     for (int i = 0; i < frames; ++i)
         if (!Frame(fe, eng::Time::kFixedStep)) break;
-    if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 1;
+    if (!o.screenshot.empty() && !SaveScreenshot(o.screenshot)) return 2;
     return 0;
 }
 

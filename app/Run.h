@@ -18,6 +18,8 @@ struct RunOptions {
 // Registers the scenes and loads the first of "Start", "Play", "Demo" that exists.
 bool LoadStartScene();
 
+// Why the windowed game cannot show its window, or "" when it can.
+std::string DisplayProblem();
 // The windowed game; falls back to an off-screen run when only a screenshot is wanted and no
 // display is there. Returns the exit code.
 int RunDesktop(const RunOptions& options);
@@ -29,7 +31,8 @@ int RunHeadless(const RunOptions& options);
 // exit code (2 for a file it cannot use).
 int WatchReplay(const std::string& path, int speed, bool mute);
 
-// Draws the current frame off screen and saves it; false after logging why.
+// Draws the current frame off screen and saves it; false after logging why (the run then
+// exits 2).
 bool SaveScreenshot(const std::string& path);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/Run.h"
 #include "engine/Engine.h"
+#include "engine/core/Escape.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/SdlFont.h"
@@ -24,7 +25,7 @@ bool SaveScreenshot(const std::string& path) {
         eng::Log::Error(error);
         return false;
     }
-    eng::Log::Info("Screenshot written to " + path);
+    eng::Log::Info("Screenshot written to " + eng::QuoteForLine(path));
     return true;
 }
 

@@ -43,6 +43,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!run.screenshot.empty() && !run.frames) run.frames = 1;
+    // Said before anything else happens (the data folder's lock, the services): a window no one
+    // can see would hold them for ever.
+    if (!run.headless && run.screenshot.empty()) {
+        if (std::string why = app::DisplayProblem(); !why.empty()) {
+            eng::Log::Error(why);
+            return 1;
+        }
+    }
     // Each windowed game differs; the seed is logged so a session can be replayed.
     bool pickedSeed = !common.seed && !run.headless;
     if (pickedSeed) common.seed = std::random_device{}();

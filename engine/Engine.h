@@ -23,6 +23,9 @@ public:
     static Event<>& frameEnd();
     // Raised when the app quits or goes to the background: write what must not be lost.
     static Event<>& persist();
+    // The one entry point for "write everything now": raises persist() (the save manager and the
+    // trackers write what they hold) and flushes the prefs. Call it at quit, when the app goes to
+    // the background or the page is hidden; stored changes are otherwise gathered over frames.
     static void Persist();
 
     // The app went to the background (true) or came back (false): a window minimised, hidden

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/storage/DataFolder.h"
 #include "tools/Bot.h"
 #include "tools/CommandLine.h"
@@ -368,7 +369,7 @@ struct Summary {
 bool ReadSummary(const std::string& path, Summary& s, std::string& error) {
     std::string text;
     if (!ReadInputFile(path, text, error)) return false;
-    s.json = nlohmann::json::parse(text, nullptr, false);
+    if (!eng::ParseJsonInput(text, s.json)) s.json = nullptr;
     const nlohmann::json* scores = s.json.is_object() && s.json.contains("scores") ? &s.json["scores"] : nullptr;
     if (!scores || !scores->is_array() || scores->empty()) {
         error = QuoteInput(path) + " is not a balance summary with scores (the summary.json of balance --out)";

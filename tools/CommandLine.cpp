@@ -2,40 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Escape.h"
+
 namespace tools {
-namespace {
+// One escaper for every error line: the engine's, which the data folder's lines use too.
+std::string EscapeInput(std::string_view text, size_t maxBytes) { return eng::EscapeForLine(text, maxBytes); }
 
-constexpr size_t kQuotedBytes = 80;
-
-}  // namespace
-
-std::string EscapeInput(std::string_view text, size_t maxBytes) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string s;
-    size_t n = std::min(text.size(), maxBytes);
-    for (size_t i = 0; i < n; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') s += "\\n";
-        else if (c == '\t') s += "\\t";
-        else if (c == '\r') s += "\\r";
-        else if (c == '\\') s += "\\\\";
-        else if (c < 0x20 || c >= 0x7f) {
-            s += "\\x";
-            s += kHex[c >> 4];
-            s += kHex[c & 15];
-        } else {
-            s += char(c);
-        }
-    }
-    if (text.size() > n) s += "...";
-    return s;
-}
-
-std::string QuoteInput(std::string_view text) {
-    std::string s = "'" + EscapeInput(text.substr(0, kQuotedBytes), kQuotedBytes) + "'";
-    if (text.size() > kQuotedBytes) s += "... (" + std::to_string(text.size()) + " bytes)";
-    return s;
-}
+std::string QuoteInput(std::string_view text) { return eng::QuoteForLine(text); }
 
 bool ParseWhole(std::string_view text, std::string_view option, uint64_t lo, uint64_t hi, uint64_t& value,
                 std::string& error) {

@@ -1,7 +1,10 @@
 #include "tools/Commands.h"
 
 #include <algorithm>
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <ostream>
@@ -102,7 +105,13 @@ protected:
 
 private:
     void Emit() {
-        to_ << EscapeInput(line_, max_) << "\n";
+        // A line made safe already (its quotes of the input escaped) passes as it is, so its
+        // escapes are not escaped again.
+        bool plain = std::all_of(line_.begin(), line_.end(), [](char c) {
+            auto u = static_cast<unsigned char>(c);
+            return u >= 0x20 && u < 0x7f;
+        });
+        to_ << (plain ? (line_.size() > max_ ? line_.substr(0, max_) + "..." : line_) : EscapeInput(line_, max_)) << "\n";
         line_.clear();
     }
     std::ostream& to_;
@@ -377,6 +386,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         c.balance.compareB = compare[1];
     }
 
+    c.botOut = outOption->count() > 0;
     c.script.dataDir = c.common.dataDir;
     c.bot.dataDir = c.common.dataDir;
     c.monkey.dataDir = c.common.dataDir;
@@ -401,7 +411,20 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
                 std::ostream safeErr(&lines);
                 return RunScriptText(text, c.script, out, safeErr);
             }
-            if (c.command == "bot") return RunBot(c.bot, out, err);
+            if (c.command == "bot") {
+                BotOptions o = c.bot;
+                // Never into whatever folder the command was typed in: a folder of its own, named.
+                if (!c.botOut) {
+                    std::string tmpl = (std::filesystem::temp_directory_path() / "marrowfen-bot-XXXXXX").string();
+                    if (!::mkdtemp(tmpl.data())) {
+                        err << "bot: cannot make a folder for scores.svg and games.csv; give one with --out DIR\n";
+                        return 1;
+                    }
+                    o.outDir = tmpl;
+                    err << "bot: scores.svg and games.csv go to " << EscapeInput(tmpl, 200) << " (--out DIR chooses)\n";
+                }
+                return RunBot(o, out, err);
+            }
             if (c.command == "balance") return RunBalance(c.balance, out, err);
             if (c.command == "monkey") return RunMonkey(c.monkey, out, err);
             if (c.command == "perf") return RunPerf(c.perf, out, err);

@@ -30,6 +30,7 @@ struct CommandLine {
     // What the tool commands run with.
     ScriptOptions script;
     BotOptions bot;
+    bool botOut = false;  // --out was given; else the files go to a fresh temporary folder
     BalanceOptions balance;
     MonkeyOptions monkey;
     PerfOptions perf;

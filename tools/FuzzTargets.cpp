@@ -11,6 +11,8 @@
 #include "framework/core/SaveManager.h"
 #include "framework/core/UrlEscape.h"
 #include "framework/popups/PromoManager.h"
+#include "sdk/firebase/FirebaseMessagingStandIn.h"
+#include "sdk/firebase/FirebaseRemoteConfigStandIn.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -53,7 +55,11 @@ void FuzzReplayReader(const uint8_t* data, size_t size) {
 void FuzzSaveReader(const uint8_t* data, size_t size) {
     auto doc = Corvane::Saves::SaveManager::ParseDocument(std::string(reinterpret_cast<const char*>(data), size));
     if (!doc) return;
-    for (auto& [key, record] : doc->items()) (void)record.contains("currency_values");
+    // Records no service knows are written back as they were: every value read must dump.
+    for (auto& [key, record] : doc->items()) {
+        (void)record.contains("currency_values");
+        (void)record.dump();
+    }
 }
 
 void FuzzUrlUnescape(const uint8_t* data, size_t size) {
@@ -73,6 +79,19 @@ void FuzzPromoRecord(const uint8_t* data, size_t size) {
     std::string text = PromoManager::ToJson(record);
     Corvane::Promo::PromoSaveVO again;
     if (!PromoManager::FromJson(text, again) || PromoManager::ToJson(again) != text) __builtin_trap();
+}
+
+void FuzzRemoteConfig(const uint8_t* data, size_t size) {
+    std::map<std::string, std::string> values;
+    std::string problem;
+    bool ok = sdk::firebase::RemoteConfigStandIn::ParseDocument(std::string(reinterpret_cast<const char*>(data), size), values,
+                                                             problem);
+    if (ok != problem.empty()) __builtin_trap();
+}
+
+void FuzzPushMessage(const uint8_t* data, size_t size) {
+    std::string why;
+    (void)sdk::firebase::MessagingStandIn::CheckMessage(std::string(reinterpret_cast<const char*>(data), size), why);
 }
 
 }  // namespace tools

@@ -14,5 +14,7 @@ void FuzzReplayReader(const uint8_t* data, size_t size);
 void FuzzSaveReader(const uint8_t* data, size_t size);
 void FuzzUrlUnescape(const uint8_t* data, size_t size);
 void FuzzPromoRecord(const uint8_t* data, size_t size);
+void FuzzRemoteConfig(const uint8_t* data, size_t size);
+void FuzzPushMessage(const uint8_t* data, size_t size);
 
 }  // namespace tools

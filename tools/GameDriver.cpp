@@ -292,11 +292,13 @@ nlohmann::ordered_json GameDriver::State() {
     int figure = pop ? pop->countdownFigure() : -1;
     j["countdown"] = figure < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(figure);
     j["sounds"] = Sounds();
+    // Appended in the store's (sorted, unique) order: a keyed insert would search every key.
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    auto& entries = prefs.get_ref<nlohmann::ordered_json::object_t&>();
     for (auto& [k, v] : eng::Prefs::All()) {
-        if (auto* i = std::get_if<int>(&v)) prefs[k] = *i;
-        else if (auto* f = std::get_if<float>(&v)) prefs[k] = double(*f);
-        else prefs[k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v)) entries.push_back({k, *i});
+        else if (auto* f = std::get_if<float>(&v)) entries.push_back({k, double(*f)});
+        else entries.push_back({k, std::get<std::string>(v)});
     }
     j["prefs"] = prefs;
     j["services"] = Corvane::ServiceLocator::RegisteredNames();

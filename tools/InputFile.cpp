@@ -15,11 +15,13 @@ bool ReadInputFile(const std::string& path, std::string& text, std::string& erro
         case eng::FileRead::Status::Missing: error = "cannot read " + QuoteInput(path) + ": " + std::strerror(ENOENT); break;
         case eng::FileRead::Status::Failed: error = "cannot read " + QuoteInput(path) + ": " + std::strerror(r.error); break;
         case eng::FileRead::Status::NotAFile: error = QuoteInput(path) + " is " + r.kind + ", not a file"; break;
-        case eng::FileRead::Status::TooLarge:
-            error = QuoteInput(path) + " is larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
-            break;
+        case eng::FileRead::Status::TooLarge: error = InputTooLarge(path); break;
     }
     return false;
+}
+
+std::string InputTooLarge(const std::string& path) {
+    return QuoteInput(path) + " is larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
 }
 
 }  // namespace tools

@@ -11,5 +11,7 @@ constexpr size_t kMaxInputBytes = 64u << 20;
 // by its type before it is opened, and opening never blocks. False with a one-line reason that
 // quotes the path.
 bool ReadInputFile(const std::string& path, std::string& text, std::string& error);
+// The refusal of a file over kMaxInputBytes, as ReadInputFile words it.
+std::string InputTooLarge(const std::string& path);
 
 }  // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/InputRecorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "tools/CommandLine.h"
 #include "tools/Replay.h"
 
 namespace tools {
@@ -44,9 +48,12 @@ void Observe(const eng::Input::Event& e, void*) {
 
 bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* error) {
     Stop();
-    file = std::fopen(path.c_str(), "wb");
+    std::string why;
+    int fd = eng::OpenOutputFile(path, &why);
+    file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!file) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (error) *error = "cannot write " + QuoteInput(path) + ": " + why;
         return false;
     }
     failed = false;
@@ -55,11 +62,13 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;
     h["screen"] = {eng::Screen::width(), eng::Screen::height()};
+    // Appended in the store's (sorted, unique) order: a keyed insert would search every key.
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    auto& entries = prefs.get_ref<nlohmann::ordered_json::object_t&>();
     for (auto& [k, v] : eng::Prefs::All()) {
-        if (auto* i = std::get_if<int>(&v)) prefs[k] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) prefs[k] = {{"float", *f}};
-        else prefs[k] = {{"string", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int>(&v)) entries.push_back({k, {{"int", *i}}});
+        else if (auto* f = std::get_if<float>(&v)) entries.push_back({k, {{"float", *f}}});
+        else entries.push_back({k, {{"string", std::get<std::string>(v)}}});
     }
     h["prefs"] = prefs;
     WriteLine(h);

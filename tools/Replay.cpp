@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/board/GameController.h"
@@ -132,8 +133,10 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::string why;
         if (end) return error = "line " + std::to_string(number) + ": events after the end line", false;
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
+        if (eng::JsonDepth(line) > eng::kMaxJsonDepth)
+            return error = "line " + std::to_string(number) + ": nests deeper than " + std::to_string(eng::kMaxJsonDepth) + " levels", false;
+        nlohmann::json j;
+        if (!eng::ParseJsonInput(line, j)) {
             // A cut-off last line is a file that stopped being written, not a damaged line.
             bool lastLine = in.eof();
             error = lastLine ? "truncated at line " + std::to_string(number) : "line " + std::to_string(number) + ": not JSON";

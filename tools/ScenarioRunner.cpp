@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Random.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/input/Input.h"
@@ -31,6 +33,7 @@
 #include "game/progress/PlayerProgress.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/ScreenManager.h"
+#include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
 #include "tools/InputRecorder.h"
 #include "sdk/appsflyer/AppsFlyer.h"
@@ -71,9 +74,8 @@ const eng::Key* FindKey(std::string name) {
 // Values were depth-checked when the script was parsed; the check here keeps the JSON parser
 // from ever seeing deep nesting, whoever calls it.
 nlohmann::json ParseValue(const std::string& text) {
-    if (script::JsonDepth(text) > script::kMaxJsonDepth) return text;
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return text;  // bare words compare as strings: `expect state PLAY`
+    nlohmann::json j;
+    if (!eng::ParseJsonInput(text, j)) return text;  // bare words compare as strings: `expect state PLAY`
     return j;
 }
 
@@ -146,10 +148,15 @@ bool Picture(const std::string& p, std::string& err) {
 bool Column(const std::string& s, std::string& err) { return script::CheckInt(s, 0, BoardRules::kWidth - 1, "a column", err); }
 bool BoardRow(const std::string& s, std::string& err) { return script::CheckInt(s, 0, BoardRules::kHeight - 1, "a row", err); }
 
+// Every seed --seed takes, up to 2^64 - 1.
+bool ParseSeed(const std::string& s, uint64_t& v) {
+    std::string ignored;
+    return ParseWhole(s, "seed", 0, std::numeric_limits<uint64_t>::max(), v, ignored);
+}
 bool CheckSeed(const Words& w, std::string& err) {
-    long long v = 0;
-    if (ParseInt(w[1], v) && v >= 0) return true;
-    err = "seed must be a non-negative integer";
+    uint64_t v = 0;
+    if (ParseSeed(w[1], v)) return true;
+    err = "seed must be a whole number from 0 to 18446744073709551615, got " + Echo(w[1]);
     return false;
 }
 bool CheckPicture(const Words& w, std::string& err) { return Picture(w[1], err); }
@@ -295,7 +302,7 @@ public:
         }
         SaveScreenshot();
         std::string error;
-        if (!InputRecorder::Stop(&error) && failure_.status == ScriptStatus::Passed) Fail(ScriptStatus::CannotRun, error);
+        if (!InputRecorder::Stop(&error) && failure_.status == ScriptStatus::Passed) FailRun(ScriptStatus::CannotRun, error);
         return failure_.status;
     }
     const Failure& failure() const { return failure_; }
@@ -322,11 +329,16 @@ private:
         if (s != ScriptStatus::Passed && s != ScriptStatus::ExpectFailed && s != ScriptStatus::NotSettled) return;
         if (!EnsureGame()) return;
         if (!options_.saveScreenshot() && failure_.status == ScriptStatus::Passed)
-            Fail(ScriptStatus::CannotRun, "the screenshot could not be written");
+            FailRun(ScriptStatus::CannotRun, "the screenshot could not be written");
     }
 
     bool Fail(ScriptStatus status, const std::string& m) {
         failure_ = {status, "line " + std::to_string(line_) + ": " + m};
+        return false;
+    }
+    // What is no line's fault (the data folder, the files the run writes) names no line.
+    bool FailRun(ScriptStatus status, const std::string& m) {
+        failure_ = {status, m};
         return false;
     }
 
@@ -341,14 +353,14 @@ private:
         }
         driver_ = std::make_unique<GameDriver>(o);
         // The data folder (unusable, or in use by another marrowfen) is not the script's fault.
-        if (!driver_->ok()) return Fail(ScriptStatus::DataFolderUnusable, driver_->error());
+        if (!driver_->ok()) return FailRun(ScriptStatus::DataFolderUnusable, driver_->error());
         for (auto& [k, v] : prefs_) v();
         if (clock_) eng::Clock::Set(*clock_);
         for (auto& apply : ads_) apply();
         for (auto& [key, value] : remote_) sdk::firebase::RemoteConfigStandIn::StartSettings().values[key] = value;
         std::string error;
         if (!options_.recordPath.empty() && !InputRecorder::Start(options_.recordPath, seed_, &error))
-            return Fail(ScriptStatus::CannotRun, error);
+            return FailRun(ScriptStatus::CannotRun, error);
         return true;
     }
 
@@ -409,9 +421,7 @@ private:
     // Actions of the commands, in the table's order.
 
     bool CmdSeed(GameController*, const ScriptCommand& c) {
-        long long v = 0;
-        ParseInt(c.words[1], v);
-        seed_ = uint64_t(v);
+        ParseSeed(c.words[1], seed_);
         eng::Random::Seed(seed_);
         return true;
     }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Escape.h"
+#include "engine/core/JsonInput.h"
+
 namespace tools::script {
 namespace {
 
@@ -104,22 +107,7 @@ bool CheckInt(const std::string& s, long long lo, long long hi, const char* what
     return false;
 }
 
-int JsonDepth(std::string_view value) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : value) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if ((c == ']' || c == '}') && depth > 0) --depth;
-    }
-    return deepest;
-}
+int JsonDepth(std::string_view value) { return eng::JsonDepth(value, INT_MAX); }
 
 bool CheckJsonDepth(std::string_view value, std::string& error) {
     int depth = JsonDepth(value);
@@ -129,20 +117,8 @@ bool CheckJsonDepth(std::string_view value, std::string& error) {
 }
 
 std::string Echo(std::string_view s) {
-    constexpr size_t kShown = 80;
-    static const char* hex = "0123456789abcdef";
-    std::string e;
-    for (size_t i = 0; i < s.size() && i < kShown; ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c >= 0x7f) {
-            e += "\\x";
-            e += hex[c >> 4];
-            e += hex[c & 15];
-        } else {
-            e += char(c);
-        }
-    }
-    if (s.size() > kShown) e += "... (" + std::to_string(s.size()) + " bytes)";
+    std::string e = eng::EscapeForLine(s.substr(0, eng::kQuotedBytes));
+    if (s.size() > eng::kQuotedBytes) e += "... (" + std::to_string(s.size()) + " bytes)";
     return e;
 }
 

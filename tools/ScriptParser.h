@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/JsonInput.h"
+
 // The scenario language's text layer: lines, comments, words, limits and argument checks. It
 // knows nothing of the game, so it can be fed any bytes (the fuzz harness does).
 namespace tools::script {
@@ -12,7 +14,7 @@ namespace tools::script {
 // Limits on what a script may ask of the runner. A longer line or deeper JSON is refused
 // before anything is parsed further: JSON libraries recurse on nesting.
 inline constexpr size_t kMaxLineBytes = 64 * 1024;
-inline constexpr int kMaxJsonDepth = 64;
+inline constexpr int kMaxJsonDepth = eng::kMaxJsonDepth;
 
 // One command of a script: its line number, its words (the command name first) and the index
 // of its syntax in the language it was parsed with.

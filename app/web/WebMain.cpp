@@ -26,6 +26,7 @@
 #include "platform/web/WebSound.h"
 #include "tools/AppSetup.h"
 #include "tools/GameDriver.h"
+#include "tools/InputFile.h"
 #include "tools/ScenarioRunner.h"
 
 namespace {
@@ -73,6 +74,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script(const char* tex
     lastOutput = out.str() + err.str();
     return lastOutput.c_str();
 }
+
+// The same for the bytes of the file `name` as the page fetched them (in the heap: a large
+// script on the stack overflowed it), with the native runner's limit and refusal; `bytes` may
+// be null when only the size is known, for one over the limit.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_run_script_file(const char* name, const char* bytes, double size) {
+    std::string path = name ? name : "";
+    if (size > double(tools::kMaxInputBytes) || !bytes) {
+        lastExit = 2;
+        lastOutput = "line 0: " + tools::InputTooLarge(path) + "\n";
+        return lastOutput.c_str();
+    }
+    std::ostringstream out, err;
+    lastExit = tools::RunScriptText(std::string(bytes, size_t(size)), tools::ScriptOptions{}, out, err);
+    lastOutput = out.str() + err.str();
+    return lastOutput.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double marrowfen_script_limit() { return double(tools::kMaxInputBytes); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
 

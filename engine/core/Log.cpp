@@ -1,9 +1,17 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <map>
 #include <mutex>
+
+#include "engine/core/Escape.h"
 
 namespace eng {
 namespace {
@@ -13,7 +21,7 @@ struct LogState {
     int nextId = 1;
     bool toStderr = true;
     bool quiet = false;
-    FILE* file = nullptr;
+    int fd = -1;
     std::string path;
     size_t written = 0;
     size_t cap = Log::kFileCap;
@@ -47,28 +55,56 @@ size_t SecretNameAt(std::string_view t, size_t at) {
     return 0;
 }
 
-// Opens (or reopens) the file for appending and learns how much it holds.
-void OpenFile(LogState& s, const char* mode) {
-    if (s.file) std::fclose(s.file);
-    s.file = s.path.empty() ? nullptr : std::fopen(s.path.c_str(), mode);
+// Opens (or reopens) the file for appending and learns how much it holds. Only a regular file
+// is written, and never through a link: a FIFO in its place would block every log line, a
+// link would write somewhere else. What it was is said once on stderr.
+void OpenFile(LogState& s, bool truncate) {
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
     s.written = 0;
-    if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) {
-        long at = std::ftell(s.file);
-        s.written = at > 0 ? size_t(at) : 0;
+    if (s.path.empty()) return;
+    int flags = O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+    struct stat st {};
+    bool special = ::lstat(s.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    int fd = special ? -1 : ::open(s.path.c_str(), flags, 0644);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        special = true;
     }
+    if (fd < 0) {
+        if (s.toStderr)
+            std::fprintf(stderr, "W|Not writing the log file: %s is %s\n", EscapeForLine(s.path).c_str(),
+                         special ? "not a regular file" : std::strerror(errno));
+        return;
+    }
+    s.fd = fd;
+    s.written = size_t(st.st_size);
 }
 
 void WriteFileLine(LogState& s, LogLevel level, std::string_view text) {
     std::string line = std::string(1, Letter(level)) + "|" + Log::Redact(text) + "\n";
     if (s.written > 0 && s.written + line.size() > s.cap) {
-        std::fclose(s.file);
-        s.file = nullptr;
+        ::close(s.fd);
+        s.fd = -1;
         std::rename(s.path.c_str(), (s.path + ".1").c_str());
-        OpenFile(s, "w");
-        if (!s.file) return;
+        OpenFile(s, true);
+        if (s.fd < 0) return;
     }
-    if (std::fwrite(line.data(), 1, line.size(), s.file) == line.size()) s.written += line.size();
-    std::fflush(s.file);
+    // One write per line; one that fails part way is cut back, so no torn line stays.
+    size_t off = 0;
+    while (off < line.size()) {
+        ssize_t n = ::write(s.fd, line.data() + off, line.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (::ftruncate(s.fd, off_t(s.written)) != 0) {
+                // Nothing more to do: the next line still starts after it.
+            }
+            return;
+        }
+        off += size_t(n);
+    }
+    s.written += line.size();
 }
 }  // namespace
 
@@ -123,7 +159,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::lock_guard lock(s.mutex);
         if (s.toStderr && (!s.quiet || level != LogLevel::Info))
             std::fprintf(stderr, "%c|%.*s\n", Letter(level), static_cast<int>(text.size()), text.data());
-        if (s.file) WriteFileLine(s, level, text);
+        if (s.fd >= 0) WriteFileLine(s, level, text);
         sinks = s.sinks;
     }
     for (auto& [id, sink] : sinks) sink(line);
@@ -150,19 +186,19 @@ void Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.path = path;
-    OpenFile(s, "a");
+    OpenFile(s, false);
 }
 
 bool Log::FileActive() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.file != nullptr;
+    return s.fd >= 0;
 }
 
 void Log::TruncateFile() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) OpenFile(s, "w");
+    if (s.fd >= 0) OpenFile(s, true);
 }
 
 void Log::SetFileCap(size_t bytes) {

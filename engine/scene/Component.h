@@ -72,7 +72,7 @@ private:
     bool destroyRequested_ = false;
     // Types that do not override Update / LateUpdate are left out of those passes.
     bool hasUpdate_ = true, hasLateUpdate_ = true;
-    int32_t slot_ = -1, updateSlot_ = -1, lateSlot_ = -1;  // places in the world's lists
+    int32_t slot_ = -1, updateSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;  // places in the world's lists
     uint64_t order_ = 0;
 };
 

@@ -32,7 +32,7 @@ GameObject::~GameObject() {
         WorldState::Untrack(w.updaters, c->updateSlot_);
         WorldState::Untrack(w.lateUpdaters, c->lateSlot_);
         w.compactNeeded = true;
-        if (!c->started_) std::erase(w.startQueue, c.get());
+        WorldState::Untrack(w.startQueue, c->startSlot_);
     }
     components_.clear();
     --w.objectCount;
@@ -67,7 +67,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     WorldState::Track(raw, w.components, raw->slot_);
     if (raw->hasUpdate_) WorldState::Track(raw, w.updaters, raw->updateSlot_);
     if (raw->hasLateUpdate_) WorldState::Track(raw, w.lateUpdaters, raw->lateSlot_);
-    w.startQueue.push_back(raw);
+    WorldState::Track(raw, w.startQueue, raw->startSlot_);
     w.startDirty = true;
     if (activeInHierarchy()) {
         raw->awoken_ = true;

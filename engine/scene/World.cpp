@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
@@ -54,7 +56,7 @@ void World::StartPending() {
     for (size_t round = 0; !w.startQueue.empty(); ++round) {
         if (round == kStartRounds) {
             auto ready = std::count_if(w.startQueue.begin(), w.startQueue.end(),
-                                       [](Component* c) { return !c->started_ && c->isActiveAndEnabled(); });
+                                       [](Component* c) { return c && !c->started_ && c->isActiveAndEnabled(); });
             if (ready > 0 && !w.startCapWarned) {
                 Log::Warning("World: components kept adding components in Start for " + std::to_string(kStartRounds) +
                              " rounds in one frame; " + std::to_string(ready) + " start in a later frame");
@@ -63,21 +65,25 @@ void World::StartPending() {
             w.startDirty = true;
             break;
         }
+        // Destroyed components left empty places behind (taking them out one by one would cost
+        // the whole queue per component); the queue is rebuilt here, each keeping its place.
         std::vector<Component*> batch;
-        std::vector<Component*> keep;
-        for (auto* c : w.startQueue) {
+        std::vector<Component*> queue = std::move(w.startQueue);
+        w.startQueue.clear();
+        for (auto* c : queue) {
+            if (!c) continue;
+            c->startSlot_ = -1;
             if (c->started_) continue;
             if (c->isActiveAndEnabled()) batch.push_back(c);
-            else if (!c->destroyRequested_) keep.push_back(c);
+            else if (!c->destroyRequested_) WorldState::Track(c, w.startQueue, c->startSlot_);
         }
-        w.startQueue = std::move(keep);
         if (batch.empty()) break;
         for (size_t i = 0; i < batch.size(); ++i) {
             Component* c = batch[i];
             // A Start may destroy or disable later members of the batch (deletion itself waits
             // for the end of the frame, so the pointer stays good).
             if (c->started_ || !c->isActiveAndEnabled()) {
-                if (!c->started_ && !c->destroyRequested_) w.startQueue.push_back(c);
+                if (!c->started_ && !c->destroyRequested_) WorldState::Track(c, w.startQueue, c->startSlot_);
                 continue;
             }
             c->started_ = true;
@@ -130,7 +136,7 @@ void World::FlushDestroyed() {
             WorldState::Untrack(w.updaters, c->updateSlot_);
             WorldState::Untrack(w.lateUpdaters, c->lateSlot_);
             w.compactNeeded = true;
-            std::erase(w.startQueue, c);
+            WorldState::Untrack(w.startQueue, c->startSlot_);
             std::erase_if(owner->components_, [c](auto& p) { return p.get() == c; });
             owner->kinds_ = 0;
             for (auto& rest : owner->components_) owner->kinds_ |= rest->kind();
@@ -159,11 +165,32 @@ void World::FlushDestroyed() {
             Walk::Finish(o);
         }
         // Detach every doomed object first, so a child queued together with its parent is
-        // deleted once, by its own entry.
-        std::vector<std::unique_ptr<GameObject>> doomed;
-        doomed.reserve(objs.size());
-        for (auto* o : objs) doomed.push_back(w.Detach(o));
-        for (auto& o : doomed) o.reset();
+        // deleted once, by its own entry. One pass per list they sit in: taking them out one by
+        // one searched the whole list for each (a thousand bars of one parent, a million steps).
+        std::unordered_set<GameObject*> dying(objs.begin(), objs.end());
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+        std::unordered_set<const void*> seen;
+        for (auto* o : objs) {
+            auto* list = o->parent_ ? &o->parent_->children_ : &w.roots;
+            if (seen.insert(list).second) lists.push_back(list);
+        }
+        std::unordered_map<GameObject*, std::unique_ptr<GameObject>> taken;
+        for (auto* list : lists) {
+            auto keep = list->begin();
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (dying.count(it->get())) {
+                    (*it)->parent_ = nullptr;
+                    GameObject* raw = it->get();
+                    taken.emplace(raw, std::move(*it));
+                } else {
+                    if (keep != it) *keep = std::move(*it);
+                    ++keep;
+                }
+            }
+            list->erase(keep, list->end());
+        }
+        for (auto* o : objs)  // deleted in the order they were destroyed
+            if (auto it = taken.find(o); it != taken.end()) it->second.reset();
     }
     if (w.compactNeeded) {
         auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {

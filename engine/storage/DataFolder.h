@@ -11,11 +11,17 @@ namespace eng {
 
 // Writes a whole file so that a crash leaves the old or the new content, never a mix:
 // temporary file in the same folder, flush and fsync, rename over the target, fsync the folder.
+// A FIFO, a device or a folder in the file's place is refused ("it is a FIFO, not a file"),
+// never opened.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error = nullptr);
 // Throwaway folders (tool runs in a temporary folder) may skip the fsyncs: the rename still
 // keeps a crash from tearing a file, only power loss could lose the last write.
 void SetSyncedWrites(bool synced);
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// A file to write from the start, piece by piece (a recording): a descriptor, or -1 with the
+// reason. Only a regular file (or a new one) is opened: a FIFO in its place would block, a
+// device would swallow what is written ("it is a FIFO, not a file").
+int OpenOutputFile(const std::string& path, std::string* error = nullptr);
 
 // A whole regular file read without ever blocking: a folder, a FIFO or a device is refused by
 // its type before it is opened, and again on what was opened (the name may have been swapped).
@@ -44,7 +50,9 @@ struct StoredRead {
 
 
 // The game's persistent folder. Names are plain relative paths inside it ("save.json",
-// "sdk/ads.jsonl"); anything that could leave the folder is refused.
+// "sdk/ads.jsonl"); anything that could leave the folder is refused. Symbolic links inside it
+// are never followed, neither to read nor to write: a linked file or folder is refused with
+// its reason, as a file that cannot be read is (the folder itself may be a link).
 class DataFolder {
 public:
     // Creates it. A different root forgets what was learnt about the previous one (refused
@@ -57,7 +65,15 @@ public:
     // Atomic. A failing write logs once, then at most once a minute with a count, so a full disk
     // cannot flood the log; callers keep retrying.
     static bool Write(const std::string& name, const std::string& data);
-    static bool Append(const std::string& name, const std::string& line);  // for logs and records
+    // For records: the line and its newline in one write, the file checked to be a regular one
+    // before it is opened (never blocks on a FIFO); a failed write is cut back so no torn line
+    // stays. A file that would pass kRecordLimit moves to NAME.1 (replacing the older one) and
+    // a new one begins. Failures are logged like failing writes but are not unsaved data.
+    static constexpr size_t kRecordLimit = size_t(1) << 20;
+    static bool Append(const std::string& name, const std::string& line);
+    // The same into the data folder `root` (Root() when it was taken): for a worker thread that
+    // must not read the root while the main thread may set another.
+    static bool AppendIn(const std::string& root, const std::string& name, const std::string& line);
     static bool Delete(const std::string& name);
     static bool Exists(const std::string& name);
 
@@ -87,21 +103,26 @@ public:
 
     // One process per folder: an advisory lock on ".lock", held until the process ends. Once
     // held, temporary files a killed run left behind are removed. False, with the reason, when
-    // another process holds it.
+    // another process holds it. A ".lock" that is no regular file (a link, a folder, a FIFO)
+    // can be held by no one: it is replaced, with a warning.
     static bool Lock(std::string* error = nullptr);
     static int RemoveStaleTemporaries();  // the number removed
 
     // Reads of this name fail with `err` (0 clears): stands in for a file the process may not
     // read, which cannot be made while running as root.
     static void FailReadsOf(const std::string& name, int err);
+    // Writes and appends of this name fail with `err` (0 clears): stands in for a full disk.
+    static void FailWritesOf(const std::string& name, int err);
 
-    static std::string DefaultRoot();
+    static std::string DefaultRoot();  // $XDG_DATA_HOME/marrowfen or ~/.local/share/marrowfen
 
     // Told after each change that reached the folder (a write, an append, a delete, a file set
     // aside), from whichever thread made it: a back end whose folder lives in memory (the
-    // browser's) copies it out to lasting storage then. Null stops it.
-    using ChangeListener = void (*)();
-    static void SetChangeListener(ChangeListener listener);  // $XDG_DATA_HOME/marrowfen or ~/.local/share/marrowfen
+    // browser's) copies it out to lasting storage then, records less often than stored files.
+    // Null stops it.
+    enum class Change { Stored, Record };
+    using ChangeListener = void (*)(Change);
+    static void SetChangeListener(ChangeListener listener);
 };
 
 }  // namespace eng

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 
@@ -15,9 +17,8 @@ namespace {
 struct State {
     std::map<std::string, Prefs::Value> values;
     bool dirty = false;
-    bool written = false;   // a write was tried since the store was loaded
-    double lastWrite = 0;   // unscaled time of that write
-    double now = 0;         // unscaled time at the last end of frame
+    double retryAt = -1;     // a failed write waits until then
+    double now = 0;          // unscaled time at the last end of frame
     bool copyKept = false;  // the loaded file was copied aside because a value was unusable
     bool tooLargeReported = false;
     std::set<std::string> reportedKeys;  // wrong-typed keys already logged
@@ -62,49 +63,94 @@ void SetAsideDamaged(const std::string& problem) {
 }
 
 std::string Key(const std::string& key) { return ValidUtf8(key); }
+
+void Changed() { S().dirty = true; }
+}  // namespace
+
+namespace {
+// Reads a prefs document straight into values, without building a tree: a value that is an
+// array or an object is never a pref, so it is skipped however deep it nests, and a document of
+// many keys costs one pass.
+class PrefsReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::map<std::string, Prefs::Value> values;
+    std::set<std::string> bad;
+    bool topIsObject = false;
+
+    bool null() override { return Take(std::nullopt); }
+    bool boolean(bool) override { return Take(std::nullopt); }
+    bool number_integer(number_integer_t n) override {
+        return Take(n >= INT32_MIN && n <= INT32_MAX ? std::optional<Prefs::Value>(int(n)) : std::nullopt);
+    }
+    bool number_unsigned(number_unsigned_t n) override {
+        // Read as unsigned: above 2^63 a signed read would wrap into range.
+        return Take(n <= uint64_t(INT32_MAX) ? std::optional<Prefs::Value>(int(n)) : std::nullopt);
+    }
+    bool number_float(number_float_t d, const string_t&) override {
+        bool fits = std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+        return Take(fits ? std::optional<Prefs::Value>(float(d)) : std::nullopt);
+    }
+    bool string(string_t& s) override { return Take(Prefs::Value(std::move(s))); }
+    bool binary(binary_t&) override { return Take(std::nullopt); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (depth_ == 1) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Take(std::optional<Prefs::Value> v) {
+        if (depth_ != 1) return true;  // inside a skipped value, or a bare value as the document
+        if (v) {
+            values[key_] = std::move(*v);
+            bad.erase(key_);
+        } else {
+            values.erase(key_);
+            bad.insert(key_);
+        }
+        return true;
+    }
+    bool Open(bool object) {
+        if (depth_ == 0) topIsObject = object;
+        else if (depth_ == 1) Take(std::nullopt);
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+    std::string key_;
+};
 }  // namespace
 
 bool Prefs::Parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>* unusable) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
-    std::map<std::string, Value> values;
-    std::vector<std::string> bad;
-    for (auto& [k, v] : j.items()) {
-        if (v.is_number_unsigned()) {
-            // Read as unsigned: above 2^63 a signed read would wrap into range.
-            auto n = v.get<uint64_t>();
-            if (n <= uint64_t(INT32_MAX)) values[k] = int(n);
-            else bad.push_back(k);
-        } else if (v.is_number_integer()) {
-            auto n = v.get<int64_t>();
-            if (n >= INT32_MIN && n <= INT32_MAX) values[k] = int(n);
-            else bad.push_back(k);
-        } else if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) values[k] = float(d);
-            else bad.push_back(k);
-        } else if (v.is_string()) {
-            values[k] = v.get<std::string>();
-        } else {
-            bad.push_back(k);
-        }
-    }
-    if (!unusable && !bad.empty()) return false;
-    if (unusable) *unusable = std::move(bad);
-    out = std::move(values);
+    std::string storage;
+    PrefsReader reader;
+    if (!nlohmann::json::sax_parse(WithNumbersInRange(text, storage), &reader) || !reader.topIsObject) return false;
+    if (!unusable && !reader.bad.empty()) return false;
+    if (unusable) *unusable = std::vector<std::string>(reader.bad.begin(), reader.bad.end());
+    out = std::move(reader.values);
     return true;
 }
 
 std::string Prefs::Serialize(const std::map<std::string, Value>& values) {
     try {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        // The map's order is the key order a sorted JSON object keeps, and its inserts stay
+        // logarithmic: an insertion-ordered one searched every key for each new one.
+        nlohmann::json j = nlohmann::json::object();
         for (auto& [k, v] : values) {
             if (auto* i = std::get_if<int>(&v)) j[k] = *i;
             else if (auto* f = std::get_if<float>(&v)) j[k] = double(*f);
             else j[k] = std::get<std::string>(v);
         }
         // Setters keep text valid UTF-8; replacing is the last guard, so a write never throws.
-        return j.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        return j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
     } catch (const std::exception&) {
         return {};
     }
@@ -114,7 +160,7 @@ void Prefs::Load() {
     State& s = S();
     s.values.clear();
     s.dirty = false;
-    s.written = false;
+    s.retryAt = -1;
     s.copyKept = false;
     s.tooLargeReported = false;
     s.reportedKeys.clear();
@@ -146,26 +192,35 @@ void Prefs::Load() {
 bool Prefs::Flush() {
     State& s = S();
     if (!s.dirty || DataFolder::Root().empty()) return true;
-    s.written = true;
-    s.lastWrite = s.now;
     std::string text = Serialize(s.values);
+    bool ok = false;
+    double retry = kRetryInterval;
     if (text.size() > DataFolder::kStoredFileLimit) {
-        // It could not be read back at the next start.
+        // It could not be read back at the next start. Only deleting keys helps, so it is not
+        // built again every second: once a minute, and at quit.
         if (!s.tooLargeReported) Log::Error("prefs.json not written: " + std::to_string(text.size()) + " bytes is over the limit");
         s.tooLargeReported = true;
+        retry = kTooLargeRetryInterval;
+    } else {
+        ok = !text.empty() && DataFolder::Write(kFileName, text);
+    }
+    if (!ok) {  // still dirty: retried later
+        s.retryAt = s.now + retry;
         return false;
     }
-    if (text.empty() || !DataFolder::Write(kFileName, text)) return false;  // still dirty: retried later
     s.dirty = false;
+    s.retryAt = -1;
     return true;
 }
 
 bool Prefs::FlushDue(double unscaledNow) {
     State& s = S();
+    // A clock that went back (a fresh run in the same process) ends any wait for a retry.
+    bool wentBack = unscaledNow < s.now;
     s.now = unscaledNow;
     if (!s.dirty) return true;
-    // A clock that went back (a fresh run in the same process) counts as due.
-    if (s.written && unscaledNow >= s.lastWrite && unscaledNow - s.lastWrite + 1e-6 < kWriteInterval) return true;
+    const double slack = 1e-6;
+    if (!wentBack && s.retryAt >= 0 && unscaledNow + slack < s.retryAt) return true;
     return Flush();
 }
 
@@ -193,7 +248,7 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
 }
 void Prefs::SetInt(const std::string& key, int v) {
     S().values[Key(key)] = v;
-    S().dirty = true;
+    Changed();
 }
 void Prefs::SetFloat(const std::string& key, float v) {
     // JSON has no NaN or infinity: one would be written as null and spoil the whole file.
@@ -202,24 +257,24 @@ void Prefs::SetFloat(const std::string& key, float v) {
         return;
     }
     S().values[Key(key)] = v;
-    S().dirty = true;
+    Changed();
 }
 void Prefs::SetString(const std::string& key, const std::string& v) {
     S().values[Key(key)] = ValidUtf8(v);
-    S().dirty = true;
+    Changed();
 }
 bool Prefs::HasKey(const std::string& key) { return S().values.count(Key(key)) > 0; }
 void Prefs::DeleteKey(const std::string& key) {
-    if (S().values.erase(Key(key))) S().dirty = true;
+    if (S().values.erase(Key(key))) Changed();
 }
 void Prefs::DeleteAll() {
     S().values.clear();
-    S().dirty = true;
+    Changed();
 }
 const std::map<std::string, Prefs::Value>& Prefs::All() { return S().values; }
 bool Prefs::dirty() { return S().dirty; }
 void Prefs::Clear() {
-    S() = State{};  // the write clock too: the next run's first change is written at its frame end
+    S() = State{};  // the clocks too: a fresh run starts with nothing pending
 }
 
 }  // namespace eng

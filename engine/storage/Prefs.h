@@ -7,12 +7,11 @@
 namespace eng {
 
 // The key-value store: ints, floats and strings in "prefs.json" in the data folder.
-// Changes are written at the end of the frame they happen in, but at most every
-// kWriteInterval seconds: a burst of changes (every bar of a cleared row adds experience)
-// becomes one atomic write, and what changes in between is written at the end of the first
-// frame after the interval. Flush writes at once (quit, background); a failed write leaves the
-// store dirty, so it is retried. A file that does not parse is kept aside (DataFolder::SetAside)
-// and the store starts from defaults; one that exists but cannot be read is left untouched for
+// Changes are gathered over a frame and written as one atomic write at its end, so a turn step
+// that stores several keys writes once, and nothing that was stored waits longer than a frame
+// for the disk. Flush writes at once (quit, background: Engine::Persist). A failed write leaves
+// the store dirty; it is retried kRetryInterval later. A file that does not parse is kept aside
+// (DataFolder::SetAside) and the store starts from defaults; one that exists but cannot be read is left untouched for
 // the whole run. A value of the wrong type reads as the default, with one warning per key and a
 // copy of the file kept aside before anything replaces it. Text is stored as valid UTF-8.
 class Prefs {
@@ -21,9 +20,9 @@ public:
 
     static void Load();  // from the data folder; call after DataFolder::SetRoot
     static bool Flush();  // writes now if anything changed
-    // End of frame: writes if anything changed and the last write is old enough.
+    // End of frame: writes if anything changed (a failed write waits for its retry time).
     static bool FlushDue(double unscaledNow);
-    static constexpr double kWriteInterval = 0.25;
+    static constexpr double kRetryInterval = 1.0, kTooLargeRetryInterval = 60.0;
 
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

@@ -41,6 +41,7 @@ void Write(std::string& out, const SaveValue& v, const char* quote) {
         void operator()(bool b) const { out += b ? "true" : "false"; }
         void operator()(int64_t i) const { out += std::to_string(i); }
         void operator()(const std::string& s) const { WriteString(out, s, quote); }
+        void operator()(const KeptJson& k) const { out += k.text; }
         void operator()(const SaveList& l) const {
             out += '[';
             for (size_t i = 0; i < l.size(); ++i) {

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
 #include "framework/core/JsonWriter.h"
 #include "framework/core/UrlEscape.h"
 
@@ -67,12 +69,13 @@ void SaveManager::SetAside(const std::string& reason) {
 }
 
 std::optional<nlohmann::json> SaveManager::ParseDocument(const std::string& text, std::string* problem) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](std::string why) {
         if (problem) *problem = std::move(why);
         return std::nullopt;
     };
-    if (doc.is_discarded()) return fail("does not parse");
+    nlohmann::json doc;
+    std::string why;
+    if (!eng::ParseJsonInput(text, doc, &why)) return fail(why);
     if (!doc.is_object()) return fail("is not an object");
     for (auto& [key, record] : doc.items())
         if (!record.is_object()) return fail("has a record that is not an object (" + eng::ValidUtf8(key).substr(0, 80) + ")");
@@ -134,18 +137,54 @@ void SaveManager::ReportCorruptRecord(const std::string& saveId, const std::stri
                       "); " + saveId + " starts from its defaults; " + KeepDamagedCopy());
 }
 
+namespace {
+bool Has(const SaveRecord& r, const std::string& key) {
+    for (auto& entry : r)
+        if (entry.first == key) return true;
+    return false;
+}
+SaveValue Kept(const nlohmann::json& v) {
+    // Within the nesting limit: the document was checked when it was read.
+    return SaveValue(KeptJson{v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+}
+}  // namespace
+
 bool SaveManager::Save() {
     eng::Log::Info("SaveManager Save");
+    // What the document holds that this version does not use comes along, so it must be known.
+    if (!loadedSave && !refused_ && keepUnknown_) ReadDocument();
+    const nlohmann::json* loaded = keepUnknown_ && loadedSave ? &*loadedSave : nullptr;
     SaveRecord doc;
     for (auto& ref : saveables) {
         ISaveable* s = ref.get();
         if (!s) continue;  // its service is gone
         std::string id = s->SaveId();
-        bool taken = false;
-        for (auto& entry : doc)
-            if (entry.first == id) taken = true;
-        if (!taken) doc.emplace_back(std::move(id), SaveValue(s->Save()));
+        if (Has(doc, id)) continue;
+        SaveRecord record = s->Save();
+        // Fields a newer version added to this record are written back as they were.
+        if (loaded) {
+            auto it = loaded->find(id);
+            if (it != loaded->end() && it->is_object())
+                for (auto& [field, value] : it->items())
+                    if (!Has(record, field)) record.emplace_back(field, Kept(value));
+        }
+        doc.emplace_back(std::move(id), SaveValue(std::move(record)));
     }
+    // So are the records of services this version does not run (said once a run).
+    if (loaded) {
+        std::string kept;
+        for (auto& [id, record] : loaded->items()) {
+            if (Has(doc, id)) continue;
+            doc.emplace_back(id, Kept(record));
+            if (kept.size() < 80) kept += (kept.empty() ? "" : ", ") + eng::ValidUtf8(id).substr(0, 40);
+        }
+        if (!kept.empty() && !toldKept_)
+            eng::Log::Info("SaveManager: kept the records no service of this version uses as they were: " + kept);
+        toldKept_ = toldKept_ || !kept.empty();
+    }
+    // The game's own keys first: a crash between the two writes must not leave save.json newer
+    // than the prefs it goes with (the coins' mirror, for one).
+    eng::Prefs::Flush();
     std::string text = ConvertToJsonString(SaveValue(std::move(doc)), false);
     // A document over the limit would be set aside at the next start.
     bool ok = text.size() <= eng::DataFolder::kStoredFileLimit && eng::DataFolder::Write(kFileName, text);
@@ -182,6 +221,7 @@ std::string SaveManager::SaveKeyToJson(const SaveValue& obj) {
 
 void SaveManager::DeleteSaveData() {
     eng::Log::Info("SaveManager DeleteSaveData");
+    keepUnknown_ = false;  // wiped on purpose: nothing of the old document comes back
     if (eng::DataFolder::Exists(kFileName)) eng::DataFolder::Delete(kFileName);
     dirty_ = false;
 }

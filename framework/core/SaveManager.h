@@ -18,7 +18,10 @@ namespace Corvane::Saves {
 // LoadSave that finds it; a damaged one is kept aside and one that cannot be read is left
 // untouched for the whole run. Services call MarkDirty after a change; the document is then written
 // at the end of that frame (at most once a frame) and whenever the app quits or goes to the
-// background. Every write replaces the file atomically.
+// background. Every write replaces the file atomically, after any pending prefs. Records no
+// registered service writes, and fields a service does not write into its record, are
+// written back as they were read (a newer version's data survives a run of this one), until
+// DeleteSaveData.
 class SaveManager : public eng::Component {
 public:
     static constexpr const char* kFileName = "save.json";
@@ -73,6 +76,8 @@ private:
     bool writeFailing_ = false;  // the last write failed; said once
     std::string copyKept_;       // what KeepDamagedCopy did
     bool dirty_ = false;
+    bool keepUnknown_ = true;  // records and fields no service uses are written back as read
+    bool toldKept_ = false;
     double retryAt_ = 0;  // unscaled time before which a failed write is not retried
     eng::Subscription frameEndSub_, persistSub_;
 };

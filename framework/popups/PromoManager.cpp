@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "framework/analytics/AnalyticsEvents.h"
@@ -293,8 +294,8 @@ std::string PromoManager::ToJson(const PromoSaveVO& r) {
 }
 
 bool PromoManager::FromJson(std::string_view text, PromoSaveVO& out) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    nlohmann::json j;
+    if (!eng::ParseJsonInput(text, j) || !j.is_object()) return false;
     PromoSaveVO r;
     if (auto it = j.find("InstallDate"); it != j.end()) {
         if (!it->is_string()) return false;

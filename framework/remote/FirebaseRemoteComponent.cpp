@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace Corvane::FirebaseSDK {
@@ -164,8 +165,8 @@ void FirebaseRemoteJsonObject::SetVars() {
     if (!target || !manager()) return;
     std::string text = manager()->GetValue(RemoteConfigVar);
     if (text.empty()) return;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!eng::ParseJsonInput(text, doc) || !doc.is_object()) {
         eng::Log::Warning(std::string(TypeName()) + ": remote " + Shown(RemoteConfigVar) + " is not a JSON object; skipped");
         return;
     }

@@ -112,9 +112,12 @@ bool Leveling::ParseSetting(const std::string& key, const std::string& text, eng
         error = "unknown setting (rows_bomb_chance, rows_stone_chance)";
         return false;
     }
+    // Plain decimal only, as remote values are read: strtod alone also takes hex (0x1p-2),
+    // blanks and "inf".
+    bool decimal = !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
     char* end = nullptr;
-    double d = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(d) || d < 0 || d > 1) {
+    double d = decimal ? std::strtod(text.c_str(), &end) : NAN;
+    if (!decimal || end != text.c_str() + text.size() || !std::isfinite(d) || d < 0 || d > 1) {
         error = "the value is not a number from 0 to 1";
         return false;
     }

@@ -24,6 +24,9 @@ public:
     const std::string& error() const { return error_; }
     eng::Renderer& renderer() { return *renderer_; }
     SDL_Surface* surface() const { return surface_; }
+    // The picture as PNG bytes; false with the reason.
+    bool EncodePng(std::string& png, std::string* error);
+    // Written atomically (WriteFileAtomic); false with the reason when it is not on disk whole.
     bool SavePng(const std::string& path, std::string* error);
 
 private:

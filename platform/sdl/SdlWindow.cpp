@@ -37,6 +37,28 @@ bool SdlWindow::GpuLikely(const char* softwareEnv, const std::string& driFolder)
     return false;
 }
 
+std::string SdlWindow::DisplayProblem() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* kNone = "no display: neither DISPLAY nor WAYLAND_DISPLAY leads to one (--headless runs without a window)";
+    const bool chosen = set("SDL_VIDEODRIVER");
+    // Only the drivers that can lead to a display are tried (with neither set, a console's own),
+    // so that the others' attempts print nothing.
+    if (!chosen) {
+        std::string drivers = set("DISPLAY") ? "x11" : "";
+        if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "KMSDRM" : drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return chosen ? std::string("no display: ") + SDL_GetError() : kNone;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (chosen || !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return {};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return kNone;
+}
+
 SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -18,6 +18,11 @@ public:
     // Whether a GPU renderer is worth trying: a render node exists under `driFolder` and Mesa is
     // not told to emulate (`softwareEnv`, the value of LIBGL_ALWAYS_SOFTWARE, may be null).
     static bool GpuLikely(const char* softwareEnv, const std::string& driFolder);
+    // Why no window can be shown, or "" when one can: without a display SDL falls back to a
+    // window nobody sees (its "offscreen" driver), which a player would wait on for ever. A
+    // driver chosen with SDL_VIDEODRIVER is taken as it is. The video system stays started for
+    // the window that follows.
+    static std::string DisplayProblem();
 
     SdlWindow() = default;
     ~SdlWindow();

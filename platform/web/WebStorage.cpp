@@ -7,54 +7,35 @@
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 
+// WebStorage.js: the folder in memory, read from and copied out to IndexedDB.
+extern "C" void web_storage_mount(const char* dir);
+extern "C" void web_storage_save(int everything);
+
 namespace platform {
 namespace {
 
+// The stand-ins' records are copied out this often at most (and whenever the page is hidden):
+// each copy stores a record file whole.
+constexpr double kRecordCopyInterval = 30.0;
+
 void (*gReady)() = nullptr;
 bool gLasting = false;
+double gRecordsCopiedAt = 0;
 // Set from any thread (the service stand-ins append their records on workers); read on the
 // page's main thread, where the file system and IndexedDB live.
-std::atomic<bool> gDirty{false};
+std::atomic<bool> gStoredDirty{false}, gRecordsDirty{false};
 
-void MarkDirty() { gDirty.store(true); }
-
-EM_JS(void, web_storage_mount, (const char* dir), {
-    var d = UTF8ToString(dir);
-    try {
-        if (!FS.analyzePath(d).exists) FS.mkdir(d);
-        FS.mount(IDBFS, {}, d);
-    } catch (e) {
-        console.warn("Stored progress is not available in this browser: " + e);
-        _marrowfen_storage_loaded(0);
-        return;
-    }
-    FS.syncfs(true, function (err) {
-        if (err) console.warn("Stored progress could not be read: " + err);
-        _marrowfen_storage_loaded(err ? 0 : 1);
-    });
-});
-
-// One copy-out at a time; a change during one is copied by another right after it.
-EM_JS(void, web_storage_save, (), {
-    var s = (Module.storage = Module.storage || {});
-    if (!s.run) s.run = function () {
-        if (s.busy) { s.again = true; return; }
-        s.busy = true;
-        FS.syncfs(false, function (err) {
-            s.busy = false;
-            if (err && !s.failed) console.warn("Progress could not be stored: " + err + " (tried again at the next change)");
-            s.failed = !!err;
-            if (s.again) { s.again = false; s.run(); }
-        });
-    };
-    s.run();
-});
+void Changed(eng::DataFolder::Change what) {
+    if (what == eng::DataFolder::Change::Record) gRecordsDirty.store(true);
+    else gStoredDirty.store(true);
+}
 
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_storage_loaded(int ok) {
     gLasting = ok != 0;
-    if (gLasting) eng::DataFolder::SetChangeListener(&MarkDirty);
+    gRecordsCopiedAt = emscripten_get_now() / 1000.0;
+    if (gLasting) eng::DataFolder::SetChangeListener(&Changed);
     else eng::Log::Warning("Progress is kept only while this page is open");
     if (gReady) gReady();
 }
@@ -65,13 +46,25 @@ void WebStorage::Mount(const char* dir, void (*ready)()) {
 }
 
 void WebStorage::Pump() {
-    if (gLasting && gDirty.exchange(false)) web_storage_save();
+    if (!gLasting) return;
+    double now = emscripten_get_now() / 1000.0;
+    bool records = gRecordsDirty.load() && now - gRecordsCopiedAt >= kRecordCopyInterval;
+    if (records) {
+        gRecordsDirty.store(false);
+        gStoredDirty.store(false);
+        gRecordsCopiedAt = now;
+        web_storage_save(1);
+    } else if (gStoredDirty.exchange(false)) {
+        web_storage_save(0);
+    }
 }
 
 void WebStorage::SaveNow() {
     if (!gLasting) return;
-    gDirty.store(false);
-    web_storage_save();
+    gStoredDirty.store(false);
+    gRecordsDirty.store(false);
+    gRecordsCopiedAt = emscripten_get_now() / 1000.0;
+    web_storage_save(1);
 }
 
 }  // namespace platform

@@ -1,10 +1,6 @@
 #include "sdk/ads/SimulatedAdsNetwork.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -33,12 +29,8 @@ std::string MaskKey(const std::string& key) {
 }
 
 SimulatedAdsNetwork::SimulatedAdsNetwork(Settings s) : settings_(s), rng_(s.seed ? s.seed : 1) {
-    // The record is appended from the worker thread too: its path is fixed here, on the main thread.
-    path_ = eng::DataFolder::PathOf(kRecordFile);
-    if (!path_.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    }
+    // The record is appended from the worker thread too: its folder is taken here, on the main thread.
+    root_ = eng::DataFolder::Root();
     // Without worker threads the answers come at once, as in headless runs.
     if (!eng::Platform::workerThreads()) settings_.threaded = false;
     if (settings_.threaded) worker_ = std::thread([this] { Worker(); });
@@ -301,7 +293,7 @@ void SimulatedAdsNetwork::Worker() {
 
 void SimulatedAdsNetwork::Record(const std::string& call, const std::string& unit, const std::string& placement,
                                  const std::string& extra) {
-    if (path_.empty()) return;
+    if (root_.empty()) return;
     int64_t now;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -316,14 +308,10 @@ void SimulatedAdsNetwork::Record(const std::string& call, const std::string& uni
     nlohmann::json line = {{"time", eng::Clock::Format(now) + "Z"}, {"call", call}, {"ad_unit", unit},
                            {"placement", placement}};
     if (!extra.empty()) line["detail"] = extra;
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Lines from both threads never interleave; the data folder checks what it appends to.
     std::lock_guard<std::mutex> lock(recordMutex_);
-    // One write with O_APPEND per line: lines from both threads never interleave.
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    ssize_t n = ::write(fd, text.data(), text.size());
-    (void)n;
-    ::close(fd);
+    eng::DataFolder::AppendIn(root_, kRecordFile, text);
 }
 
 }  // namespace sdk::ads

@@ -73,7 +73,7 @@ private:
     bool Fills();
     void Worker();
 
-    std::string path_;
+    std::string root_;  // the data folder the record goes into
     std::mutex recordMutex_;
     std::mutex callMutex_;  // held while the worker calls the listener
     mutable std::mutex mutex_;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
+#include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::facebook {
@@ -45,12 +47,31 @@ void LoginStandIn::Init(std::function<void()> onInitComplete) {
 }
 
 std::string LoginStandIn::LoggedInUser() const {
-    if (settings_.sessionExpired) return {};
+    if (settings_.sessionExpired || eng::DataFolder::LeftAlone(kSession)) return {};
     eng::StoredRead read = eng::DataFolder::ReadStored(kSession, 4096);
-    if (read.status != eng::StoredRead::Status::Ok) return {};
-    nlohmann::json doc = nlohmann::json::parse(read.text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("user") || !doc["user"].is_string()) return {};
-    return doc["user"].get<std::string>();
+    switch (read.status) {
+        case eng::StoredRead::Status::Missing: return {};
+        case eng::StoredRead::Status::Unusable:
+            // Never replaced: a link would lead the next login's write out of the data folder.
+            eng::DataFolder::LeaveAlone(kSession, read.problem);
+            eng::Log::Error(std::string(kSession) + " " + read.problem + "; logged out, and the file is left untouched");
+            return {};
+        case eng::StoredRead::Status::TooLarge:
+        case eng::StoredRead::Status::Ok: break;
+    }
+    nlohmann::json doc;
+    if (read.status == eng::StoredRead::Status::Ok && eng::ParseJsonInput(read.text, doc) && doc.is_object() &&
+        doc.contains("user") && doc["user"].is_string() && !doc["user"].get_ref<const std::string&>().empty())
+        return doc["user"].get<std::string>();
+    // Damaged: kept aside like the other stored files; the player logs in again.
+    std::string kept = eng::DataFolder::SetAside(kSession);
+    if (kept.empty()) {
+        eng::DataFolder::LeaveAlone(kSession, "is damaged and could not be kept aside");
+        eng::Log::Error(std::string(kSession) + " is damaged and no copy could be kept; logged out, and the file is left untouched");
+    } else {
+        eng::Log::Warning(std::string(kSession) + " is damaged; kept it as sdk/" + kept + " and logged out");
+    }
+    return {};
 }
 
 bool LoginStandIn::IsLoggedIn() const { return !LoggedInUser().empty(); }

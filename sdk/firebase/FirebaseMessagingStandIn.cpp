@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
+#include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 
 namespace sdk::firebase {
@@ -34,8 +36,9 @@ bool MessagingStandIn::CheckMessage(const std::string& json, std::string& why) {
         why = "longer than " + std::to_string(kMaxMessageBytes) + " bytes";
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!eng::ParseJsonInput(json, doc, &why)) return false;
+    if (!doc.is_object()) {
         why = "not a JSON object";
         return false;
     }
@@ -52,23 +55,42 @@ std::string MessagingStandIn::Masked(const std::string& secret) {
 }
 
 void MessagingStandIn::Subscribe(std::function<void(const std::string&)> onToken, std::function<void(const Message&)> onMessage) {
-    std::string token;
-    eng::StoredRead read = eng::DataFolder::ReadStored(kTokenFile, 1024);
-    if (read.status == eng::StoredRead::Status::Ok) {
-        token = read.text;
-        while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back()))) token.pop_back();
-    }
-    if (!PlainToken(token)) {
-        // A fixed first token keeps every simulated run the same.
-        token = "standin-device-token-0001";
-        eng::DataFolder::Write(kTokenFile, token + "\n");
+    // A fixed first token keeps every simulated run the same.
+    std::string token = "standin-device-token-0001";
+    eng::StoredRead read = eng::DataFolder::LeftAlone(kTokenFile) ? eng::StoredRead{} : eng::DataFolder::ReadStored(kTokenFile, 1024);
+    std::string stored = read.text;
+    while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.back()))) stored.pop_back();
+    switch (read.status) {
+        case eng::StoredRead::Status::Missing: eng::DataFolder::Write(kTokenFile, token + "\n"); break;
+        case eng::StoredRead::Status::Unusable:
+            // Never replaced: it may be the player's, and a link would lead the write elsewhere.
+            eng::DataFolder::LeaveAlone(kTokenFile, read.problem);
+            eng::Log::Error(std::string(kTokenFile) + " " + read.problem + "; registering with a new token for this run only");
+            break;
+        case eng::StoredRead::Status::TooLarge:
+        case eng::StoredRead::Status::Ok:
+            if (read.status == eng::StoredRead::Status::Ok && PlainToken(stored)) {
+                token = stored;
+                break;
+            }
+            // Damaged: kept aside like the other stored files before a new token replaces it.
+            std::string kept = eng::DataFolder::SetAside(kTokenFile);
+            if (kept.empty()) {
+                eng::DataFolder::LeaveAlone(kTokenFile, "is damaged and could not be kept aside");
+                eng::Log::Error(std::string(kTokenFile) + " holds no token and no copy could be kept; registering with a new token for this run only");
+                break;
+            }
+            eng::Log::Warning(std::string(kTokenFile) + " holds no token; kept it as sdk/" + kept + " and registering a new one");
+            eng::DataFolder::Write(kTokenFile, token + "\n");
+            break;
     }
     Record({{"event", "register"}, {"token", Masked(token)}});
     if (onToken) onToken(token);
     for (const std::string& text : settings_.messages) {
         std::string why;
         if (!CheckMessage(text, why)) continue;
-        nlohmann::json doc = nlohmann::json::parse(text);
+        nlohmann::json doc;
+        eng::ParseJsonInput(text, doc);  // checked just above
         Message m{doc.value("from", std::string()), text};
         Record({{"event", "message"}, {"from", m.from}});
         if (onMessage) onMessage(m);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 
@@ -27,8 +28,13 @@ void RemoteConfigStandIn::SetValue(const std::string& key, const std::string& va
 
 bool RemoteConfigStandIn::ParseDocument(const std::string& text, std::map<std::string, std::string>& out,
                                         std::string& problem) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // Checked before the parser sees it: every value but a string is dumped back to text below.
+    if (eng::JsonDepth(text) > eng::kMaxJsonDepth) {
+        problem = "the document nests deeper than " + std::to_string(eng::kMaxJsonDepth) + " levels";
+        return false;
+    }
+    nlohmann::json doc;
+    if (!eng::ParseJsonInput(text, doc) || !doc.is_object()) {
         problem = "the document is not a JSON object";
         return false;
     }

@@ -70,14 +70,15 @@ TEST_F(ResetTest, NextRunSeesAFreshProcess) {
     Audio::SetDevice(saved);
 }
 
-// The prefs' write spacing is measured on the run's own clock: a write late in the last run
+// The prefs' write timing is measured on the run's own clock: a write late in the last run
 // must not hold back the next run's first write.
-TEST_F(ResetTest, FirstPrefsChangeOfTheNextRunIsWrittenAtItsFrameEnd) {
+TEST_F(ResetTest, FirstPrefsChangeOfTheNextRunIsWrittenOnItsOwnClock) {
     {
         TempDataFolder first;
         ASSERT_TRUE(first.ok());
+        Frames(600);
         Prefs::SetInt("Round", 1);
-        Frames(1);  // written at the end of frame 1, as the next run's first write will be
+        Frames(1);  // written at the frame's end, as the next run's first change will be
         ASSERT_TRUE(DataFolder::Exists(Prefs::kFileName));
     }
     Engine::Reset();

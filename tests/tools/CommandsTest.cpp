@@ -211,6 +211,8 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--set", "gridWidth=3"}, "'gridWidth' = '3': unknown setting"},
         {{"bot", "--set", "rows_stone_chance=2"}, "not a number from 0 to 1"},
         {{"--set", "rows_bomb_chance=" + garbage}, "not a number from 0 to 1"},
+        {{"--set", "rows_bomb_chance=0x1p-2"}, "not a number from 0 to 1"},  // a hex float, 0.25 to strtod
+        {{"--set", "rows_bomb_chance= 0.5"}, "not a number from 0 to 1"},
         {{"--window-size", "450"}, "'450' is not WIDTHxHEIGHT"},
         {{"--window-size", "359x800"}, "from 360 to 3840"},
         {{"--window-size", "450x599"}, "from 600 to 3840"},
@@ -220,6 +222,7 @@ TEST(CommandLine, BadValuesAreRefusedInOneShortPrintableLine) {
         {{"--remote-config", ""}, "--remote-config: the name is empty"},
         {{"--push-message", "[1]"}, "not a JSON object"},
         {{"--push-message", "{\"from\": 3}"}, "\"from\" is not text"},
+        {{"--push-message", "{\"a\":" + std::string(65, '[') + std::string(65, ']') + "}"}, "nests deeper than 64 levels"},
         {{"bot", "--push-message", "{\"a\":\"" + std::string(5000, 'x') + "\"}"}, "longer than 4096 bytes"},
         {{"replay", "r.jsonl", "--speed", "2"}, "--speed needs --window"},
         {{"replay", "r.jsonl", "--window", "--speed", "9"}, "'9' is not a speed from 1 to 8"},

@@ -23,6 +23,8 @@ TEST(FuzzFixtures, EveryFixtureRunsCleanly) {
         {"SaveReader", tools::FuzzSaveReader},
         {"UrlUnescape", tools::FuzzUrlUnescape},
         {"PromoRecord", tools::FuzzPromoRecord},
+        {"RemoteConfig", tools::FuzzRemoteConfig},
+        {"PushMessage", tools::FuzzPushMessage},
     };
     int files = 0;
     for (auto& h : harnesses) {

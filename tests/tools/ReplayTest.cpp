@@ -262,6 +262,9 @@ TEST(Replay, BadFilesAreRefusedWithOneLine) {
         {"huge frame", kHeader + "\n{\"frame\":99999999999,\"type\":\"end\"}\n", "beyond a day"},
         {"bad pref", R"({"marrowfen":")" + eng::BuildVersion() + R"(","seed":3,"step":0.016666668,"prefs":{"A":5}})" "\n",
          "pref A"},
+        {"nested too deep", kHeader + "\n{\"frame\":4,\"type\":\"down\",\"x\":" + std::string(65000, '[') +
+                                std::string(65000, ']') + "}\n{\"frame\":5,\"type\":\"end\"}\n",
+         "line 2: nests deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         std::string path = std::string(c.name) == "missing" ? dir.path() + "/none.jsonl" : dir.Write("bad.jsonl", c.text);

@@ -43,7 +43,9 @@ const OutcomeCase kOutcomes[] = {
      "line 3: unknown state field nosuchfield"},
     {"not recordable", "start\n", {.recordPath = "/nonexistent/run.jsonl"}, ScriptStatus::BadCommand, 2,
      "line 1: start changes the game outside its input and cannot be recorded"},
-    {"no data folder", kStarted, {.dataDir = "/dev/null/marrowfen"}, ScriptStatus::DataFolderUnusable, 1, "line 2: "},
+    // The folder is no line's fault: its line names none.
+    {"no data folder", kStarted, {.dataDir = "/dev/null/marrowfen"}, ScriptStatus::DataFolderUnusable, 1,
+     "cannot create data folder '/dev/null/marrowfen': Not a directory"},
     {"frame budget", kStarted + "frames 10\nwait 60\nexpect score 0\n", {.frameBudget = 100},
      ScriptStatus::FrameBudgetSpent, 1, "line 4: the run's frame budget is spent"},
     {"within the budget", kStarted + "frames 10\nexpect score 0\n", {.frameBudget = 100}, ScriptStatus::Passed, 0, ""},

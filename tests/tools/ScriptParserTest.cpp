@@ -22,6 +22,7 @@ struct GoodCase {
 // Every command in the forms the fixtures use, and the edges of each argument's range.
 const GoodCase kGood[] = {
     {"seed 0", {"seed", "0"}},
+    {"seed 18446744073709551615", {"seed", "18446744073709551615"}},  // every seed --seed takes
     {"prefs IsTutorial 100", {"prefs", "IsTutorial", "100"}},
     {"next aaaa.bbb", {"next", "aaaa.bbb"}},
     {"start", {"start"}},
@@ -91,8 +92,9 @@ const BadCase kBad[] = {
     {"next aaa", "line 1: a row picture has 8 characters, got 3"},
     {"row 0 aa#a", "line 1: a row picture has 8 characters, got 2"},
     {"pending aa?b....", "line 1: unknown character '?' in row picture"},
-    {"seed -1", "line 1: seed must be a non-negative integer"},
-    {"seed 99999999999999999999", "line 1: seed must be a non-negative integer"},
+    {"seed -1", "line 1: seed must be a whole number from 0 to 18446744073709551615, got -1"},
+    {"seed 18446744073709551616", "line 1: seed must be a whole number from 0 to 18446744073709551615, got 18446744073709551616"},
+    {"seed 0x10", "line 1: seed must be a whole number from 0 to 18446744073709551615, got 0x10"},
     {"wait 1e308", "line 1: wait takes seconds from 0 to 3600"},
     {"wait nan", "line 1: wait takes seconds from 0 to 3600"},
     {"frames 216001", "line 1: frames takes 0 to 216000"},

@@ -9,19 +9,27 @@ chromedriver (WebDriver over plain HTTP, no client library):
      a bar dragged with the mouse (WebDriver pointer actions on the canvas) and one dragged with
      a finger each move the board, and the board ends as the native runner's after the same
      drags;
-  3. a screenshot of it (OUT/browser-game.png) is not one flat colour.
+  3. a screenshot of it (OUT/browser-game.png) is not one flat colour;
+  4. progress outlives the page, and damaged stored entries (a bad date, a number, no contents,
+     a folder for .lock, no file store at all) are kept aside while the rest is read and saving
+     goes on; without IndexedDB the page says that progress is not kept;
+  5. a start that fails (opened as a file, marrowfen.wasm missing or cut short) says why;
+  6. scripts of megabytes run in the page as natively, and one over 64 MiB is refused the same way.
 Exits 77 with one line when emcc, chromium or chromedriver is missing.
 
 Usage: browser_test.py --source DIR --native MARROWFEN --out DIR SCRIPT.txt...
 """
 import argparse
 import base64
+import contextlib
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -256,6 +264,8 @@ def check_game(wd, site, native, out):
         raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
     print("after a reload the progress is still there")
     check_damaged_prefs(wd, site)
+    check_damaged_store(wd, site)
+    check_no_store(wd, site)
 
 
 def check_back(wd):
@@ -321,6 +331,189 @@ def check_damaged_prefs(wd, site):
     print("damaged prefs: kept aside as prefs.json.corrupt, the game started from defaults")
 
 
+# Changes to the stored entries, as a damaged profile or an older page may leave them.
+IDB_EDIT = """var path = arguments[0], kind = arguments[1], text = arguments[2], done = arguments[arguments.length - 1];
+var open = indexedDB.open('/marrowfen');
+open.onerror = function () { done('cannot open the store'); };
+open.onsuccess = function () {
+  var db = open.result;
+  if (kind === 'drop-store') {
+    var version = db.version + 1;
+    db.close();
+    var up = indexedDB.open('/marrowfen', version);
+    up.onupgradeneeded = function () { up.result.deleteObjectStore('FILE_DATA'); };
+    up.onsuccess = function () { up.result.close(); done('ok'); };
+    up.onerror = function () { done('cannot drop the store'); };
+    return;
+  }
+  var t = db.transaction(['FILE_DATA'], 'readwrite'), files = t.objectStore('FILE_DATA');
+  if (kind === 'bad-date') {
+    var get = files.get(path);
+    get.onsuccess = function () {
+      if (!get.result) return;
+      get.result.timestamp = 'yesterday';
+      files.put(get.result, path);
+    };
+  } else {
+    var value = kind === 'number' ? 5
+      : kind === 'folder' ? {timestamp: new Date(), mode: 16877}
+      : kind === 'no-contents' ? {timestamp: new Date(), mode: 33188}
+      : {timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text)};
+    files.put(value, path);
+  }
+  t.oncomplete = function () { db.close(); done('ok'); };
+  t.onerror = function () { db.close(); done('cannot change ' + path); };
+};"""
+# A stored entry as the page left it: [a proper date, its text] or null.
+IDB_GET = """var path = arguments[0], done = arguments[arguments.length - 1];
+var open = indexedDB.open('/marrowfen');
+open.onerror = function () { done(null); };
+open.onsuccess = function () {
+  var db = open.result;
+  if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(null); return; }
+  var q = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(path);
+  q.onsuccess = function () {
+    var e = q.result;
+    db.close();
+    if (e === undefined) { done(null); return; }
+    var date = e && e.timestamp instanceof Date && isFinite(e.timestamp.getTime());
+    var text = e && e.contents ? new TextDecoder().decode(e.contents) : null;
+    done([date, text]);
+  };
+  q.onerror = function () { db.close(); done(null); };
+};"""
+
+
+def stored(wd, path):
+    return wd.s("POST", "/execute/async", {"script": IDB_GET, "args": [path]})
+
+
+def wait_stored(wd, what, path, ok):
+    deadline = time.monotonic() + LOAD_SECONDS
+    while True:
+        entry = stored(wd, path)
+        if entry and ok(entry):
+            return entry
+        if time.monotonic() > deadline:
+            wd.dump_log()
+            raise Failure(f"{what}: {path} was not stored as it should be (now {entry})")
+        wd.frames(5)
+
+
+def check_damaged_store(wd, site):
+    """Each damaged entry alone: kept aside, the rest read, and the page goes on storing."""
+    save = '{"theme_manager":{"active_theme_index":1,"unlocked_themes":["default","dark"]}}'
+    cases = [
+        ("a bad date", [("/marrowfen/prefs.json", "bad-date", "")], None),
+        ("a folder for .lock", [("/marrowfen/.lock", "folder", "")], None),
+        ("prefs.json as a number", [("/marrowfen/prefs.json", "number", ""),
+                                    ("/marrowfen/save.json", "file", save)], "/marrowfen/prefs.json.corrupt"),
+        ("prefs.json without contents", [("/marrowfen/prefs.json", "no-contents", "")], "/marrowfen/prefs.json.corrupt"),
+        ("no file store", [("", "drop-store", "")], None),
+    ]
+    for what, edits, aside in cases:
+        wd.s("POST", "/url", {"url": f"{site}/scenarios/web_first_moves.txt"})
+        if aside:
+            for slot in [aside] + [f"{aside}.{i}" for i in range(1, 5)]:
+                wd.s("POST", "/execute/async", {"script": IDB_EDIT, "args": [slot, "file", "an older copy"]})
+        # The tutorial not yet seen: Enter then stores IsTutorial 100, proof that saving goes on.
+        for path, kind, text in [("/marrowfen/prefs.json", "file", '{"IsTutorial": 0}')] + edits:
+            got = wd.s("POST", "/execute/async", {"script": IDB_EDIT, "args": [path, kind, text]})
+            if got != "ok":
+                raise Failure(f"{what}: could not damage the store: {got}")
+        wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
+        wd.wait_for(f"its first frame with {what}", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)
+        wd.wait_for(f"the title with {what}", "return Module.ccall('marrowfen_print', 'string', ['string'], ['state'])"
+                    ".indexOf('\"screen\":\"MAIN\"') >= 0;", LOAD_SECONDS)
+        if what == "prefs.json as a number" and state(wd)["theme"] != "dark":
+            raise Failure(f"{what}: the rest of the store was not read (theme {state(wd)['theme']})")
+        if aside:
+            wait_stored(wd, what, aside + ".4", lambda e: e[1] is not None and e[1] != "an older copy")
+        # Saving goes on: a change reaches the store with a proper entry.
+        key(wd, "\ue007")
+        wait_stored(wd, what, "/marrowfen/prefs.json", lambda e: e[0] and e[1] and '"IsTutorial": 100' in e[1])
+        print(f"stored entries with {what}: the rest read, saving goes on")
+
+
+def check_no_store(wd, site):
+    """Without IndexedDB the game runs, and the page says that its progress is not kept."""
+    added = wd.s("POST", "/goog/cdp/execute", {"cmd": "Page.addScriptToEvaluateOnNewDocument", "params": {
+        "source": "Object.defineProperty(window, 'indexedDB', {value: undefined});"}})
+    try:
+        wd.s("POST", "/url", {"url": f"{site}/marrowfen.html"})
+        wd.wait_for("its first frame without IndexedDB", "return window.marrowfenFirstFrame || null;", LOAD_SECONDS)
+        text = wd.wait_for("the notice", "var n = document.getElementById('notice');"
+                           "return n && n.style.display !== 'none' ? n.textContent : null;", LOAD_SECONDS)
+        if "only while this page is open" not in text:
+            raise Failure(f"without IndexedDB the page says {text!r}")
+    finally:
+        wd.s("POST", "/goog/cdp/execute", {"cmd": "Page.removeScriptToEvaluateOnNewDocument",
+                                           "params": {"identifier": added["identifier"]}})
+    print(f"without IndexedDB the page says: {text}")
+
+
+def start_failure(wd, url):
+    wd.s("POST", "/url", {"url": url})
+    return wd.wait_for(f"a failed start's reason at {url}",
+                       "return document.body.dataset.startFailed ? document.getElementById('loading').textContent : null;",
+                       LOAD_SECONDS)
+
+
+def check_failed_starts(wd, root):
+    """A start that cannot succeed names the failure and what to do, instead of loading for ever."""
+    text = start_failure(wd, "file://" + os.path.abspath(os.path.join(root, "marrowfen.html")))
+    if "Serve its folder over HTTP" not in text:
+        raise Failure(f"opened as a file the page says {text!r}")
+    print(f"opened as a file: {text}")
+    wasm = open(os.path.join(root, "marrowfen.wasm"), "rb").read()
+    for what, body, want in (("missing", None, "marrowfen.wasm is missing (HTTP 404)"),
+                             ("cut short", wasm[:len(wasm) // 3], "marrowfen.wasm is damaged or cut short")):
+        with tempfile.TemporaryDirectory(prefix="marrowfen-site-") as site_dir:
+            for name in ("marrowfen.html", "marrowfen.js"):
+                shutil.copy(os.path.join(root, name), site_dir)
+            if body is not None:
+                with open(os.path.join(site_dir, "marrowfen.wasm"), "wb") as f:
+                    f.write(body)
+            with serve(site_dir) as site:
+                text = start_failure(wd, f"{site}/marrowfen.html")
+        if want not in text:
+            raise Failure(f"with marrowfen.wasm {what} the page says {text!r}")
+        print(f"marrowfen.wasm {what}: {text}")
+
+
+def check_large_scripts(wd, site, root, native):
+    """A script of megabytes runs as natively (it once overflowed the page's stack); one over the
+    64 MiB limit is refused with the native runner's line."""
+    folder = os.path.join(root, "scenarios")
+    big, huge = os.path.join(folder, "large_script.txt"), os.path.join(folder, "huge_script.txt")
+    try:
+        with open(big, "w") as f:
+            f.write("prefs IsTutorial 100\nstart\n" + ("# " + "x" * 1000 + "\n") * 3000 + "print hash\n")
+        with open(huge, "wb") as f:
+            f.truncate(70 << 20)
+        want = last_line(native_output(native, big))
+        wd.s("POST", "/url", {"url": f"{site}/marrowfen.html?script=scenarios/large_script.txt"})
+        text, code = wd.wait_for("the end of a 3 MB script", (
+            "var o = document.getElementById('output');"
+            "return document.body.dataset.scriptDone ? [o.textContent, o.dataset.exit] : null;"), LOAD_SECONDS)
+        if code != "0" or last_line(text) != want:
+            raise Failure(f"a 3 MB script printed {last_line(text)!r} (exit {code}) in the page, {want!r} natively")
+        r = subprocess.run([native, "--quiet", "script", "scenarios/huge_script.txt"], cwd=root, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, text=True)
+        wd.s("POST", "/url", {"url": f"{site}/marrowfen.html?script=scenarios/huge_script.txt"})
+        text, code = wd.wait_for("the refusal of a 70 MB script", (
+            "var o = document.getElementById('output');"
+            "return document.body.dataset.scriptDone ? [o.textContent, o.dataset.exit] : null;"), LOAD_SECONDS)
+        if r.returncode != 2 or code != "2" or text.strip() != r.stderr.strip():
+            raise Failure(f"a 70 MB script: the page said {text.strip()!r} (exit {code}), "
+                          f"the native runner {r.stderr.strip()!r} (exit {r.returncode})")
+        print(f"a 3 MB script: the same hash as natively; 70 MB: {text.strip()}")
+    finally:
+        for p in (big, huge):
+            with contextlib.suppress(OSError):
+                os.remove(p)
+
+
 def run(args):
     tool = missing_tool()
     if tool:
@@ -330,7 +523,9 @@ def run(args):
         root = build_web(args.source)
         with serve(root) as site, headless_chromium() as wd:
             check_scripts(wd, site, args.source, args.native, args.scripts)
+            check_large_scripts(wd, site, root, args.native)
             check_game(wd, site, args.native, args.out)
+            check_failed_starts(wd, root)
         return 0
     except Failure as e:
         print(f"FAILED: {e}")

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +63,27 @@ TEST_F(LogFileTest, FileIsCappedAndNeverHoldsSecrets) {
 }
 
 // Worker threads log too: every line arrives whole, none torn or lost.
+// log.txt in the data folder: a FIFO in its place must not block every log line, and a link
+// must not lead the lines out of the folder. Logging goes on without the file.
+TEST_F(LogFileTest, OnlyARegularFileIsWritten) {
+    std::string path = data.Path("log.txt");
+    std::string outside = data.base() + "/outside.txt";
+    ASSERT_TRUE(eng::WriteFileAtomic(outside, "keep\n"));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a link", [&] { std::filesystem::create_symlink(outside, path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        std::filesystem::remove(path);
+        make();
+        eng::Log::SetFile(path);
+        EXPECT_FALSE(eng::Log::FileActive()) << name;
+        eng::Log::Info("a line");
+        eng::Log::SetFile("");
+    }
+    EXPECT_EQ(eng::ReadWholeFile(outside).value_or(""), "keep\n");
+}
+
 TEST_F(LogFileTest, LinesFromManyThreadsStayWhole) {
     std::string path = data.Path("log.txt");
     eng::Log::SetFile(path);

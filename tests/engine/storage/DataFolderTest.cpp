@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,11 +39,15 @@ TEST(DataFolder, UnsafeNamesAreRefused) {
     EXPECT_FALSE(fs::exists(folder.base() + "/b"));
 }
 
-std::atomic<int> gChanges{0};
-void CountChange() { ++gChanges; }
+std::atomic<int> gChanges{0}, gRecordChanges{0};
+void CountChange(DataFolder::Change what) {
+    ++gChanges;
+    if (what == DataFolder::Change::Record) ++gRecordChanges;
+}
 
 // A folder kept in memory is copied out after each change, so every change that reached the
-// folder must be told, and nothing that did not.
+// folder must be told, and nothing that did not; records are told as such (copied out less
+// often).
 TEST(DataFolder, TellsTheListenerOfEveryChangeThatReachedTheFolder) {
     TempDataFolder folder;
     ASSERT_TRUE(folder.ok());
@@ -51,10 +56,11 @@ TEST(DataFolder, TellsTheListenerOfEveryChangeThatReachedTheFolder) {
         const char* what;
         std::function<bool()> run;
         int changes;
+        int recordChanges = 0;
     };
     const Step steps[] = {
         {"write", [] { return DataFolder::Write("save.json", "{}"); }, 1},
-        {"append", [] { return DataFolder::Append("sdk/log.jsonl", "{}"); }, 1},
+        {"append", [] { return DataFolder::Append("sdk/log.jsonl", "{}"); }, 1, 1},
         {"keep a copy", [] { return !DataFolder::KeepCopy("save.json").empty(); }, 1},
         {"the same copy again", [] { return !DataFolder::KeepCopy("save.json").empty(); }, 0},
         {"set aside", [] { return !DataFolder::SetAside("save.json").empty(); }, 1},
@@ -64,9 +70,10 @@ TEST(DataFolder, TellsTheListenerOfEveryChangeThatReachedTheFolder) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        gChanges = 0;
+        gChanges = gRecordChanges = 0;
         EXPECT_TRUE(step.run());
         EXPECT_EQ(gChanges.load(), step.changes);
+        EXPECT_EQ(gRecordChanges.load(), step.recordChanges);
     }
     DataFolder::SetChangeListener(nullptr);
     gChanges = 0;
@@ -97,7 +104,16 @@ TEST(DataFolder, FilesThatCannotBeReadAsFilesAreRefused) {
     const Case cases[] = {
         {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }, "is a folder, not a file"},
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a FIFO, not a file"},
-        {"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+        {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is a symbolic link, not a file"},
+        {"link to a file", [](const std::string& p) {
+             ASSERT_TRUE(WriteFileAtomic(p + ".target", "{}"));
+             fs::create_symlink(p + ".target", p);
+         }, "is a symbolic link, not a file"},
+        {"inside a linked folder", [](const std::string& p) {
+             fs::create_directories(p + ".real");
+             ASSERT_TRUE(WriteFileAtomic(p + ".real/prefs.json", "{}"));
+             fs::create_symlink(p + ".real", fs::path(p).parent_path() / "sub");
+         }, "cannot be reached: sub is a symbolic link, not a folder"},
         {"permission denied", [](const std::string& p) {
              ASSERT_TRUE(WriteFileAtomic(p, "{}"));
              DataFolder::FailReadsOf("prefs.json", EACCES);
@@ -111,7 +127,8 @@ TEST(DataFolder, FilesThatCannotBeReadAsFilesAreRefused) {
         TempDataFolder folder;
         ASSERT_TRUE(folder.ok());
         c.make(folder.Path("prefs.json"));
-        StoredRead r = DataFolder::ReadStored("prefs.json");
+        std::string name = std::string(c.name) == "inside a linked folder" ? "sub/prefs.json" : "prefs.json";
+        StoredRead r = DataFolder::ReadStored(name);
         EXPECT_EQ(r.status, StoredRead::Status::Unusable) << c.name;
         EXPECT_EQ(r.problem, c.problem) << c.name;
     }
@@ -180,6 +197,24 @@ TEST(DataFolder, NoSlotForACopyMeansNothingIsMoved) {
     EXPECT_EQ(DataFolder::Read("save.json").value_or(""), "precious");
 }
 
+// A folder name from the command line may hold anything: the error line escapes control bytes
+// (a terminal would obey ESC and BEL) and quotes at most 80 bytes of it.
+TEST(DataFolder, FolderErrorsEscapeAndBoundTheName) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    ASSERT_TRUE(WriteFileAtomic(folder.base() + "/file", "x"));
+    const std::string name = folder.base() + "/file/\x1b]0;title\x07" + std::string(3000, 'y');
+    std::string error;
+    EXPECT_FALSE(DataFolder::SetRoot(name, &error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x07'), std::string::npos) << error;
+    if (folder.base().size() < 60) {
+        EXPECT_NE(error.find("\\x1b]0;title\\x07"), std::string::npos) << error;
+    }
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_NE(error.find("(" + std::to_string(name.size()) + " bytes)"), std::string::npos) << error;
+}
+
 TEST(DataFolder, ASecondProcessOnTheFolderIsRefused) {
     TempDataFolder folder;
     ASSERT_TRUE(folder.ok());
@@ -211,6 +246,194 @@ TEST(DataFolder, TakingTheLockRemovesTemporariesOfInterruptedWrites) {
     for (const char* n : stale) EXPECT_FALSE(fs::exists(folder.Path(n))) << n;
     for (const char* n : kept) EXPECT_TRUE(fs::exists(folder.Path(n))) << n;
     EXPECT_TRUE(fs::exists(folder.Path(".x.json.abcdef/inside")));
+}
+
+// Temporaries of every file written atomically (the stand-ins' files in sdk/, the copies kept
+// aside) are ours too; a linked sdk/ is not looked into.
+TEST(DataFolder, TakingTheLockRemovesEveryPatternOfOurTemporaries) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const char* stale[] = {".prefs.json.corrupt.Ab3dE9", ".prefs.json.corrupt.2.x0x0x0", "sdk/.messaging_token.txt.Qw12Er",
+                           "sdk/.facebook_session.json.abcdef"};
+    const char* kept[] = {"sdk/messaging_token.txt", "sdk/.ads.jsonl.abcdef", "sdk/.notes.md.abcdef", ".prefs.json.corrupt",
+                          ".log.txt.abcdef"};
+    fs::create_directories(folder.Path("sdk"));
+    for (const char* n : stale) ASSERT_TRUE(WriteFileAtomic(folder.Path(n), "half"));
+    for (const char* n : kept) ASSERT_TRUE(WriteFileAtomic(folder.Path(n), "mine"));
+    std::string outside = folder.base() + "/other";
+    fs::create_directories(outside);
+    ASSERT_TRUE(WriteFileAtomic(outside + "/.x.json.abcdef", "not ours"));
+    fs::create_directories(folder.Path("more"));
+    fs::create_symlink(outside, folder.Path("more/sdk"));
+    ASSERT_TRUE(DataFolder::Lock());
+    for (const char* n : stale) EXPECT_FALSE(fs::exists(folder.Path(n))) << n;
+    for (const char* n : kept) EXPECT_TRUE(fs::exists(folder.Path(n))) << n;
+    EXPECT_TRUE(fs::exists(outside + "/.x.json.abcdef"));
+}
+
+// Nobody can hold a lock on anything but the regular file we make: a left-over link, folder or
+// FIFO is replaced instead of keeping every start out; what cannot be replaced says how to mend it.
+TEST(DataFolder, ALockFileThatIsNoFileIsReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& lock, const std::string& base)> make;
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere", [](const std::string& lock, const std::string& base) {
+             ASSERT_TRUE(WriteFileAtomic(base + "/target", "keep"));
+             fs::create_symlink(base + "/target", lock);
+         }},
+        {"a dangling link", [](const std::string& lock, const std::string&) { fs::create_symlink("/nonexistent/lock", lock); }},
+        {"an empty folder", [](const std::string& lock, const std::string&) { fs::create_directories(lock); }},
+        {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        ASSERT_TRUE(folder.ok());
+        c.make(folder.Path(".lock"), folder.base());
+        LogCapture log;
+        std::string error;
+        EXPECT_TRUE(DataFolder::Lock(&error)) << c.name << ": " << error;
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.Path(".lock").c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_TRUE(log.Contains("; replaced it with a lock file")) << c.name;
+        if (fs::exists(folder.base() + "/target")) {
+            EXPECT_EQ(ReadWholeFile(folder.base() + "/target").value_or(""), "keep") << c.name;
+        }
+    }
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    fs::create_directories(folder.Path(".lock/inside"));
+    std::string error;
+    EXPECT_FALSE(DataFolder::Lock(&error));
+    EXPECT_EQ(error, "the lock file " + folder.Path(".lock") +
+                         " is a folder, not a file, and cannot be replaced (Directory not empty): remove it and start again");
+}
+
+// The records are appended, never through a link out of the folder and never into anything but
+// a regular file: a FIFO would block the game in open(), a link would write elsewhere. The
+// refusal is one line, then at most one a minute; the records are not "unsaved data".
+TEST(DataFolder, AppendsGoOnlyIntoRegularFilesInsideTheFolder) {
+    struct Case {
+        const char* name;
+        const char* record;
+        std::function<void(TempDataFolder&)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a FIFO", "sdk/ads.jsonl", [](TempDataFolder& f) {
+             fs::create_directories(f.Path("sdk"));
+             ASSERT_EQ(::mkfifo(f.Path("sdk/ads.jsonl").c_str(), 0644), 0);
+         }, "Cannot append to sdk/ads.jsonl: it is a FIFO, not a file"},
+        {"a link to a file outside", "sdk/ads.jsonl", [](TempDataFolder& f) {
+             fs::create_directories(f.Path("sdk"));
+             ASSERT_TRUE(WriteFileAtomic(f.base() + "/outside.txt", "keep\n"));
+             fs::create_symlink(f.base() + "/outside.txt", f.Path("sdk/ads.jsonl"));
+         }, "Cannot append to sdk/ads.jsonl: it is a symbolic link, not a file"},
+        {"a linked folder", "sdk/ads.jsonl", [](TempDataFolder& f) {
+             fs::create_directories(f.base() + "/elsewhere");
+             fs::create_symlink(f.base() + "/elsewhere", f.Path("sdk"));
+         }, "Cannot append to sdk/ads.jsonl: sdk is a symbolic link, not a folder"},
+        {"a folder", "sdk/ads.jsonl", [](TempDataFolder& f) { fs::create_directories(f.Path("sdk/ads.jsonl/x")); },
+         "Cannot append to sdk/ads.jsonl: it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        ASSERT_TRUE(folder.ok());
+        c.make(folder);
+        LogCapture log;
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(DataFolder::Append(c.record, "{\"call\":\"show\"}")) << c.name;
+        ASSERT_EQ(log.CountLevel(LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log.Lines()[0].text, c.line) << c.name;
+        EXPECT_TRUE(DataFolder::Unsaved().empty()) << c.name;
+        if (fs::exists(folder.base() + "/outside.txt")) {
+            EXPECT_EQ(ReadWholeFile(folder.base() + "/outside.txt").value_or(""), "keep\n") << c.name;
+        }
+        EXPECT_FALSE(fs::exists(folder.base() + "/elsewhere/ads.jsonl")) << c.name;
+    }
+}
+
+// The stored files written whole: the same refusals, counted as unsaved.
+TEST(DataFolder, WritesNeverReplaceOrFollowWhatIsNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDataFolder&)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](TempDataFolder& f) { ASSERT_EQ(::mkfifo(f.Path("sdk/messaging_token.txt").c_str(), 0644), 0); },
+         "Cannot write sdk/messaging_token.txt: it is a FIFO, not a file"},
+        {"a link", [](TempDataFolder& f) {
+             ASSERT_TRUE(WriteFileAtomic(f.base() + "/outside.txt", "keep\n"));
+             fs::create_symlink(f.base() + "/outside.txt", f.Path("sdk/messaging_token.txt"));
+         }, "Cannot write sdk/messaging_token.txt: it is a symbolic link, not a file"},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        ASSERT_TRUE(folder.ok());
+        fs::create_directories(folder.Path("sdk"));
+        c.make(folder);
+        struct stat before {};
+        ASSERT_EQ(::lstat(folder.Path("sdk/messaging_token.txt").c_str(), &before), 0);
+        LogCapture log;
+        EXPECT_FALSE(DataFolder::Write("sdk/messaging_token.txt", "token\n")) << c.name;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_EQ(log.Lines()[0].text, c.error) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::lstat(folder.Path("sdk/messaging_token.txt").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": replaced";
+        EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"sdk/messaging_token.txt"})) << c.name;
+        if (fs::exists(folder.base() + "/outside.txt")) {
+            EXPECT_EQ(ReadWholeFile(folder.base() + "/outside.txt").value_or(""), "keep\n") << c.name;
+        }
+    }
+}
+
+// A full disk in the middle of a line: the partial line is cut back off, and a line left torn
+// by an older run is closed before the next one, so no two records ever share a line.
+TEST(DataFolder, AppendsLeaveOnlyWholeLines) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    ASSERT_TRUE(DataFolder::Append("sdk/ads.jsonl", "{\"n\":1}"));
+    const std::string before = DataFolder::Read("sdk/ads.jsonl").value_or("");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file may grow by 5 bytes only: the write of the line stops part way.
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {rlim_t(before.size() + 5), rlim_t(before.size() + 5)};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        Log::SetStderr(false);
+        ::_exit(DataFolder::Append("sdk/ads.jsonl", "{\"n\":2,\"padding\":\"xxxxxxxxxxxxxxxx\"}") ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append reported success";
+    EXPECT_EQ(DataFolder::Read("sdk/ads.jsonl").value_or(""), before) << "the torn part was cut back";
+
+    // A torn line from elsewhere (an older version, a crash): the next record starts a line.
+    ASSERT_TRUE(WriteFileAtomic(folder.Path("sdk/ads.jsonl"), "{\"n\":1}\n{\"n\":"));
+    ASSERT_TRUE(DataFolder::Append("sdk/ads.jsonl", "{\"n\":3}"));
+    EXPECT_EQ(DataFolder::Read("sdk/ads.jsonl").value_or(""), "{\"n\":1}\n{\"n\":\n{\"n\":3}\n");
+}
+
+// Records are capped: the full file moves to NAME.1 and a new one begins, so a long session
+// keeps at most about twice the limit per record.
+TEST(DataFolder, RecordsRotateAtTheirLimit) {
+    TempDataFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string line(1000, 'x');
+    const size_t lines = DataFolder::kRecordLimit / (line.size() + 1);
+    for (size_t i = 0; i < lines; ++i) ASSERT_TRUE(DataFolder::Append("sdk/ads.jsonl", line));
+    EXPECT_FALSE(DataFolder::Exists("sdk/ads.jsonl.1")) << "still under the limit";
+    for (size_t i = 0; i < lines + 10; ++i) ASSERT_TRUE(DataFolder::Append("sdk/ads.jsonl", line));
+    auto size = [&](const char* n) { return fs::file_size(folder.Path(n)); };
+    // Two rotations: NAME.1 holds the second full file, NAME the last ten lines.
+    EXPECT_EQ(size("sdk/ads.jsonl.1"), lines * (line.size() + 1));
+    EXPECT_EQ(size("sdk/ads.jsonl"), 10 * (line.size() + 1));
+    EXPECT_FALSE(DataFolder::Exists("sdk/ads.jsonl.2"));
 }
 
 // A run killed while it writes leaves its temporary file behind; the next run that takes the
@@ -247,7 +470,7 @@ TEST(DataFolder, FailingWritesAreLoggedSparinglyAndRemembered) {
     TempDataFolder folder;
     ASSERT_TRUE(folder.ok());
     Time::Reset();
-    fs::create_directories(folder.Path("prefs.json/inside"));  // the rename over it fails
+    fs::create_directories(folder.Path("prefs.json/inside"));  // refused: no file can replace it
     LogCapture log;
     int attempts = 0;
     for (int second = 0; second < 150; ++second) {
@@ -255,7 +478,7 @@ TEST(DataFolder, FailingWritesAreLoggedSparinglyAndRemembered) {
         Time::Advance(1.0f);
     }
     ASSERT_EQ(log.CountLevel(LogLevel::Error), 3) << "at 0, 60 and 120 seconds";
-    EXPECT_EQ(log.Lines()[0].text.rfind("Cannot write prefs.json: cannot replace file", 0), 0u) << log.Lines()[0].text;
+    EXPECT_EQ(log.Lines()[0].text.rfind("Cannot write prefs.json: it is a folder, not a file", 0), 0u) << log.Lines()[0].text;
     EXPECT_NE(log.Lines()[1].text.find("(240 more failed attempts since the last report; still retrying)"), std::string::npos)
         << log.Lines()[1].text;
     EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"}));
@@ -263,7 +486,7 @@ TEST(DataFolder, FailingWritesAreLoggedSparinglyAndRemembered) {
     EXPECT_EQ(DataFolder::ExitCode(0), 1);
     EXPECT_EQ(DataFolder::ExitCode(2), 2) << "a worse code stays";
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].text.rfind("Unsaved data: the latest changes to prefs.json (cannot replace file", 0), 0u)
+    EXPECT_EQ(log.Lines()[0].text.rfind("Unsaved data: the latest changes to prefs.json (it is a folder, not a file", 0), 0u)
         << log.Lines()[0].text;
 
     fs::remove_all(folder.Path("prefs.json"));

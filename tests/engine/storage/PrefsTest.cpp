@@ -26,6 +26,8 @@ protected:
         ASSERT_TRUE(folder.ok());
     }
     std::string File() const { return folder.Path(Prefs::kFileName); }
+    // The end of a frame writes what the store gathered.
+    static void Settle() { Frames(1); }
     std::string Read(const std::string& name) const { return ReadWholeFile(folder.Path(name)).value_or("<missing>"); }
     void Put(const std::string& name, const std::string& text) const { ASSERT_TRUE(WriteFileAtomic(folder.Path(name), text)); }
     ino_t Inode() const {
@@ -46,7 +48,7 @@ TEST_F(PrefsTest, ValuesSurviveAWriteAndReload) {
     Prefs::SetInt("Negative", -7);
     Prefs::SetFloat("Volume", 0.1f);
     Prefs::SetString("Name", "Zo\xC3\xAB \"the\" 2nd\n");
-    Frames(1);
+    Settle();
     Prefs::Clear();
     Prefs::Load();
     EXPECT_EQ(Prefs::GetInt("CurrentXP"), 154);
@@ -86,7 +88,7 @@ TEST_F(PrefsTest, BrokenFileIsKeptAsideAndDefaultsUsed) {
         EXPECT_FALSE(fs::exists(File())) << c.name;
 
         Prefs::SetInt("Fresh", 1);
-        Frames(1);
+        Settle();
         EXPECT_TRUE(Read("prefs.json.corrupt") == c.text) << c.name << ": a new write must not touch the kept copy";
         Prefs::Clear();
         Prefs::Load();
@@ -106,6 +108,10 @@ const BadFile kHalfBadFiles[] = {
     {"an int beyond 64 bits signed", "{\"CurrentXP\": 154, \"Board\": 18446744073709551615}"},
     {"a negative int beyond 32 bits", "{\"CurrentXP\": 154, \"Board\": -3000000000}"},
     {"a float beyond float range", "{\"CurrentXP\": 154, \"Board\": 1e300}"},
+    {"a float beyond double range", "{\"CurrentXP\": 154, \"Board\": 1e400}"},
+    {"a negative float beyond double range", "{\"Board\": -1e400, \"CurrentXP\": 154}"},
+    {"four hundred digits", "{\"CurrentXP\": 154, \"Board\": " + std::string(400, '7') + "}"},
+    {"a list nested 65,000 deep", "{\"CurrentXP\": 154, \"Board\": " + std::string(65000, '[') + std::string(65000, ']') + "}"},
 };
 
 TEST_F(PrefsTest, UnusableValuesAreDroppedAfterACopyIsKept) {
@@ -122,7 +128,7 @@ TEST_F(PrefsTest, UnusableValuesAreDroppedAfterACopyIsKept) {
                   "of the file as prefs.json.corrupt")
             << c.name;
         Prefs::SetInt("CurrentXP", 155);
-        Frames(1);
+        Settle();
         EXPECT_EQ(Read("prefs.json.corrupt"), c.text) << c.name;
         EXPECT_EQ(Read(Prefs::kFileName), "{\n\t\"CurrentXP\": 155\n}\n") << c.name;
         Prefs::Clear();
@@ -157,7 +163,7 @@ TEST_F(PrefsTest, WrongTypedValueIsReportedOnceAndKeptBeforeItIsReplaced) {
     EXPECT_EQ(Prefs::GetFloat("Volume"), 1.0f) << "an integer is a fine float";
     EXPECT_FALSE(fs::exists(folder.Path("prefs.json.corrupt.1"))) << "one copy per load";
     Prefs::SetInt("BestScore", 77);
-    Frames(1);
+    Settle();
     EXPECT_EQ(Read("prefs.json.corrupt"), text);
 }
 
@@ -180,8 +186,16 @@ TEST_F(PrefsTest, FileThatCannotBeReadIsNeverWritten) {
          "prefs.json is a folder, not a file; running with defaults and leaving it untouched"},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
          "prefs.json is a FIFO, not a file; running with defaults and leaving it untouched"},
-        {"a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
-         "prefs.json is a device, not a file; running with defaults and leaving it untouched"},
+        {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+         "prefs.json is a symbolic link, not a file; running with defaults and leaving it untouched"},
+        // A link is not followed, to read or to write: what it points at is not the game's.
+        {"a link to a file outside the data folder",
+         [](const std::string& p) {
+             std::string outside = fs::path(p).parent_path().parent_path() / "elsewhere.json";
+             ASSERT_TRUE(WriteFileAtomic(outside, "{\"BestScore\": 77}"));
+             fs::create_symlink(outside, p);
+         },
+         "prefs.json is a symbolic link, not a file; running with defaults and leaving it untouched"},
     };
     for (const auto& c : cases) {
         TempDataFolder own;  // a fresh root: nothing learnt about it yet
@@ -202,6 +216,10 @@ TEST_F(PrefsTest, FileThatCannotBeReadIsNeverWritten) {
         struct stat after {};
         ASSERT_EQ(::lstat(p.c_str(), &after), 0) << c.name;
         EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the file was replaced";
+        std::string outside = own.base() + "/elsewhere.json";
+        if (fs::exists(outside)) {
+            EXPECT_EQ(ReadWholeFile(outside).value_or(""), "{\"BestScore\": 77}") << c.name;
+        }
         EXPECT_EQ(DataFolder::Unsaved(), (std::vector<std::string>{"prefs.json"})) << c.name;
         Prefs::Load();  // a second load in the same run (a tool's driver) says nothing new
         EXPECT_EQ(log.Lines().size(), 1u) << c.name;
@@ -249,10 +267,11 @@ TEST_F(PrefsTest, FailedWriteIsRetriedWithoutFloodingTheLog) {
 
 TEST_F(PrefsTest, StoreOverTheSizeLimitIsNotWritten) {
     Prefs::SetInt("BestScore", 77);
-    Frames(1);
+    Settle();
     const std::string before = Read(Prefs::kFileName);
     Prefs::SetString("Huge", std::string(DataFolder::kStoredFileLimit, 'x'));
     LogCapture log;
+    Settle();
     Frames(60);
     EXPECT_EQ(Read(Prefs::kFileName), before) << "a file the next start would refuse is not written";
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
@@ -264,7 +283,7 @@ TEST_F(PrefsTest, NonFiniteFloatCannotSpoilTheFile) {
     Prefs::SetFloat("Volume", 0.5f);
     Prefs::SetFloat("Volume", std::numeric_limits<float>::quiet_NaN());
     Prefs::SetFloat("Speed", std::numeric_limits<float>::infinity());
-    Frames(1);
+    Settle();
     Prefs::Clear();
     LogCapture log;
     Prefs::Load();
@@ -274,36 +293,56 @@ TEST_F(PrefsTest, NonFiniteFloatCannotSpoilTheFile) {
     EXPECT_FALSE(Prefs::HasKey("Speed"));
 }
 
-TEST_F(PrefsTest, WritesAreCoalescedPerFrameAndSpacedOut) {
+// A turn step stores several keys (score, experience, coins) in one frame: they are written
+// once, at the frame's end, with the latest values; nothing is written before the frame ends,
+// and frames without changes write nothing.
+TEST_F(PrefsTest, ChangesOfAFrameAreWrittenOnceAtItsEnd) {
     auto* host = GameObject::Create("Writer")->AddComponent<Hooks>();
-    int n = 0;
-    std::string seenMidFrame;
+    int n = 0, frame = 0, every = 18;  // a change every 0.3 s
+    int writes = 0;
+    ino_t last = 0;
+    std::string seenMidFrame = "<unset>";
+    bool changedThisFrame = false;
     host->update = [&](Hooks&) {
-        for (int i = 0; i < 3; ++i) Prefs::SetInt("Score", ++n);
+        changedThisFrame = every > 0 && frame++ % every == 0;
+        if (changedThisFrame)
+            for (int i = 0; i < 3; ++i) Prefs::SetInt("Score", ++n);
     };
-    host->lateUpdate = [&](Hooks&) { seenMidFrame = Read(Prefs::kFileName); };
-    Frames(1);
+    host->lateUpdate = [&](Hooks&) {
+        if (changedThisFrame) seenMidFrame = Read(Prefs::kFileName);
+    };
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (Inode() != last) {
+                ++writes;
+                last = Inode();
+            }
+        }
+    };
+    run(1);
     EXPECT_EQ(seenMidFrame, "<missing>") << "nothing is written before the frame ends";
-    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": 3"), std::string::npos);
-    ino_t first = Inode();
-    Frames(1);
-    EXPECT_EQ(Inode(), first) << "a change right after a write waits for the interval";
-    EXPECT_TRUE(Prefs::dirty());
-    host->update = nullptr;
-    Frames(int(Prefs::kWriteInterval * 60));
-    EXPECT_NE(Inode(), first) << "and is written once the interval is over";
-    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": " + std::to_string(n)), std::string::npos)
-        << "with the latest value";
-    ino_t second = Inode();
-    Frames(3);
-    EXPECT_EQ(Inode(), second) << "frames without changes write nothing";
+    EXPECT_EQ(writes, 1) << "the frame's three changes, written once";
+    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": 3"), std::string::npos) << "with the latest value";
+    run(18 * 5);  // five more steps of a turn
+    EXPECT_EQ(writes, 1 + 5) << "one write per frame with changes, none for the frames between";
+    EXPECT_NE(Read(Prefs::kFileName).find("\"Score\": " + std::to_string(n)), std::string::npos);
     EXPECT_FALSE(Prefs::dirty());
+    every = 0;
+    run(60);
+    EXPECT_EQ(writes, 6) << "frames without changes write nothing";
+
+    // Going to the background writes at once: the app may be ended there without a word.
+    Prefs::SetInt("CurrentXP", 12);
+    Engine::SetApplicationPaused(true);
+    EXPECT_NE(Read(Prefs::kFileName).find("\"CurrentXP\": 12"), std::string::npos) << "no frame passed";
+    Engine::SetApplicationPaused(false);
 }
 
 TEST_F(PrefsTest, AtomicWritesLeaveNoTemporaryFiles) {
     for (int i = 0; i < 5; ++i) {
         Prefs::SetInt("Round", i);
-        Frames(1);
+        Settle();
     }
     EXPECT_TRUE(WriteFileAtomic(folder.Path("save.json"), "{}"));
     // A failing write (its target is a folder with something in it) cleans up too.

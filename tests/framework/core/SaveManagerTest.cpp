@@ -69,6 +69,52 @@ TEST_F(SaveManagerTest, DocumentTextIsCompactAndInRegistrationOrder) {
     EXPECT_EQ(doc["promo"]["PromoManagerData"], "a\"b\\c\n\x01");
 }
 
+// A newer version's data survives a run of this one: records no service here writes, and
+// fields a service does not write into its record, go back into the file as they were read.
+TEST_F(SaveManagerTest, UnknownRecordsAndFieldsAreWrittenBackAsTheyWere) {
+    eng::DataFolder::Write("save.json",
+                           "{\"Currencies\":{\"n\":1,\"gems_added_later\":[1.5,null,{\"x\":\"y\"}]},"
+                           "\"future_feature\":{\"gems\":250,\"nested\":{\"deep\":[true,false]}},"
+                           "\"theme_manager\":{\"active_theme_index\":1,\"pattern\":\"dots\"}}");
+    auto* currencies = Saveable("Currencies", [] { return SaveRecord{{"n", 2}}; });
+    ASSERT_TRUE(save->LoadSave(currencies));
+    Saveable("theme_manager", [] { return SaveRecord{{"active_theme_index", 0}}; });
+    eng::LogCapture log;
+    ASSERT_TRUE(save->Save());
+    EXPECT_EQ(FileText(),
+              "{\"Currencies\":{\"n\":2,\"gems_added_later\":[1.5,null,{\"x\":\"y\"}]},"
+              "\"theme_manager\":{\"active_theme_index\":0,\"pattern\":\"dots\"},"
+              "\"future_feature\":{\"gems\":250,\"nested\":{\"deep\":[true,false]}}}");
+    EXPECT_EQ(log.Count("kept the records no service of this version uses as they were: future_feature"), 1);
+    ASSERT_TRUE(save->Save());
+    EXPECT_EQ(log.Count("kept the records"), 1) << "said once a run";
+
+    // Wiped on purpose: nothing of the old document comes back with the next write.
+    save->DeleteSaveData();
+    ASSERT_TRUE(save->Save());
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":2},\"theme_manager\":{\"active_theme_index\":0}}");
+}
+
+// Hostile documents: nesting deep enough to overflow the stack once written back is refused as
+// damaged (kept aside, defaults), and one number too large for a double spoils only its record.
+TEST_F(SaveManagerTest, ADocumentNestedTooDeepIsSetAsideAndAHugeNumberSpoilsOnlyItsValue) {
+    const std::string deep = "{\"Currencies\":{\"n\":1},\"x\":{\"a\":" + std::string(65000, '[') + std::string(65000, ']') + "}}";
+    eng::DataFolder::Write("save.json", deep);
+    eng::LogCapture log;
+    auto* s = Saveable("Currencies", [] { return SaveRecord{{"n", 2}}; });
+    EXPECT_FALSE(save->LoadSave(s));
+    EXPECT_TRUE(log.Contains("save.json nests deeper than 64 levels; kept as save.json.corrupt, starting from defaults"));
+    ASSERT_TRUE(save->Save());
+    EXPECT_EQ(FileText(), "{\"Currencies\":{\"n\":2}}");
+    EXPECT_EQ(eng::DataFolder::Read("save.json.corrupt").value_or(""), deep);
+
+    std::string problem;
+    auto doc = SaveManager::ParseDocument("{\"Currencies\":{\"currency_values\":[1e400,0]},\"theme_manager\":{\"i\":1}}", &problem);
+    ASSERT_TRUE(doc) << problem;
+    EXPECT_FALSE((*doc)["Currencies"]["currency_values"][0].is_number_integer()) << "out of range for every balance";
+    EXPECT_EQ((*doc)["theme_manager"]["i"], 1);
+}
+
 TEST_F(SaveManagerTest, QuoteEscapesWrapEveryStructuralQuote) {
     SaveValue v(SaveRecord{{"k", SaveList{"v", 1}}});
     EXPECT_EQ(ConvertToJsonString(v, true), "{\\\"k\\\":[\\\"v\\\",1]}");
@@ -244,7 +290,7 @@ TEST_F(SaveManagerTest, InvalidUtf8IsWrittenAsReplacementCharacters) {
 TEST_F(SaveManagerTest, FailingWriteIsRetriedAndLoggedOnce) {
     int n = 1;
     Saveable("Currencies", [&] { return SaveRecord{{"n", n}}; });
-    std::filesystem::create_directories(data.Path("save.json/inside"));  // the rename over it fails
+    eng::DataFolder::FailWritesOf("save.json", ENOSPC);
     eng::LogCapture log;
     save->MarkDirty();
     Frames(60 * 50);
@@ -253,7 +299,7 @@ TEST_F(SaveManagerTest, FailingWriteIsRetriedAndLoggedOnce) {
     EXPECT_EQ(log.Count("Cannot write save.json"), 1);
     EXPECT_EQ(log.Count("SaveManager: cannot write save.json"), 1);
     EXPECT_GE(log.Count("SaveManager Save"), 40) << "retried about once a second";
-    std::filesystem::remove_all(data.Path("save.json"));
+    eng::DataFolder::FailWritesOf("save.json", 0);
     n = 2;
     Frames(60);
     EXPECT_FALSE(save->dirty());

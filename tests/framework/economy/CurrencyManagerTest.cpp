@@ -60,6 +60,8 @@ TEST_F(CurrencyManagerTest, SavedRecordTakesWhatMatchesAndDefaultsTheRest) {
         {"[99999999999,7]", 10, 7, true, "(coins)"},
         {"[2147483647,-2147483648]", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), false, nullptr},
         {"[1.5,true]", 10, 20, true, "(coins, noads)"},
+        {"[1e400,0]", 10, 0, true, "(coins)"},  // beyond a double: that value alone, as 1e39
+        {"[1e39,-1e400]", 10, 20, true, "(coins, noads)"},
         {"[12.0,null]", 10, 20, true, "(coins, noads)"},
         {"[null,{}]", 10, 20, true, "(coins, noads)"},
         {"\"5,7\"", 10, 20, true, nullptr},  // not an array: the whole record is unusable

@@ -247,6 +247,9 @@ TEST_F(PromoManagerTest, DamagedRecordsGiveDefaults) {
     const char* records[] = {"not json", "[1,2]", "{\"InstallDate\":5}", "{\"CompleteCounters\":{}}",
                              "{\"CompleteCounters\":[{\"Key\":\"p\",\"Value\":\"x\"}]}",
                              "{\"StartDates\":[{\"Key\":1,\"Value\":\"x\"}]}", "{\"InstallDate\":\"last week\"}"};
+    const std::string deep = "{\"CompleteCounters\":" + std::string(65000, '[') + std::string(65000, ']') + "}";
+    PromoSaveVO out;
+    EXPECT_FALSE(PromoManager::FromJson(deep, out)) << "nested too deep";
     for (const char* raw : records) {
         SetUp();
         eng::Clock::Set(At("2026-03-10T12:00:00"));

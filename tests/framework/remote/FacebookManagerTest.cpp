@@ -1,9 +1,12 @@
 #include "framework/remote/FacebookManager.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -222,6 +225,34 @@ TEST_F(FacebookTest, AlreadyLoggedInReportsReadyWithoutAskingAndNoNetworkMakesNo
     EXPECT_EQ(noNetwork, 1);
     EXPECT_FALSE(manager->LoginProcessed());
     EXPECT_EQ(Recorded().size(), calls);
+}
+
+// A damaged session file is kept aside with a line, like the other stored files, and the
+// start logs in again; one that is no file (a FIFO, a link) is never replaced.
+TEST_F(FacebookTest, ADamagedSessionIsKeptAsideAndOneThatIsNoFileIsLeftAlone) {
+    const std::string deep = "{\"user\":" + std::string(65000, '[') + std::string(65000, ']') + "}";
+    const std::string damaged[] = {"not json", "[1]", "{\"user\":5}", "{\"user\":\"\"}", deep};
+    for (const std::string& text : damaged) {
+        std::string name = text.substr(0, 12);
+        eng::DataFolder::Delete("sdk/facebook_session.json.corrupt");
+        eng::Prefs::SetInt("FB_logined", 1);
+        ASSERT_TRUE(eng::DataFolder::Write("sdk/facebook_session.json", text));
+        eng::LogCapture log;
+        Launch();
+        EXPECT_EQ(log.Count("sdk/facebook_session.json is damaged; kept it as sdk/facebook_session.json.corrupt and logged out"), 1)
+            << name;
+        EXPECT_EQ(eng::DataFolder::Read("sdk/facebook_session.json.corrupt").value_or(""), text) << name;
+        EXPECT_TRUE(manager->LoginCompleted()) << name << ": asked again, and the simulated answer logs in";
+        EXPECT_EQ(eng::DataFolder::Read("sdk/facebook_session.json").value_or(""), "{\"user\":\"Player\"}\n") << name;
+    }
+    eng::DataFolder::Delete("sdk/facebook_session.json");
+    ASSERT_EQ(::mkfifo(eng::DataFolder::PathOf("sdk/facebook_session.json").c_str(), 0644), 0);
+    eng::Prefs::SetInt("FB_logined", 1);
+    eng::LogCapture log;
+    Launch();
+    EXPECT_EQ(log.Count("sdk/facebook_session.json is a FIFO, not a file; logged out, and the file is left untouched"), 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(eng::DataFolder::PathOf("sdk/facebook_session.json")));
+    EXPECT_EQ(eng::DataFolder::Unsaved(), (std::vector<std::string>{"sdk/facebook_session.json"}));
 }
 
 TEST_F(FacebookTest, LinkButtonsOpenOnlyWebAndMailLinks) {

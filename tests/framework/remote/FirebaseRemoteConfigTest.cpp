@@ -1,5 +1,8 @@
 #include "framework/remote/FirebaseRemoteConfigManager.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "engine/platform/Platform.h"
@@ -133,6 +136,9 @@ TEST_F(RemoteConfigTest, DocumentsOverTheCapOrNotObjectsBringNothingButStartUpGo
         {"over the cap", big, "larger than"},
         {"an array", "[1, 2]", "not a JSON object"},
         {"broken", "{\"game_lives\": ", "not a JSON object"},
+        // Every value but a string is turned back into text: 65,000 levels overflowed the stack.
+        {"nested 65,000 deep", "{\"game_lives\": 5, \"a\": " + std::string(65000, '[') + std::string(65000, ']') + "}",
+         "nests deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         eng::Engine::Reset();
@@ -316,6 +322,36 @@ TEST_F(RemoteConfigTest, FieldAllReadsEveryFieldByItsOwnName) {
 }  // namespace
 
 namespace {
+
+// A token file that holds no token is kept aside with a line before a new token replaces it;
+// one that is no file is never replaced.
+TEST_F(RemoteConfigTest, ADamagedTokenFileIsKeptAsideAndOneThatIsNoFileIsLeftAlone) {
+    FirebaseDependencies::Status = DependencyStatus::Available;
+    const std::string damaged[] = {"two words\n", "", std::string(2000, 'a'), "token\x01\n"};
+    auto subscribe = [this] {
+        auto* push = eng::GameObject::Create("Push")->AddComponent<FirebaseCloudMessagingManager>();
+        push->service = std::make_shared<sdk::firebase::MessagingStandIn>(sdk::firebase::MessagingStandIn::Settings{});
+        Frames(1);
+        return push->subscribed();
+    };
+    for (const std::string& text : damaged) {
+        std::string name = text.substr(0, 12);
+        eng::DataFolder::Delete("sdk/messaging_token.txt.corrupt");
+        ASSERT_TRUE(eng::DataFolder::Write("sdk/messaging_token.txt", text));
+        eng::LogCapture log;
+        EXPECT_TRUE(subscribe()) << name;
+        EXPECT_EQ(log.Count("sdk/messaging_token.txt holds no token; kept it as sdk/messaging_token.txt.corrupt and registering a new one"), 1)
+            << name;
+        EXPECT_EQ(eng::DataFolder::Read("sdk/messaging_token.txt.corrupt").value_or("<none>"), text) << name;
+        EXPECT_EQ(eng::DataFolder::Read("sdk/messaging_token.txt").value_or(""), "standin-device-token-0001\n") << name;
+    }
+    eng::DataFolder::Delete("sdk/messaging_token.txt");
+    ASSERT_EQ(::mkfifo(eng::DataFolder::PathOf("sdk/messaging_token.txt").c_str(), 0644), 0);
+    eng::LogCapture log;
+    EXPECT_TRUE(subscribe());
+    EXPECT_EQ(log.Count("sdk/messaging_token.txt is a FIFO, not a file; registering with a new token for this run only"), 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(eng::DataFolder::PathOf("sdk/messaging_token.txt")));
+}
 
 TEST_F(RemoteConfigTest, PushRegistrationNeverShowsTheTokenAndLogsOnlyTheSender) {
     FirebaseDependencies::Status = DependencyStatus::Available;
