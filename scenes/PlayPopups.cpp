@@ -269,6 +269,13 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         }
         case Popup::Quit:
+            if (!eng::Platform::device().canQuit) {
+                // A page cannot close its browser tab: the player is told how to leave instead.
+                inbox->Find("Title")->GetComponent<eng::UIText>()->text = "LEAVING?";
+                Body(inbox, "To leave Marrowfen,\nclose this browser tab.", 90, 200);
+                Small("BtnClose", inbox, {0, -250}, "OK", "ClosePopup", close, kGrey);
+                break;
+            }
             Body(inbox, "Leave Marrowfen now?", 90, 160);
             Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
