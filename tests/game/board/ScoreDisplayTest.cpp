@@ -81,3 +81,23 @@ TEST(ScoreDisplay, ATurnsCaptionsNeverLieOverEachOther) {
     EXPECT_EQ(gc->model().combo, 2);
     EXPECT_EQ(most, 3u) << "the caption, the score and the combo number were all seen at once";
 }
+
+// Points an opening scores by itself (its rows filled a row) come with a caption of their own,
+// so the player sees where they came from; an opening that clears nothing shows none.
+TEST(ScoreDisplay, AnOpeningsPointsComeWithTheirCaption) {
+    struct Case {
+        uint64_t seed;
+        bool scores;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        gametest::Driver d({.seed = c.seed});
+        ASSERT_TRUE(gametest::StartNormalGame(d));
+        GameController* gc = d.game();
+        ASSERT_TRUE(gc->scoreDisplay.OpeningCaption_image);
+        eng::GameObject* te = gc->scoreDisplay.UI_ComboBox->Find("TextEffect");
+        ASSERT_NE(te, nullptr);
+        EXPECT_EQ(gc->model().score > 0, c.scores) << "seed " << c.seed;
+        EXPECT_EQ(te->GetComponent<eng::UIImage>()->sprite == gc->scoreDisplay.OpeningCaption_image, c.scores)
+            << "seed " << c.seed;
+    }
+}
