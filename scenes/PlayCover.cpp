@@ -125,7 +125,7 @@ void BuildCover(const PlayParts& parts) {
     static const eng::SpritePtr gearShape = eng::Shapes::Gear("gear", 96, 8, 13, 15, Color::Rgb(0xE8D8FF));
     ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {86, 86}), gearShape);
     Ink(ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
-                 "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back", 32, kInk),
+                 KeyList(4), 32, kInk),
         themes::kHudInk);
     sm->CoverDown = down;
 

@@ -282,10 +282,7 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         case Popup::Hello:
             Body(inbox,
-                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
-                 "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
-                 "Esc: back \xC2\xB7 T: this help",
-                 60, 380, 36);
+                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n" + KeyList(2), 60, 380, 36);
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::LevelUp: {

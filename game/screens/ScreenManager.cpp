@@ -114,20 +114,22 @@ void ScreenManager::Update() {
     UpdateWatchButton();
 }
 
-// Keyboard players answer popups: where the board has no use for the keys (a popup holds the
-// screen, or no game is under way), the arrows move a focus among the buttons that can be
-// clicked and Enter or Space presses it; on a slider Left/Right move it. The first key only
-// shows the focus, so nothing is pressed unseen. The keys it used are hidden from the rest of
-// the frame (the title's Enter, the board's).
+// Keyboard players reach every button: where the board has no use for the keys (a popup holds
+// the screen, or no game is under way: the title and its panels too), the arrows move a focus
+// among the buttons that can be clicked and Enter or Space presses it; on a slider Left/Right
+// move it. The first key only shows the focus, so nothing is pressed unseen; on the title it
+// starts on PLAY, and Enter with no focus shown is still PLAY. A pointer press puts the focus
+// away. The keys it used are hidden from the rest of the frame (the title's Enter, the board's).
 void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     using eng::Input;
     using eng::Key;
     auto* pop = Popup_manager.get();
     auto* board = game_manager.get();
     bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
+    bool title = !popup && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
     bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
                      board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
-    if (!popup || boardKeys) {
+    if ((!popup && !title) || boardKeys || Input::GetMouseButtonDown(0)) {
         eng::UISystem::ClearFocus();
         return;
     }
@@ -140,8 +142,15 @@ void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     bool moved = dir.x != 0 || dir.y != 0;
     if (!moved && !press) return;
     bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
-    if (!focused) eng::UISystem::MoveFocus({});
-    else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
+    if (!focused && title && !moved) return;  // Enter on the title: PLAY, below
+    if (!focused) {
+        bool onPlay = false;
+        if (title)
+            for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+                if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr)
+                    if ((onPlay = eng::UISystem::Focus(b))) break;
+        if (!onPlay) eng::UISystem::MoveFocus({});
+    } else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
     } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);

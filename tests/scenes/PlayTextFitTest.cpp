@@ -203,6 +203,25 @@ TEST_P(PlayTextFitTest, TheTitleShowsTheVersion) {
     EXPECT_FALSE(Overlap(shown.lines[0], tagline.lines.at(0)));
 }
 
+// The title's key line and the help panel give the one list of keys, taking and hint included.
+TEST_P(PlayTextFitTest, TheTitleAndTheHelpListTheSameKeys) {
+    auto flat = [](std::string t) {
+        for (size_t at; (at = t.find('\n')) != std::string::npos;) t.replace(at, 1, " \xC2\xB7 ");
+        return t;
+    };
+    const std::string keys =
+        "Arrows choose \xC2\xB7 Enter take \xC2\xB7 Left/Right slide \xC2\xB7 Enter drop \xC2\xB7 "
+        "Esc put back / back \xC2\xB7 M magnet \xC2\xB7 H hint \xC2\xB7 T help";
+    GameObject* line = sm->CoverDown->Find("Keys");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(flat(line->GetComponent<eng::UIText>()->text), keys);
+    GameObject* help = pop->PopupObjs[size_t(Popup::Hello)]->Find("Inbox/Body");
+    ASSERT_NE(help, nullptr);
+    std::string body = flat(help->GetComponent<eng::UIText>()->text);
+    ASSERT_GE(body.size(), keys.size());
+    EXPECT_EQ(body.substr(body.size() - keys.size()), keys);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, PlayTextFitTest,
                          testing::Values(std::pair{360, 600}, std::pair{450, 800}, std::pair{3840, 2160}),
                          [](const auto& info) {
