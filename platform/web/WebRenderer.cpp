@@ -3,8 +3,10 @@
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/render/Shape.h"
 
 namespace platform {
 namespace {
@@ -64,6 +66,54 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
     } else {
         ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
         ctx.fillRect(-w / 2, -h / 2, w, h);
+    }
+    ctx.restore();
+});
+
+// A shape as the canvas's own paths, which it fills smooth at any density: `outer` (n points),
+// a hole in it (nh points, or none), and a border band from `outer` in to `inner` (ni points,
+// or none); points are about the drawn part's centre, which sits `shift` right of the quad's
+// centre (cx, cy) before the quad turns. Colours are RGBA quads; `shade` blends into the fill
+// from the top edge (none) to the bottom edge (by its alpha), `half` being half the height.
+EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha, const float* outer, int n,
+                        const float* hole, int nh, const float* inner, int ni, const float* k, float half), {
+    var ctx = Module.ctx, F = HEAPF32;
+    function path(p, m) {
+        var i = p >> 2;
+        ctx.moveTo(F[i], F[i + 1]);
+        for (var j = 1; j < m; ++j) ctx.lineTo(F[i + 2 * j], F[i + 2 * j + 1]);
+        ctx.closePath();
+    }
+    function rgba(o) {
+        var i = (k >> 2) + o;
+        return "rgba(" + Math.round(F[i] * 255) + "," + Math.round(F[i + 1] * 255) + "," + Math.round(F[i + 2] * 255) + "," + F[i + 3] + ")";
+    }
+    var K = k >> 2;
+    ctx.save();
+    ctx.globalAlpha = alpha;
+    ctx.translate(cx, cy);
+    if (rot) ctx.rotate(-rot * Math.PI / 180);
+    ctx.translate(shift, 0);
+    if (F[K + 3] > 0) {
+        ctx.beginPath();
+        path(outer, n);
+        if (nh) path(hole, nh);
+        if (F[K + 7] > 0) {
+            var g = ctx.createLinearGradient(0, -half, 0, half);
+            g.addColorStop(0, rgba(0));
+            g.addColorStop(1, rgba(8));
+            ctx.fillStyle = g;
+        } else {
+            ctx.fillStyle = rgba(0);
+        }
+        ctx.fill("evenodd");
+    }
+    if (ni && F[K + 15] > 0) {
+        ctx.beginPath();
+        path(outer, n);
+        path(inner, ni);
+        ctx.fillStyle = rgba(12);
+        ctx.fill("evenodd");
     }
     ctx.restore();
 });
@@ -170,8 +220,17 @@ void WebRenderer::Draw(const eng::DrawItem& it) {
         web_gradient(it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, k);
         return;
     }
+    if (it.shape) {
+        DrawShape(it);
+        return;
+    }
+    DrawTexture(it, it.texture);
+}
+
+void WebRenderer::DrawTexture(const eng::DrawItem& it, const eng::Texture* texture) {
+    const eng::Color& c = it.color;
     int uid = 0;
-    if (const eng::Texture* t = it.texture) {
+    if (const eng::Texture* t = texture) {
         uid = int(t->uid());
         auto found = uploaded_.find(t->uid());
         if (found == uploaded_.end() || found->second != t->version()) {
@@ -180,6 +239,40 @@ void WebRenderer::Draw(const eng::DrawItem& it) {
         }
     }
     web_quad(uid, it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, c.r, c.g, c.b, c.a, it.fill);
+}
+
+namespace {
+std::vector<float> Flat(const std::vector<eng::Vec2>& points) {
+    std::vector<float> out;
+    out.reserve(points.size() * 2);
+    for (const eng::Vec2& p : points) out.insert(out.end(), {p.x, p.y});
+    return out;
+}
+eng::Color Tinted(eng::Color c, const eng::Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; }
+}  // namespace
+
+// Rounded boxes and gears are paths the canvas fills anti-aliased, so their edges stay smooth at
+// any devicePixelRatio (a picture stretched up shows its pixels); a partly filled bar keeps
+// its round end.
+void WebRenderer::DrawShape(const eng::DrawItem& it) {
+    using namespace eng::ShapeGeometry;
+    const eng::Shape& s = it.shape;
+    const float w = it.dst.w * eng::Clamp01(it.fill), h = it.dst.h;
+    if (w <= 0 || h <= 0 || it.color.a <= 0) return;
+    const std::vector<float> outer = Flat(Outline(s, w, h)), hole = Flat(Hole(s, w, h));
+    const bool bordered = s.borderWidth > 0 && s.border.a > 0;
+    const std::vector<float> inner = bordered ? Flat(Outline(s, w, h, s.borderWidth * Scale(s, w, h))) : std::vector<float>{};
+    eng::Color shaded = s.fill;
+    if (s.shade.a > 0)
+        shaded = {eng::Lerp(s.fill.r, s.shade.r, s.shade.a), eng::Lerp(s.fill.g, s.shade.g, s.shade.a),
+                  eng::Lerp(s.fill.b, s.shade.b, s.shade.a), s.fill.a};
+    eng::Color k[4] = {Tinted(s.fill, it.color), {0, 0, 0, s.shade.a}, Tinted(shaded, it.color), Tinted(s.border, it.color)};
+    // The second colour only says whether there is a shade; the third is the bottom's fill.
+    float colours[16];
+    for (int i = 0; i < 4; ++i) colours[i * 4] = k[i].r, colours[i * 4 + 1] = k[i].g, colours[i * 4 + 2] = k[i].b, colours[i * 4 + 3] = k[i].a;
+    web_shape(it.dst.x + it.dst.w / 2, it.dst.y + it.dst.h / 2, it.rotation, (w - it.dst.w) / 2, it.color.a, outer.data(),
+              int(outer.size() / 2), hole.data(), int(hole.size() / 2), inner.data(), int(inner.size() / 2), colours, h / 2);
+    if (it.overlay) DrawTexture(it, it.overlay);
 }
 
 void WebRenderer::EndFrame() {}

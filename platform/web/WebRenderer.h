@@ -7,7 +7,7 @@
 namespace platform {
 
 // Draws on the page's canvas with its 2D context: textures become cached image canvases (sent
-// again when their version changes), text is the canvas's own fillText.
+// again when their version changes), shapes the canvas's own paths, text is its fillText.
 class WebRenderer : public eng::Renderer {
 public:
     void BeginFrame(int width, int height, eng::Color clear) override;
@@ -18,6 +18,9 @@ public:
     int TextMetricsId() const override { return 3; }
 
 private:
+    void DrawShape(const eng::DrawItem& item);
+    void DrawTexture(const eng::DrawItem& item, const eng::Texture* texture);
+
     std::unordered_map<uint32_t, uint32_t> uploaded_;  // texture uid -> version sent
 };
 
