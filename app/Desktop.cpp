@@ -2,6 +2,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/Frame.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/WindowPlacement.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tools/AppSetup.h"
 #include "tools/CommandLine.h"
@@ -41,7 +43,10 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlPlatform services;
     platform::SdlWindow window;
     std::string error;
-    if (!window.Open("Marrowfen", o.width, o.height, &error)) {
+    // A recording keeps the screen it was asked for; the player's own window comes back as it was.
+    const bool remember = o.record.empty() && o.screenshot.empty();
+    std::optional<platform::WindowPlacement> left = remember && !o.sizeGiven ? platform::LoadWindowPlacement() : std::nullopt;
+    if (!window.Open("Marrowfen", o.width, o.height, &error, left ? &*left : nullptr)) {
         if (!o.screenshot.empty()) {
             eng::Log::Info(error + "; drawing the screenshot off screen");
             return RunHeadless(o);
@@ -58,8 +63,12 @@ int RunDesktop(const RunOptions& o) {
     platform::SdlAudio audio;
     AudioBinding binding(!o.mute && audio.Open() ? &audio : nullptr);
     platform::SdlInput input(&window);
+    if (!input.OpenGamepads(&error)) eng::Log::Warning(error);
     tools::ShutDownAtExit finish;
     input.onRedrawNeeded = [&renderer] { renderer.Invalidate(); };
+    input.onToggleFullscreen = [&window, remember] {
+        if (window.ToggleFullscreen() && remember) platform::StoreWindowPlacement(window.Placement());
+    };
     eng::Log::Info("Renderer: " + window.rendererName() + (window.vsync() ? " with vsync" : ", frames capped at 60 a second"));
     if (!o.record.empty()) window.SetResizable(false);
     if (!o.record.empty() && !tools::InputRecorder::Start(o.record, o.seed, &error)) {
@@ -76,10 +85,13 @@ int RunDesktop(const RunOptions& o) {
     double deadline = now();
     for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
         double t = now();
-        // A recording replays at the fixed step, so it is played at that step too.
-        float dt = o.record.empty() ? std::min(float(t - last), kMaxFrameTime) : eng::Time::kFixedStep;
+        // A recording replays at the fixed step, so it is played at that step too (and so is a
+        // daily game, which anyone may replay).
+        bool fixed = !o.record.empty() || eng::Time::fixedStepRequired();
+        float dt = fixed ? eng::Time::kFixedStep : std::min(float(t - last), kMaxFrameTime);
         last = t;
         if (!Frame(fe, dt)) break;
+        window.KeepFrameOnScreen();
         // Vsync usually paces us already; the sleep covers drivers without it and caps faster
         // displays, so an idle window costs little.
         int target = eng::Time::targetFrameRate();
@@ -91,6 +103,7 @@ int RunDesktop(const RunOptions& o) {
         else if (ahead < -period)
             deadline = now();  // fell behind: start a fresh schedule instead of rushing to catch up
     }
+    if (remember) platform::StoreWindowPlacement(window.Placement());
     if (!o.record.empty()) {
         if (!tools::InputRecorder::Stop(&error)) {
             eng::Log::Error(error);

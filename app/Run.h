@@ -13,6 +13,9 @@ struct RunOptions {
     std::string record;  // record the input into this file; the game then steps at exactly 1/60 s
     uint64_t seed = 0;
     int width = 450, height = 800;  // the window's first size, or the headless screen
+    // The window opens as it was left (window.json) unless its size was asked for or it is
+    // recording; it is remembered when the game ends.
+    bool sizeGiven = false;
 };
 
 // Registers the scenes and loads the first of "Start", "Play", "Demo" that exists.

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     if (cl.windowSize) {
         run.width = cl.windowSize->width;
         run.height = cl.windowSize->height;
+        run.sizeGiven = true;
     }
     if (cl.command == "record") run.record = cl.file;
     if (run.headless && !run.frames && run.screenshot.empty()) {

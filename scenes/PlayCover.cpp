@@ -5,14 +5,19 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "framework/economy/ThemeBehaviour.h"
+#include "engine/platform/Platform.h"
 #include "game/board/GameController.h"
 #include "game/screens/AppVersionText.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
+#include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
+#include "scenes/RecordsTable.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
@@ -97,6 +102,97 @@ eng::UIText* Ink(eng::UIText* t, const char* item) {
     return t;
 }
 
+
+// The badge on DAILY once the day's counted game was played: DAILY plays practice then.
+class DailyBadge : public eng::Component {
+public:
+    eng::Ref<DailyGame> daily;
+    void Update() override {
+        auto* badge = gameObject()->Find("Played");
+        auto* d = daily.get();
+        bool played = d && d->PlayedToday();
+        if (badge && badge->activeSelf() != played) badge->SetActive(played);
+    }
+    const char* TypeName() const override { return "DailyBadge"; }
+};
+
+// The daily game's result panel: the day, the score (counted up by the screens), the stage,
+// the text to share and what became of the recording; COPY puts the text on the clipboard,
+// DOWNLOAD (in the browser) hands over the recording.
+class DailyPanel : public eng::Component {
+public:
+    eng::Ref<DailyGame> daily;
+    eng::Ref<eng::UIText> day, stage, share, note, copyLabel;
+    eng::Ref<GameObject> download, copy;
+
+    void Start() override {
+        if (auto* d = daily.get()) {
+            eng::Ref<DailyPanel> self(this);
+            ended_ = d->ended.Subscribe([self] {
+                if (self) self->Fill();
+            });
+        }
+        Fill();
+    }
+    void OnEnable() override { Fill(); }
+    void Fill() {
+        auto* d = daily.get();
+        const auto* r = d && d->result() ? &*d->result() : nullptr;
+        bool offered = r && r->counted && eng::Platform::canOfferDownload();
+        if (auto* o = download.get()) o->SetActive(offered);
+        // COPY alone stands in the middle.
+        if (auto* o = copy.get()) o->transform().setLocalPosition({offered ? -190.0f : 0.0f, -80, 0});
+        if (!r) return;
+        if (auto* t = day.get()) t->text = r->date.ToString() + (r->counted ? "" : " \xC2\xB7 practice");
+        if (auto* t = stage.get())
+            t->text = "stage " + std::to_string(r->stage) + " \xC2\xB7 " + std::to_string(r->moves) + (r->moves == 1 ? " move" : " moves");
+        if (auto* t = share.get()) t->text = DailyGame::ShareText(r->date, r->score, r->stage);
+        if (auto* t = note.get())
+            t->text = !r->counted   ? "Practice: the day's counted game was played already"
+                      : r->finished ? "Recorded as " + r->file + ": anyone can replay it (marrowfen daily --verify)"
+                                    : "Left before its end: the day's counted attempt is spent";
+        if (auto* t = copyLabel.get()) t->text = "COPY";
+    }
+    void Copy() {
+        auto* d = daily.get();
+        if (!d || !d->result()) return;
+        const auto& r = *d->result();
+        bool ok = eng::Platform::CopyText(DailyGame::ShareText(r.date, r.score, r.stage));
+        if (auto* t = copyLabel.get()) t->text = ok ? "COPIED" : "NO CLIPBOARD";
+    }
+    void Download() {
+        auto* d = daily.get();
+        if (!d || !d->result() || d->result()->recording.empty()) return;
+        eng::Platform::OfferDownload("marrowfen-daily-" + d->result()->date.ToString() + ".jsonl", d->result()->recording);
+    }
+    const char* TypeName() const override { return "DailyPanel"; }
+
+private:
+    eng::Subscription ended_;
+};
+
+void BuildDailyPanel(GameObject* p, ScreenManager* sm) {
+    // A short word: drawn smaller than the longer titles, so its letters match theirs.
+    p->Find("Title")->transform().setLocalPosition({0, 560, 0});
+    p->Find("Title")->GetComponent<eng::RectTransform>()->sizeDelta = {440, 130};
+    auto* view = p->AddComponent<DailyPanel>();
+    view->daily = sm->daily;
+    view->day = ui::Text(ui::Node("TextDay", p, {0, 455}, {880, 60}), "", 44, kInk);
+    ui::Text(ui::Node("ScoreCaption", p, {0, 385}, {600, 50}), "SCORE", 40, kInk);
+    ui::Text(ui::Node("TextScore", p, {0, 300}, {700, 120}), "0", 110);
+    view->stage = ui::Text(ui::Node("TextStage", p, {0, 205}, {800, 56}), "", 42, kCream);
+    view->share = ui::Text(ui::Node("TextShare", p, {0, 120}, {880, 70}), "", 38, kGold);
+    view->note = ui::Text(ui::Node("TextNote", p, {0, 40}, {880, 80}), "", 30, kInk);
+    eng::Ref<DailyPanel> ref(view);
+    auto* copy = ui::Button("BtnCopy", p, {-190, -80}, {320, 100}, "COPY", "CopyShareText",
+                            [ref] { if (ref) ref->Copy(); }, Color::Rgb(0x3FA7D6));
+    if (auto* l = copy->gameObject()->Find("Label")) view->copyLabel = l->GetComponent<eng::UIText>();
+    view->copy = copy->gameObject();
+    auto* download = ui::Button("BtnDownload", p, {190, -80}, {320, 100}, "DOWNLOAD", "DownloadRecording",
+                                [ref] { if (ref) ref->Download(); }, Color::Rgb(0x4CAF50));
+    view->download = download->gameObject();
+    view->Fill();
+}
 }  // namespace
 
 void BuildCover(const PlayParts& parts) {
@@ -124,9 +220,27 @@ void BuildCover(const PlayParts& parts) {
     // it is crisp at any size.
     static const eng::SpritePtr gearShape = eng::Shapes::Gear("gear", 96, 8, 13, 15, Color::Rgb(0xE8D8FF));
     ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {86, 86}), gearShape);
-    Ink(ui::Text(AtSeam("Keys", down, false, kNearSeam + 80, 0, {980, 110}),
-                 KeyList(4), 32, kInk),
-        themes::kHudInk);
+    // The day's game and the records, under PLAY.
+    auto* dailyButton = ui::Button("BtnDaily", down, {-165, -520}, {300, 100}, "DAILY", "OnBtnDaily", nullptr,
+                                   Color::Rgb(0xE0A020));
+    eng::Ref<GameObject> dailyObj(dailyButton->gameObject());
+    dailyButton->AddListener([smRef, dailyObj] { if (smRef) smRef->OnBtnDaily(dailyObj.get()); });
+    auto* trophy = ui::Button("BtnTrophy", down, {165, -520}, {300, 100}, "TROPHY", "OpenRecords",
+                              [smRef] { if (smRef) smRef->OpenRecords(); }, Color::Rgb(0x7A5AB0));
+    for (auto* b : {dailyButton, trophy}) {
+        auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    }
+    // Once the day's counted game was played, DAILY plays practice, and says so.
+    auto* played = ui::Node("Played", dailyButton->gameObject(), {110, 52}, {150, 46});
+    ui::Image(played, eng::Shapes::RoundedRect("played_badge", 75, 23, 11, Color::Rgb(0xFFF3DC), Color::Rgb(0x8A5A2B), 2));
+    ui::Text(ui::Stretch("Text", played), "PRACTICE", 26, Color::Rgb(0x6B3E16))->singleLine = true;
+    dailyButton->gameObject()->AddComponent<DailyBadge>()->daily = sm->daily;
+    sm->BtnDaily = dailyButton->gameObject();
+    sm->BtnTrophy = trophy->gameObject();
+    AddKeyHints(Ink(ui::Text(AtSeam("Keys", down, false, kNearSeam + 175, 0, {980, 110}), "", 32, kInk), themes::kHudInk),
+                KeyList(4),
+                "D-pad: choose and slide \xC2\xB7 A: take and drop\nX: magnet \xC2\xB7 Y: hint \xC2\xB7 B: back \xC2\xB7 Start: menu");
     sm->CoverDown = down;
 
     auto* up = ui::Node("CoverUp", cover, {0, -kOverlap}, {1080, 1000});
@@ -151,14 +265,28 @@ void BuildCover(const PlayParts& parts) {
     auto* version = Ink(ui::Text(ui::Node("Version", title, {0, 30}, {800, 44}), "", 28, kInk), themes::kHudInk);
     version->singleLine = true;
     version->gameObject()->AddComponent<AppVersionText>();
-    auto* over = panel("GameOver", "GAME OVER", kGold);
-    Ink(ui::Text(ui::Node("BestCaption", over, {0, 100}, {600, 60}), "BEST", 44, kInk), themes::kHudInk);
-    Ink(ui::Text(ui::Node("TextBest", over, {0, 40}, {600, 80}), "0", 64, kCream), themes::kHudCream);
-    Ink(ui::Text(ui::Node("ScoreCaption", over, {0, -70}, {600, 60}), "SCORE", 44, kInk), themes::kHudInk);
-    ui::Text(ui::Node("TextScore", over, {0, -160}, {600, 110}), "0", 96);
-    auto* record = panel("NewRecord", "NEW RECORD!", Color::Rgb(0x6EE07A));
-    Ink(ui::Text(ui::Node("BestCaption", record, {0, 60}, {600, 60}), "BEST", 44, kInk), themes::kHudInk);
-    Ink(ui::Text(ui::Node("TextBest", record, {0, -60}, {600, 140}), "0", 110, kCream), themes::kHudCream);
+    // A result panel: its title at the top of the half, the figures, then the ten best games
+    // with the one just played marked (panel heights are counted from the panel's middle, 300
+    // above the seam).
+    auto resultPanel = [&](const std::string& name, const std::string& title, Color color) {
+        auto* p = panel(name, title, color);
+        p->Find("Title")->transform().setLocalPosition({0, 560, 0});
+        RecordsTable::Look look;
+        look.width = 880;
+        look.ink = kCream;
+        look.dim = kInk;
+        RecordsTable::Build(p, {0, 250}, look, sm->records.get());
+        return p;
+    };
+    auto* over = resultPanel("GameOver", "GAME OVER", kGold);
+    Ink(ui::Text(ui::Node("ScoreCaption", over, {-220, 440}, {420, 50}), "SCORE", 40, kInk), themes::kHudInk);
+    ui::Text(ui::Node("TextScore", over, {-220, 360}, {420, 100}), "0", 88);
+    Ink(ui::Text(ui::Node("BestCaption", over, {220, 440}, {420, 50}), "BEST", 40, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", over, {220, 360}, {420, 100}), "0", 64, kCream), themes::kHudCream);
+    auto* record = resultPanel("NewRecord", "NEW RECORD!", Color::Rgb(0x6EE07A));
+    Ink(ui::Text(ui::Node("BestCaption", record, {0, 440}, {600, 50}), "BEST", 40, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", record, {0, 360}, {600, 110}), "0", 100, kCream), themes::kHudCream);
+    BuildDailyPanel(panel("Daily", "DAILY", kGold), sm);
 
     // The play button rides on the lower half; its inner box pulses while the title waits and
     // sinks a little while pressed.

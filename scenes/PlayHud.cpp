@@ -8,7 +8,9 @@
 #include "engine/ui/UI.h"
 #include "framework/economy/ThemeBehaviour.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
 #include "game/screens/CoinsController.h"
+#include "game/screens/ScreenManager.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
@@ -73,6 +75,21 @@ void FlyCoin(GameObject* canvas, int coins) {
                            }});
 }
 
+// While the day's game is played: which day, and whether it counts.
+class DailyCaption : public eng::Component {
+public:
+    eng::Ref<DailyGame> daily;
+    void LateUpdate() override {
+        auto* d = daily.get();
+        auto* t = gameObject()->GetComponent<eng::UIText>();
+        if (!t) return;
+        bool on = d && d->active();
+        std::string text = !on ? "" : "DAILY " + d->date().ToString() + (d->counted() ? "" : " \xC2\xB7 PRACTICE");
+        if (t->text != text) t->text = text;
+    }
+    const char* TypeName() const override { return "DailyCaption"; }
+};
+
 }  // namespace
 
 void BuildHud(const PlayParts& parts) {
@@ -114,7 +131,12 @@ void BuildHud(const PlayParts& parts) {
     auto* coins = root->AddComponent<CoinsController>();
     coins->popups = parts.pop;
     coins->progress = gc->progress;
+    eng::Ref<DailyGame> daily(parts.sm ? parts.sm->daily.get() : nullptr);
+    coins->adsAllowed = [daily] { return !daily || !daily->active(); };
     coins->Follow(gc);
+    // Bottom left, beside the hint and magnet buttons: clear of the board and the score.
+    auto* dailyCaption = ui::Text(ui::Node("DailyCaption", hud, {340, 70}, {620, 48}, {0, 0}), "", 34, Color::Rgb(0xFFD54A));
+    dailyCaption->gameObject()->AddComponent<DailyCaption>()->daily = daily;
     auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {180, 80}, {0, 0});
     ui::Image(ui::Node("CoinIcon", coinBox, {-70, 0}, {50, 50}),
               eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));

@@ -14,6 +14,7 @@
 #include "framework/popups/EmailUtil.h"
 #include "framework/remote/OpenLinkButton.h"
 #include "game/board/GameController.h"
+#include "game/records/GameRecords.h"
 #include "game/screens/CoinsController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
@@ -21,7 +22,9 @@
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
 #include "scenes/ButtonGrid.h"
+#include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
+#include "scenes/RecordsTable.h"
 #include "scenes/Themes.h"
 #include "scenes/Ui.h"
 
@@ -42,8 +45,8 @@ constexpr const char* kPrivacyUrl = "https://corvane.example/marrowfen/privacy";
 constexpr const char* kSupportEmail = "support@corvane.example";
 
 // A popup's text block, broken into lines that fit its box.
-void Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
-    ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
+eng::UIText* Body(GameObject* inbox, const std::string& text, float y, float height, float size = 38) {
+    return ui::Text(ui::Node("Body", inbox, {0, y}, {760, height}), text, size, kBrown);
 }
 
 // A button whose label is set a size smaller than the default, so that long words keep a margin.
@@ -268,6 +271,23 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             }
             break;
         }
+        case Popup::Records: {
+            // The ten best games, then what all the finished games add up to.
+            inbox->GetComponent<eng::RectTransform>()->sizeDelta = {900, 1180};
+            inbox->Find("Title")->transform().setLocalPosition({0, 500, 0});
+            RecordsTable::Look look;
+            look.width = 820;
+            look.rowHeight = 56;
+            look.fontSize = 38;
+            look.ink = kBrown;
+            look.dim = Color::Rgb(0x9A6A3A);
+            look.mark = Color::Rgb(0xFFC83A);
+            auto* table = RecordsTable::Build(inbox, {0, 390}, look, sm ? sm->records.get() : nullptr);
+            table->statistics = ui::Text(ui::Node("Statistics", inbox, {0, -330}, {820, 120}), "", 34, kBrown);
+            table->Fill();
+            Small("BtnClose", inbox, {0, -480}, "CLOSE", "ClosePopup", close, kGrey);
+            break;
+        }
         case Popup::Quit:
             if (!eng::Platform::device().canQuit) {
                 // A page cannot close its browser tab: the player is told how to leave instead.
@@ -281,8 +301,10 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
             break;
         case Popup::Hello:
-            Body(inbox,
-                 "Mouse or touch: drag a bar sideways\nand let go to drop it.\n" + KeyList(2), 60, 380, 36);
+            AddKeyHints(Body(inbox, "", 60, 380, 36), "Mouse or touch: drag a bar sideways\nand let go to drop it.\n" + KeyList(2),
+                        "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
+                        "Gamepad: d-pad or stick choose and slide,\nA takes and drops, X uses a magnet,\n"
+                        "Y a hint \xC2\xB7 B: back \xC2\xB7 Start: the menu");
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
             break;
         case Popup::LevelUp: {
@@ -334,8 +356,9 @@ void BuildPopups(const PlayParts& parts) {
     auto* sm = parts.sm;
     auto* pop = parts.pop;
     auto* popCanvas = ui::Canvas("Popups", 10);
-    const char* titles[9] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU", "SETTINGS", "QUIT?", "HELP", "LEVEL UP!"};
-    for (int i = 0; i < 9; ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
+    const char* titles[] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU",
+                            "SETTINGS",       "QUIT?",        "HELP",      "LEVEL UP!",   "RECORDS"};
+    for (int i = 0; i < int(std::size(titles)); ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
 }
 
 }  // namespace scenes::play

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -10,6 +11,8 @@
 #include "framework/economy/ThemeBehaviour.h"
 #include "framework/remote/FirebaseRemoteComponent.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
@@ -117,6 +120,10 @@ void BuildPlay() {
     Sprite(magnet, eng::Shapes::Circle("magnet", 64, Color::Rgb(0xE04848), Color::Rgb(0x8A1A1A), 4), {1.2f, 1.2f}, 40);
     magnet->SetActive(false);
 
+    // A pad's X and Y are the magnet and the hint, as M and H are on the keyboard.
+    eng::Input::BindPad(eng::PadButton::X, eng::Key::M);
+    eng::Input::BindPad(eng::PadButton::Y, eng::Key::H);
+
     // Components of the game; the player's progress first, since the others read it as they
     // start.
     auto* root = GameObject::Create("GameManager");
@@ -156,6 +163,17 @@ void BuildPlay() {
     sm->Follow(gc);
     sm->UsePopups(pop);
     pop->Follow(gc);
+    auto* records = root->AddComponent<GameRecords>();
+    records->board = gc;
+    eng::Ref<ScreenManager> screens(sm);
+    records->inGame = [screens] { return screens && screens->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY; };
+    auto* daily = root->AddComponent<DailyGame>();
+    daily->board = gc;
+    daily->progress = progress;
+    daily->records = records;
+    daily->rows = level;
+    sm->records = records;
+    sm->daily = daily;
 
     PlayParts parts{root, gc, sm, pop};
     BuildHud(parts);

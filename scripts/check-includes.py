@@ -26,7 +26,7 @@ from collections import defaultdict
 LAYERS = ["engine", "sdk", "framework", "game", "scenes", "tools", "app"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
 # The folders of game/, lowest first: each includes only itself and those before it.
-GAME_FOLDERS = ["progress", "services", "rows", "board", "screens"]
+GAME_FOLDERS = ["progress", "services", "rows", "board", "records", "daily", "screens"]
 # Areas whose units (a header and its source) must form no cycle, on top of their files.
 UNIT_ACYCLIC = ["game"]
 # Libraries that belong to some folders alone: name, header pattern, folders that may use it.

@@ -8,10 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyDate.h"
+#include "game/daily/DailyGame.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "tools/CommandLine.h"
@@ -219,6 +222,53 @@ int RunBot(const BotOptions& o, std::ostream& out, std::ostream& err) {
         err << "bot: " << run.error << "\n";
         return 1;
     }
+    return 0;
+}
+
+int RunDailyBot(const BotOptions& o, std::ostream& out, std::ostream& err) {
+    auto day = DailyDate::Parse(o.daily);
+    if (!day) {
+        err << "bot: --daily " << QuoteInput(o.daily) << " is not a day like 2027-01-02\n";
+        return 2;
+    }
+    GameDriver d({.dataDir = o.dataDir, .seed = day->Seed()});
+    if (!d.ok()) {
+        err << "bot: " << d.error() << "\n";
+        return 1;
+    }
+    // Noon of that day, UTC: the game takes the day from the clock as DAILY is pressed.
+    eng::Clock::Set(day->StartUtc() + 12 * 3600);
+    std::string error;
+    if (!d.LoadGame(&error)) {
+        err << "bot: " << (error.empty() ? "the game did not load" : error) << "\n";
+        return 1;
+    }
+    DailyGame* daily = GameDriver::daily();
+    if (!daily || !ClickOperation(d, "OnBtnDaily") || !daily->active()) {
+        err << "bot: the title offers no daily game\n";
+        return 1;
+    }
+    BotRun run = PlayBot(d, 1);
+    const auto& result = daily->result();
+    if (!run.error.empty() || !result) {
+        err << "bot: " << (run.error.empty() ? "the day's game did not end" : run.error) << "\n";
+        return 1;
+    }
+    nlohmann::ordered_json j;
+    j["daily"] = day->ToString();
+    j["score"] = result->score;
+    j["stage"] = result->stage;
+    j["moves"] = result->moves;
+    j["counted"] = result->counted;
+    if (!o.record.empty()) {
+        std::string werr;
+        if (result->recording.empty() || !eng::WriteFileAtomic(o.record, result->recording, &werr)) {
+            err << "bot: cannot write " << QuoteInput(o.record) << ": " << EscapeInput(werr.empty() ? "no recording" : werr, 160) << "\n";
+            return 1;
+        }
+        j["recording"] = o.record;
+    }
+    out << j.dump() << "\n";
     return 0;
 }
 

@@ -15,9 +15,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/core/Clock.h"
 #include "engine/storage/DataFolder.h"
+#include "game/daily/DailyDate.h"
 #include "game/rows/Leveling.h"
 #include "sdk/firebase/FirebaseMessagingStandIn.h"
 #include "tools/CommandLine.h"
+#include "tools/DailyVerify.h"
 #include "tools/InputFile.h"
 #include "tools/Replay.h"
 #include "tools/Stop.h"
@@ -46,7 +48,7 @@ constexpr Refusal kRefusals[] = {
     {"replay", "--screenshot", "the tools draw no picture"},
     {"record", "--headless", "recording needs the window"},
     {"record", "--clock", "the window reads the system clock"},
-    {"replay", "--clock", "a recording starts at the fixed clock"},
+    {"replay", "--clock", "a recording starts at the time it was made"},
     {"replay", "--set", "a recording replays the default rows"},
     {"record", "--set", "a recording replays the default rows"},
     {"bot", "--window-size", "it draws nothing"},
@@ -71,6 +73,16 @@ constexpr Refusal kRefusals[] = {
     {"perf", "--scene", "it times the game"},
     {"replay", "--scene", "a recording plays the game"},
     {"record", "--scene", "a recording plays the game"},
+    {"daily", "--data-dir", "it replays in a fresh temporary folder"},
+    {"daily", "--seed", "a daily game's seed comes from its day"},
+    {"daily", "--frames", "a recording ends at its own frame"},
+    {"daily", "--screenshot", "the tools draw no picture"},
+    {"daily", "--clock", "a daily game's day sets the clock"},
+    {"daily", "--set", "the daily game plays the default rows"},
+    {"daily", "--window-size", "a recording carries its own screen"},
+    {"daily", "--remote-config", "the daily game plays the default rows"},
+    {"daily", "--push-message", "a recording carries its own run"},
+    {"daily", "--scene", "a recording plays the game"},
 };
 
 // The scenes `--scene` may lead to once the services are up.
@@ -199,6 +211,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     auto* gamesOption = b->add_option("--games", games, "games to play (1 to " + std::to_string(kMaxGames) + ")")->type_name("N");
     b->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
     auto* outOption = b->add_option("--out", c.bot.outDir, "folder for scores.svg and games.csv")->type_name("DIR");
+    auto* botDailyOption =
+        b->add_option("--daily", c.bot.daily, "play the daily game of this day (UTC) once, instead of --games")->type_name("YYYY-MM-DD");
+    auto* botRecordOption =
+        b->add_option("--record", c.bot.record, "with --daily: write the game's recording of it to this file")->type_name("FILE");
 
     auto* bal = cli.add_subcommand("balance", "Plays the bot on the board rules alone; prints a JSON summary, "
                                               "writes games.csv, summary.json and plots with --out");
@@ -229,6 +245,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
                                      "Watch it in a window: Space pauses, Right steps one turn, Escape ends");
     auto* speedOption = r->add_option("--speed", speed, "with --window: 1 to 8 times the recorded pace (default 1)")
                             ->type_name("X");
+
+    auto* dly = cli.add_subcommand("daily", "The daily game's recordings: --verify FILE replays one headless and says "
+                                            "whether it is a valid daily game of its day");
+    auto* verifyOption = dly->add_option("--verify", c.file, "the recording (daily/YYYY-MM-DD.jsonl)")->type_name("FILE");
 
     auto* rec = cli.add_subcommand("record", "Play in a window and record every input, for marrowfen replay");
     auto* recFileOption = rec->add_option("FILE", c.file, "the recording to write")->required();
@@ -302,7 +322,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     // An empty name would quietly mean the current folder, or no file at all.
     const std::pair<const CLI::Option*, const std::string*> names[] = {
         {screenshotOption, &c.screenshot}, {outOption, &c.bot.outDir}, {balanceOutOption, &c.balance.outDir}, {recordOption, &c.script.recordPath},
-        {recFileOption, &c.file}, {scriptFileOption, &c.file}, {replayFileOption, &c.file}};
+        {recFileOption, &c.file}, {scriptFileOption, &c.file}, {replayFileOption, &c.file}, {verifyOption, &c.file},
+        {botRecordOption, &c.bot.record}};
     for (auto& [option, value] : names)
         if (option->count() > 0 && value->empty()) return refuse(option->get_name() + ": the name is empty");
     if (clockOption->count() > 0) {
@@ -363,6 +384,17 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         c.windowSize = size;
         c.script.windowSize = c.windowSize;
     }
+    if (c.command == "daily" && verifyOption->count() == 0) return refuse("daily needs --verify FILE (marrowfen --help lists the options)");
+    if (botRecordOption->count() > 0 && botDailyOption->count() == 0)
+        return refuse("bot --record needs --daily: it records one day's game");
+    if (botDailyOption->count() > 0) {
+        if (!DailyDate::Parse(c.bot.daily))
+            return refuse("--daily: " + QuoteInput(c.bot.daily) + " is not a day like 2027-01-02 (2000-01-01 to 9999-12-31)");
+        if (gamesOption->count() > 0) return refuse("bot --daily does not take --games: it plays the day's one game");
+        if (seedGiven) return refuse("bot --daily does not take --seed: the day gives the rows");
+        if (clockOption->count() > 0) return refuse("bot --daily does not take --clock: the day sets it");
+        if (outOption->count() > 0) return refuse("bot --daily does not take --out: it writes no charts of one game");
+    }
     if (gamesOption->count() > 0) {
         if (!ParseWhole(games, "--games", 1, uint64_t(kMaxGames), value, error)) return refuse(error);
         c.bot.games = int(value);
@@ -411,6 +443,7 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
                 std::ostream safeErr(&lines);
                 return RunScriptText(text, c.script, out, safeErr);
             }
+            if (c.command == "bot" && !c.bot.daily.empty()) return RunDailyBot(c.bot, out, err);
             if (c.command == "bot") {
                 BotOptions o = c.bot;
                 // Never into whatever folder the command was typed in: a folder of its own, named.
@@ -429,6 +462,7 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
             if (c.command == "monkey") return RunMonkey(c.monkey, out, err);
             if (c.command == "perf") return RunPerf(c.perf, out, err);
             if (c.command == "replay") return RunReplay(c.file, out, err);
+            if (c.command == "daily") return RunDailyVerify(c.file, out, err);
             err << "marrowfen: " << QuoteInput(c.command) << " is not a tool command\n";
             return 2;
         },

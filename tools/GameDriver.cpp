@@ -23,6 +23,7 @@
 #include "framework/core/ServiceLocator.h"
 #include "game/screens/CoinsController.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
 #include "game/board/Tetromino.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/LevelProgressBar.h"
@@ -145,6 +146,8 @@ bool GameDriver::Idle() {
     };
     LevelProgressBar* bar = gc ? gc->gameObject()->GetComponent<LevelProgressBar>() : nullptr;
     if (busy(gc) || busy(screens()) || busy(popups()) || busy(bar)) return false;
+    // The day's game asked for begins at the next frame.
+    if (auto* d = daily(); d && d->requested()) return false;
     for (auto* t : Tetromino::Live())
         if (busy(t)) return false;
     // An ad on its way decides what the screens do next.
@@ -184,6 +187,11 @@ GameController* GameDriver::game() {
     static eng::Ref<GameController> board;
     if (!board) board = eng::World::FindObjectOfType<GameController>();
     return board.get();
+}
+
+DailyGame* GameDriver::daily() {
+    GameController* gc = game();
+    return gc ? gc->gameObject()->GetComponent<DailyGame>() : nullptr;
 }
 
 PlayerProgress* GameDriver::progress() {

@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRenderer.h"
 
+class DailyGame;
 class GameController;
 class PlayerProgress;
 class ScreenManager;
@@ -55,6 +56,7 @@ public:
     eng::Vec2 pointer() const { return pointer_; }
 
     static GameController* game();
+    static DailyGame* daily();
     static PlayerProgress* progress();
     static ScreenManager* screens();
     static UIPop* popups();

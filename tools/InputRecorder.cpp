@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
@@ -29,20 +31,9 @@ void WriteLine(const nlohmann::ordered_json& j) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) failed = true;
 }
 
-void Observe(const eng::Input::Event& e, void*) {
-    nlohmann::ordered_json j;
-    j["frame"] = eng::Time::frameCount();
-    j["type"] = EventTypeName(e.type);
-    switch (e.type) {
-        case eng::Input::Event::Type::KeyDown:
-        case eng::Input::Event::Type::KeyUp: j["key"] = KeyName(e.key); break;
-        default:
-            j["x"] = e.pos.x;
-            j["y"] = e.pos.y;
-            break;
-    }
-    WriteLine(j);
-}
+eng::Subscription observing;
+
+void Observe(const eng::Input::Event& e) { WriteLine(eng::EventToJson(e, eng::Time::frameCount())); }
 
 }  // namespace
 
@@ -62,6 +53,9 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     h["seed"] = seed;
     h["step"] = eng::Time::kFixedStep;
     h["screen"] = {eng::Screen::width(), eng::Screen::height()};
+    // The window's own date: a replay that started at another day would deal another day's
+    // game (the daily game) and date what it stores otherwise.
+    h["clock"] = eng::Clock::UtcNow();
     // Appended in the store's (sorted, unique) order: a keyed insert would search every key.
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     auto& entries = prefs.get_ref<nlohmann::ordered_json::object_t&>();
@@ -72,13 +66,13 @@ bool InputRecorder::Start(const std::string& path, uint64_t seed, std::string* e
     }
     h["prefs"] = prefs;
     WriteLine(h);
-    eng::Input::SetObserver(&Observe, nullptr);
+    observing = eng::Input::Observe(&Observe);
     return true;
 }
 
 bool InputRecorder::Stop(std::string* error) {
     if (!file) return true;
-    eng::Input::SetObserver(nullptr, nullptr);
+    observing.Reset();
     WriteLine({{"frame", eng::Time::frameCount()}, {"type", "end"}});
     bool ok = !failed && std::fclose(file) == 0;
     file = nullptr;

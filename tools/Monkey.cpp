@@ -194,7 +194,8 @@ private:
             Wait(rng_.Range(1, 30));
         } else if (r < 63) Key(eng::Key::Escape);
         else if (r < 65) Key(eng::Key(rng_.Range(0, int(eng::Key::Count))));
-        else if (r < 72) Raw();
+        else if (r < 70) Raw();
+        else if (r < 72) Pad();
         else Wait(rng_.Range(1, 90));
     }
 
@@ -232,6 +233,23 @@ private:
         eng::Input::Event down{T::KeyDown, {}, k}, up{T::KeyUp, {}, k};
         Push({down});
         Push({up});
+        Wait(rng_.Range(0, 20));
+    }
+
+    // A pad button tapped or held into the next action, or the stick pushed anywhere, now
+    // and then left off centre.
+    void Pad() {
+        ++r_.pads;
+        if (rng_.Range(0, 3) == 0) {
+            Push({{T::PadStick, {rng_.Range(-1.0f, 1.0f), rng_.Range(-1.0f, 1.0f)}}});
+            Wait(rng_.Range(0, 10));
+            if (rng_.Range(0, 4) > 0) Push({{T::PadStick, {0, 0}}});
+            return;
+        }
+        auto b = eng::PadButton(rng_.Range(0, int(eng::PadButton::Count)));
+        Push({{T::PadDown, {}, eng::Key::Count, b}});
+        Wait(rng_.Range(0, 5));
+        if (rng_.Range(0, 10) > 0) Push({{T::PadUp, {}, eng::Key::Count, b}});
         Wait(rng_.Range(0, 20));
     }
 
@@ -324,6 +342,7 @@ int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
     j["backs"] = r.backs;
     j["keys"] = r.keys;
     j["raw"] = r.raw;
+    j["pads"] = r.pads;
     j["settled_frames"] = r.settledFrames;
     j["new_games"] = r.newGames;
     j["max_score"] = r.maxScore;

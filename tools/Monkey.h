@@ -39,7 +39,7 @@ struct MonkeyResult {
     int64_t frames = 0;  // frames run
     std::string violation;  // empty: every check held
     std::string board;      // the board picture at the violation
-    int presses = 0, drags = 0, clicks = 0, backs = 0, keys = 0, raw = 0, newGames = 0, maxScore = 0;
+    int presses = 0, drags = 0, clicks = 0, backs = 0, keys = 0, raw = 0, pads = 0, newGames = 0, maxScore = 0;
     int64_t settledFrames = 0;  // frames checked with positions too
 };
 // Random input for `frames` frames from `seed`, checking after every one; stops at the first

@@ -25,7 +25,7 @@ bool PlayMove(GameDriver& d, const Move& m) {
     return d.RunUntilIdle();
 }
 
-bool ClickOperation(GameDriver& d, const std::string& op) {
+bool PressOperation(GameDriver& d, const std::string& op) {
     for (auto* b : eng::UISystem::VisibleButtons())
         if (b->operation == op) {
             eng::UISystem::ScreenRect r;
@@ -36,10 +36,15 @@ bool ClickOperation(GameDriver& d, const std::string& op) {
             d.Step();
             d.PointerUp(c);
             d.Step();
-            d.RunUntilIdle();
             return true;
         }
     return false;
+}
+
+bool ClickOperation(GameDriver& d, const std::string& op) {
+    if (!PressOperation(d, op)) return false;
+    d.RunUntilIdle();
+    return true;
 }
 
 bool AnswerScreens(GameDriver& d, bool takeContinue) {

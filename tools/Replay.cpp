@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputJson.h"
 #include "engine/platform/Platform.h"
 #include "game/board/GameController.h"
 #include "tools/CommandLine.h"
@@ -18,15 +20,6 @@
 
 namespace tools {
 namespace {
-
-using Type = eng::Input::Event::Type;
-constexpr struct {
-    Type type;
-    const char* name;
-} kTypes[] = {{Type::PointerDown, "down"}, {Type::PointerUp, "up"},     {Type::PointerMove, "move"},
-              {Type::KeyDown, "keydown"},  {Type::KeyUp, "keyup"}};
-constexpr const char* kKeys[] = {"Escape", "T", "Space", "Enter", "Left", "Right", "Up", "Down", "F1", "F2", "M", "H"};
-static_assert(std::size(kKeys) == size_t(eng::Key::Count));
 
 // A day of play; longer "recordings" are damaged files, not sessions.
 constexpr uint64_t kMaxFrames = 24ull * 3600 * 60;
@@ -56,6 +49,13 @@ bool ParseHeader(const nlohmann::json& h, Replay& out, std::string& error) {
             return error = "the header's screen size is not two sizes in pixels", false;
         out.width = int(s[0].get<int64_t>());
         out.height = int(s[1].get<int64_t>());
+    }
+    if (h.contains("clock")) {
+        const auto& c = h["clock"];
+        // From 1970 to the year 9999: another value is no date a window recorded at.
+        if (!c.is_number_integer() || c.get<int64_t>() < 0 || c.get<int64_t>() > 253402300799)
+            return error = "the header's clock is not a time in seconds", false;
+        out.clock = c.get<int64_t>();
     }
     if (h.contains("prefs")) {
         const auto& p = h["prefs"];
@@ -89,37 +89,13 @@ bool ParseEvent(const nlohmann::json& j, uint64_t lastFrame, Replay& out, bool& 
         end = true;
         return true;
     }
-    for (auto& t : kTypes) {
-        if (type != t.name) continue;
-        eng::Input::Event e{t.type, {}};
-        if (t.type == Type::KeyDown || t.type == Type::KeyUp) {
-            if (!j.contains("key") || !j["key"].is_string()) return error = "a key event without a key", false;
-            std::string name = j["key"].get<std::string>();
-            e.key = eng::Key::Count;
-            for (size_t k = 0; k < std::size(kKeys); ++k)
-                if (name == kKeys[k]) e.key = eng::Key(k);
-            if (e.key == eng::Key::Count) return error = "unknown key " + name, false;
-        } else {
-            double x = 0, y = 0;
-            if (!Number(j, "x", x) || !Number(j, "y", y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
-                return error = "a pointer event without a position", false;
-            e.pos = {float(x), float(y)};
-        }
-        out.events.push_back({frame, e});
-        return true;
-    }
-    return error = "unknown event type " + type, false;
+    eng::Input::Event e;
+    if (!eng::EventFromJson(j, type, e, error)) return false;
+    out.events.push_back({frame, e});
+    return true;
 }
 
 }  // namespace
-
-const char* EventTypeName(Type t) {
-    for (auto& k : kTypes)
-        if (k.type == t) return k.name;
-    return "?";
-}
-
-const char* KeyName(eng::Key k) { return size_t(k) < std::size(kKeys) ? kKeys[size_t(k)] : "?"; }
 
 bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     out = Replay{};
@@ -164,6 +140,7 @@ bool ReplayPlayer::Start(std::string& error) {
         else eng::Prefs::SetString(k, std::get<std::string>(v));
     }
     eng::Screen::Set(r_.width, r_.height, eng::Screen::dpi());
+    if (r_.clock) eng::Clock::Set(*r_.clock);
     return driver_.BeginLoad(&error);
 }
 

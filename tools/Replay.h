@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace tools {
 struct Replay {
     uint64_t seed = 1;
     int width = 450, height = 800;
+    std::optional<int64_t> clock;  // the UTC time it was recorded at; none: the fixed start
     std::map<std::string, eng::Prefs::Value> prefs;
     struct Timed {
         uint64_t frame;
@@ -23,9 +25,6 @@ struct Replay {
     std::vector<Timed> events;  // frames never decrease
     uint64_t endFrame = 0;
 };
-
-const char* EventTypeName(eng::Input::Event::Type t);
-const char* KeyName(eng::Key k);
 
 // Reads a whole recording; false with a one-line reason (unreadable line, truncated file,
 // another version) in `error`.

@@ -30,6 +30,8 @@
 #include "framework/popups/PopupManager.h"
 #include "framework/popups/PromoManager.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/rows/Leveling.h"
 #include "game/screens/ScreenManager.h"
@@ -63,6 +65,31 @@ const std::map<std::string, eng::Key>& KeyNames() {
         {"M", eng::Key::M},         {"H", eng::Key::H},
     };
     return keys;
+}
+
+const std::map<std::string, eng::PadButton>& PadNames() {
+    static const std::map<std::string, eng::PadButton> buttons = {
+        {"A", eng::PadButton::A},       {"B", eng::PadButton::B},    {"X", eng::PadButton::X},
+        {"Y", eng::PadButton::Y},       {"START", eng::PadButton::Start}, {"UP", eng::PadButton::Up},
+        {"DOWN", eng::PadButton::Down}, {"LEFT", eng::PadButton::Left},   {"RIGHT", eng::PadButton::Right},
+    };
+    return buttons;
+}
+
+const eng::PadButton* FindPadButton(std::string name) {
+    for (auto& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    auto it = PadNames().find(name);
+    return it == PadNames().end() ? nullptr : &it->second;
+}
+
+const char* DeviceName(eng::Device d) {
+    switch (d) {
+        case eng::Device::Pointer: return "pointer";
+        case eng::Device::Keyboard: return "keyboard";
+        case eng::Device::Gamepad: return "gamepad";
+        case eng::Device::None: break;
+    }
+    return nullptr;
 }
 
 const eng::Key* FindKey(std::string name) {
@@ -130,6 +157,19 @@ nlohmann::ordered_json ScriptState(const std::vector<std::string>& sounds) {
     s["promos"] = promos ? promos->ShowedInThisSession() : std::vector<std::string>{};
     const std::optional<BoardRules::Move>& hint = gc ? gc->hint() : std::nullopt;
     s["hint"] = hint ? nlohmann::ordered_json{hint->x, hint->y, hint->to} : nlohmann::ordered_json(nullptr);
+    DailyGame* daily = GameDriver::daily();
+    s["daily"] = daily && daily->active()
+                     ? nlohmann::ordered_json{{"date", daily->date().ToString()}, {"counted", daily->counted()}}
+                     : nlohmann::ordered_json(nullptr);
+    nlohmann::ordered_json best = nlohmann::ordered_json::array();
+    const GameRecords* records = gc ? gc->gameObject()->GetComponent<GameRecords>() : nullptr;
+    if (records)
+        for (const auto& e : records->store().table.entries()) best.push_back(e.score);
+    s["records"] = {{"best", best},
+                    {"games", records ? records->store().statistics.games() : 0},
+                    {"marked", records && records->last() ? records->last()->rank : -1}};
+    const char* device = DeviceName(eng::Input::lastDevice());
+    s["device"] = device ? nlohmann::ordered_json(device) : nlohmann::ordered_json(nullptr);
     return s;
 }
 
@@ -174,6 +214,17 @@ bool CheckRelease(const Words& w, std::string& err) {
 bool CheckKey(const Words& w, std::string& err) {
     if (FindKey(w[1])) return true;
     err = "unknown key " + Echo(w[1]);
+    return false;
+}
+bool CheckPad(const Words& w, std::string& err) {
+    if (FindPadButton(w[1])) return true;
+    err = "unknown pad button " + Echo(w[1]) + " (a, b, x, y, start, up, down, left, right)";
+    return false;
+}
+bool CheckStick(const Words& w, std::string& err) {
+    double x = 0, y = 0;
+    if (ParseNumber(w[1], x) && ParseNumber(w[2], y) && std::abs(x) <= 1 && std::abs(y) <= 1) return true;
+    err = "stick takes x and y from -1 to 1 (y down)";
     return false;
 }
 bool CheckSet(const Words& w, std::string& err) {
@@ -538,6 +589,32 @@ private:
     // The player's H: the hint, as the key asks for it.
     bool CmdHint(GameController*, const ScriptCommand&) { return PressKey(eng::Key::H); }
 
+    // A pad button pressed and let go, as a player taps it.
+    bool CmdPad(GameController*, const ScriptCommand& c) {
+        eng::PadButton b = *FindPadButton(c.words[1]);
+        BeginAdvance();
+        eng::Input::PadDown(b);
+        Step();
+        eng::Input::PadUp(b);
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
+    // The left stick moved to (x, y) and held there until the next `stick`.
+    bool CmdStick(GameController*, const ScriptCommand& c) {
+        double x = 0, y = 0;
+        ParseNumber(c.words[1], x);
+        ParseNumber(c.words[2], y);
+        BeginAdvance();
+        eng::Input::PadStick({float(x), float(y)});
+        Step();
+        bool ok = Settle();
+        EndAdvance();
+        return ok;
+    }
+
     bool PressKey(eng::Key k) {
         BeginAdvance();
         eng::Input::KeyDown(k);
@@ -818,6 +895,8 @@ std::span<const CommandEntry> Runner::Table() {
         {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
         {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
         {{"hint", 0, 0, nullptr}, true, Input, &R::CmdHint},
+        {{"pad", 1, 1, CheckPad}, true, Input, &R::CmdPad},
+        {{"stick", 2, 2, CheckStick}, true, Input, &R::CmdStick},
         {{"wait", 1, 1, CheckWait}, true, Input, &R::CmdWait},
         {{"frames", 1, 1, CheckFrames}, true, Input, &R::CmdFrames},
         {{"idle", 0, 0, nullptr}, true, Input, &R::CmdIdle},

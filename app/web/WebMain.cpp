@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/UI.h"
 #include "game/services/SoundManager.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebPlatform.h"
@@ -44,6 +45,7 @@ struct Game {
     platform::WebInput input;
     platform::WebSound sound;
     double last = 0;
+    double owed = 0;  // real time not yet stepped, at the fixed step
     bool drawn = false;
 };
 Game* game = nullptr;
@@ -53,7 +55,19 @@ void Tick() {
     float dt = std::clamp(float(now - game->last), 0.0f, kMaxFrameTime);
     game->last = now;
     platform::FitScreenToCanvas();
-    app::Frame({nullptr, &game->renderer}, dt);
+    game->input.PollGamepads();
+    if (eng::Time::fixedStepRequired()) {
+        // A daily game is replayed frame for frame: it steps exactly 1/60 s, as many steps as
+        // the time that passed holds (a 120 Hz screen draws every other one), drawing the last.
+        game->owed = std::min(game->owed + double(dt), 4.0 * eng::Time::kFixedStep);
+        int steps = int(game->owed / eng::Time::kFixedStep + 1e-6);
+        game->owed -= steps * double(eng::Time::kFixedStep);
+        for (int i = 0; i < steps; ++i)
+            app::Frame({nullptr, i + 1 == steps ? &game->renderer : nullptr}, eng::Time::kFixedStep);
+    } else {
+        game->owed = 0;
+        app::Frame({nullptr, &game->renderer}, dt);
+    }
     platform::WebStorage::Pump();
     if (!game->drawn) {
         game->drawn = true;
@@ -115,6 +129,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_cell_to_screen(float x, fl
     std::snprintf(text, sizeof text, "[%.2f, %.2f, %d, %d]", double(p.x), double(p.y), eng::Screen::width(),
                   eng::Screen::height());
     return text;
+}
+
+// "[x, y, width, height]": the centre of the visible button bound to operation `op` on the
+// game's screen (width x height pixels), or "null" when none shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_button_at(const char* op) {
+    static char text[96];
+    for (auto* b : eng::UISystem::VisibleButtons()) {
+        if (!op || b->operation != op) continue;
+        eng::UISystem::ScreenRect r;
+        eng::UISystem::Layout(b->gameObject(), r);
+        std::snprintf(text, sizeof text, "[%.2f, %.2f, %d, %d]", double(r.rect.x + r.rect.w / 2), double(r.rect.y + r.rect.h / 2),
+                      eng::Screen::width(), eng::Screen::height());
+        return text;
+    }
+    return "null";
 }
 
 namespace {

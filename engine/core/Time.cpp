@@ -16,6 +16,7 @@ void Time::Reset() {
     time_ = unscaledTime_ = 0;
     frame_ = 0;
     targetFps_ = 60;
+    fixedStep_ = false;
 }
 
 }  // namespace eng

@@ -17,6 +17,10 @@ public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static int targetFrameRate() { return targetFps_; }
     static void setTargetFrameRate(int fps) { targetFps_ = fps; }
+    // A game that will be replayed frame for frame (the daily game) asks the front ends for
+    // exactly kFixedStep a frame, however long a frame really took, until it lets go.
+    static void RequireFixedStep(bool on) { fixedStep_ = on; }
+    static bool fixedStepRequired() { return fixedStep_; }
 
     // Engine use only.
     static void Advance(float unscaledDt);
@@ -27,6 +31,7 @@ private:
     static inline double time_ = 0, unscaledTime_ = 0;
     static inline uint64_t frame_ = 0;
     static inline int targetFps_ = 60;
+    static inline bool fixedStep_ = false;
 };
 
 }  // namespace eng

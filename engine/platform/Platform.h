@@ -79,6 +79,11 @@ struct PlatformServices {
     // A back end that knows whether the network is there (a browser does) answers here; without
     // it a window probes for itself.
     std::function<bool()> networkReachable;
+    // Puts text on the system's clipboard; false when it could not.
+    std::function<bool(const std::string& text)> copyText;
+    // Hands a file to the player as a download (a browser page, whose files live in the
+    // browser's storage); empty where the file is simply in the data folder.
+    std::function<bool(const std::string& name, const std::string& content)> offerDownload;
     DeviceInfo device;
 };
 
@@ -93,6 +98,15 @@ public:
     static bool OpenURL(const std::string& url) {
         auto* o = services().urlOpener;
         return o ? o->Open(url) : false;
+    }
+    static bool CopyText(const std::string& text) {
+        auto& f = services().copyText;
+        return f ? f(text) : false;
+    }
+    static bool canOfferDownload() { return static_cast<bool>(services().offerDownload); }
+    static bool OfferDownload(const std::string& name, const std::string& content) {
+        auto& f = services().offerDownload;
+        return f ? f(name, content) : false;
     }
     static void Vibrate() {
         if (services().vibrate) services().vibrate();

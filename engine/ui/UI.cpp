@@ -530,15 +530,6 @@ void MoveFocus(Vec2 direction) {
     focusId = to ? to->c->id() : ObjectId{};
 }
 
-bool Focus(const Component* c) {
-    for (const Usable& u : Usables())
-        if (u.c == c) {
-            focusId = u.c->id();
-            return true;
-        }
-    return false;
-}
-
 bool PressFocus() {
     Button* b = FocusedAs<Button>();
     if (!b) return false;
@@ -554,6 +545,15 @@ bool NudgeFocus(float delta) {
 }
 
 void ClearFocus() { focusId = {}; }
+
+bool Focus(const Button* button) {
+    for (const Usable& u : Usables())
+        if (u.c == static_cast<const Component*>(button)) {
+            focusId = u.c->id();
+            return true;
+        }
+    return false;
+}
 
 const Button* FocusedButton() { return FocusedAs<Button>(); }
 const Slider* FocusedSlider() { return FocusedAs<Slider>(); }

@@ -188,13 +188,13 @@ std::vector<Button*> VisibleButtons();
 // the title). MoveFocus with a zero direction, or with no focus yet, focuses the first one in
 // reading order; otherwise the nearest one that way, staying put when there is none.
 void MoveFocus(Vec2 direction);  // screen directions: +x right, +y down
-// Focuses `c` when it can be used now (else leaves the focus as it is); true when it did.
-bool Focus(const Component* c);
 // The ring's draw item around an element's screen rectangle of the given shape.
 DrawItem FocusRing(const Rect& element, const Shape& elementShape, float alpha);
 bool PressFocus();               // clicks the focused button; false when a button has no focus
 bool NudgeFocus(float delta);    // moves the focused slider by `delta`; false when none has it
 void ClearFocus();
+// Puts the focus on this button; false when it cannot be used now.
+bool Focus(const Button* button);
 // Null when the focus is elsewhere or on nothing that can be used now.
 const Button* FocusedButton();
 const Slider* FocusedSlider();

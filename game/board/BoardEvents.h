@@ -10,4 +10,5 @@ struct BoardEvents {
     eng::Event<int> levelledUp;            // the stage just reached
     eng::Event<> turnEnded;
     eng::Event<> tutorialStarting;         // a first game's tutorial begins: nothing may cover it
+    eng::Event<> gameStarting;             // a game's opening is about to make its first rows
 };

@@ -24,6 +24,8 @@ void NewGame(Model& m) {
     ClearBars(m);
     m.score = 0;
     m.combo = 0;
+    m.moves = m.rowsCleared = m.topCombo = 0;
+    m.topStage = m.stage;
     m.gameOver = false;
     m.canContinue = true;
     m.milestonesDue.fill(true);
@@ -36,6 +38,7 @@ void TakeProgress(Model& m, const Progress& p) {
     m.best = p.best;
     m.xp = p.xp;
     m.stage = p.stage;
+    m.topStage = m.stage;
     m.magnets = p.magnets;
 }
 
@@ -84,6 +87,8 @@ RiseResult RiseRows(Model& m) {
 DeletePlan DeleteRows(Model& m) {
     DeletePlan plan = PlanDelete(m.board, m.combo);
     m.combo = plan.combo;
+    m.topCombo = std::max(m.topCombo, m.combo);
+    m.rowsCleared = eng::AddSaturated(m.rowsCleared, int(plan.rows.size()));
     ApplyDelete(m.board, plan);
     m.score = eng::AddSaturated(m.score, eng::AddSaturated(plan.rowPoints, plan.blastPoints));
     // The tutorial's points are practice: they never show as a best.
@@ -98,6 +103,7 @@ bool GainExperience(Model& m, int amount) {
 
 int LevelUp(Model& m) {
     m.stage = eng::AddSaturated(m.stage, 1, kMaxStage);
+    m.topStage = std::max(m.topStage, m.stage);
     m.xp = 0;
     return AwardMagnets(m, 1);
 }

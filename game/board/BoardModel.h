@@ -35,6 +35,9 @@ struct Model {
     bool gameOver = false;    // the stack reached the end row
     bool canContinue = true;  // the one continue of a game is still there
     int game = 0;             // games begun on this value: a new game may score in the frame it begins
+    // What this game has come to, for the records: moves made, rows cleared, the highest combo
+    // and the highest stage it stood at (a declined continue puts the stage back to 1 at its end).
+    int moves = 0, rowsCleared = 0, topCombo = 0, topStage = 1;
     bool tutorial = false;    // the scripted first game: its rows, its drops, practice points
     int tutorialTurn = 0;     // tutorial moves made
     int tutorialRows = 0;     // scripted rows raised

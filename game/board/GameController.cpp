@@ -151,7 +151,7 @@ void GameController::StartGame() {
     // first-game tutorial is still due: its rows must not rise into a board in play.
     if (!model_.pending.empty()) return;
     BoardRules::TakeProgress(model_, Stored());
-    if (Stored().tutorial == 0) {
+    if (rules.tutorial && Stored().tutorial == 0) {
         events.tutorialStarting.Invoke();
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
         if (progress) progress->Change([](Progress& p) { p.tutorial = 100; });
@@ -274,6 +274,8 @@ bool GameController::LightTutorialMove() {
 }
 
 eng::Routine GameController::StartHurdleUpdate() {
+    model_.canContinue = rules.continueOffer;
+    events.gameStarting();
     GameReports::GameStarted(model_.stage);
     SceneRows rows(Level.get());
     TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score, true);

@@ -44,6 +44,13 @@ public:
 
     GAME_EVENT_TYPE CURRENT_STATE = GAME_EVENT_TYPE::NONE;
     BoardEvents events;
+    // How the games that start from now on go: the daily game has no tutorial before it and
+    // no continue offer at its end.
+    struct Rules {
+        bool tutorial = true;       // a first game is the tutorial
+        bool continueOffer = true;  // one continue a game
+    };
+    Rules rules;
 
     // The parts.
     TurnAnimator turn;

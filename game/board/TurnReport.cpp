@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "game/board/TutorialScript.h"
 
 namespace BoardRules {
@@ -70,6 +71,7 @@ TurnReport PlayTurn(Model& m, const Move& move, RowSource& rows) {
     if (int bar = m.board.At(move.x, move.y); bar >= 0) {
         r.steps.push_back(Moved{bar, m.board.bars[size_t(bar)].x, move.to, m.board.bars[size_t(bar)].y});
         MoveBar(m.board, bar, move.to);
+        m.moves = eng::AddSaturated(m.moves, 1);
     }
     SettleLoop(m, r);
     if (!m.tutorial) {

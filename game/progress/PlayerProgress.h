@@ -15,6 +15,13 @@ public:
     void Change(const std::function<void(Progress&)>& edit);
     // Reads the store again (a tool that wrote keys itself).
     void Reload();
+    // A game played apart from the player's run (the daily game): from now on the game's own
+    // values (best, score, stage, experience, magnets) start from `start` and are not stored;
+    // what belongs to the player whatever the game (coins, the volume, the counters, the
+    // tutorial flag, achievements) is stored as always. Rejoin brings the stored run back.
+    void PlayApart(const Progress& start);
+    void Rejoin();
+    bool apart() const { return apart_; }
     // After every change and reload, with the new value.
     eng::Event<const Progress&> changed;
 
@@ -23,4 +30,6 @@ public:
 
 private:
     Progress value_;
+    Progress stored_;  // while apart: the player's run as stored
+    bool apart_ = false;
 };

@@ -28,6 +28,7 @@ int CoinsController::Balance() const {
 CurrencyManager* CoinsController::Currencies() const { return Usable(_currencyManager.get()); }
 
 IAdsManager* CoinsController::Ads() {
+    if (adsAllowed && !adsAllowed()) return nullptr;
     if (!_adsManager) _adsManager = ServiceLocator::GetRef<IAdsManager>(true);
     return _adsManager.get();
 }

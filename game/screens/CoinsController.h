@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -30,6 +31,9 @@ public:
     eng::Ref<eng::UIText> plainText, rewardedText;  // the two bonuses' amounts
     eng::Ref<UIPop> popups;
     eng::Ref<PlayerProgress> progress;
+    // Whether the level-up may offer or show an ad now: not in a game whose score anyone must
+    // be able to replay (the daily game), where an ad's timing would make it another game.
+    std::function<bool()> adsAllowed;
     int rewardCoefficient = 3;
     int levelUpReward = 1;
 

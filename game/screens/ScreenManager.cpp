@@ -12,6 +12,8 @@
 #include "framework/core/ServiceLocator.h"
 #include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
+#include "game/daily/DailyGame.h"
+#include "game/records/GameRecords.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
@@ -38,6 +40,7 @@ void PlayGameSound(int n) {
     if (auto* s = SoundManager::instance()) s->GameSound(n);
 }
 
+constexpr int kDailyPanel = 3;
 constexpr int kSoundRestart = 9, kSoundStart = 10, kSoundCoverClose = 14, kSoundBack = 2;
 constexpr float kButtonLock = 0.6f, kFlowDelay = 0.4f, kPressTime = 0.3f, kPressDepth = 5;
 }  // namespace
@@ -50,8 +53,10 @@ void ScreenManager::Follow(GameController* board) {
     subscriptions_.push_back(board->events.stackReachedTop.Subscribe([self] {
         if (self) self->OpenContinuePop();
     }));
-    subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int, bool newBest) {
-        if (self) self->GameOver(newBest);
+    subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int score, bool newBest) {
+        if (!self) return;
+        if (auto* d = self->daily.get(); d && d->active()) self->DailyOver(score);
+        else self->GameOver(newBest);
     }));
     subscriptions_.push_back(board->events.continued.Subscribe([self] {
         if (self) self->SetScreen(SCREEN_EVENT_TYPE::PLAY);
@@ -75,7 +80,22 @@ void ScreenManager::SetScreen(SCREEN_EVENT_TYPE s) {
     ScreenChanged.Invoke(s);
 }
 
+void ScreenManager::FollowDaily() {
+    dailyBegun_.Reset();
+    auto* d = daily.get();
+    if (!d) return;
+    eng::Ref<ScreenManager> self(this);
+    dailyBegun_ = d->begun.Subscribe([self] {
+        auto* sm = self.get();
+        if (!sm) return;
+        sm->LockButton(sm->BtnDaily.get());
+        PlayGameSound(kSoundStart);
+        sm->OpenScreen();
+    });
+}
+
 void ScreenManager::Start() {
+    FollowDaily();
     if (auto* ads = Ads(); ads && ads->IsBannerReady("StartGame")) ads->ShowBanner("StartGame");
     SetScreen(SCREEN_EVENT_TYPE::MAIN);
     ScreenChanger(0);
@@ -94,6 +114,7 @@ void ScreenManager::Update() {
     // Escape that puts back a bar taken with the keyboard is not the back key.
     auto* board = game_manager.get();
     if (eng::Input::GetKeyUp(eng::Key::Escape) && !(board && board->TakesBackKey())) BackKey();
+    if (eng::Input::GetKeyDown(eng::Key::Menu)) MenuKey();
     // Press feedback of the play button: the engine's buttons only report clicks.
     auto* box = PlayButtonInBox.get();
     if (box && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && box->activeInHierarchy()) {
@@ -112,6 +133,7 @@ void ScreenManager::Update() {
                     break;
                 }
     UpdateWatchButton();
+    UpdateDailyButton();
 }
 
 // Keyboard players reach every button: where the board has no use for the keys (a popup holds
@@ -126,9 +148,10 @@ void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     auto* pop = Popup_manager.get();
     auto* board = game_manager.get();
     bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
-    bool title = !popup && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
     bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
                      board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
+    // The title and the result panels have buttons too: keyboard and pad players reach them.
+    bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
     if ((!popup && !title) || boardKeys || Input::GetMouseButtonDown(0)) {
         eng::UISystem::ClearFocus();
         return;
@@ -142,18 +165,38 @@ void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
     bool moved = dir.x != 0 || dir.y != 0;
     if (!moved && !press) return;
     bool focused = eng::UISystem::FocusedButton() || eng::UISystem::FocusedSlider();
-    if (!focused && title && !moved) return;  // Enter on the title: PLAY, below
-    if (!focused) {
-        bool onPlay = false;
-        if (title)
-            for (auto* o : {BtnStart.get(), ReBtnStart.get()})
-                if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr)
-                    if ((onPlay = eng::UISystem::Focus(b))) break;
-        if (!onPlay) eng::UISystem::MoveFocus({});
-    } else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
+    if (!focused && !popup && press) return;  // Enter on the title with nothing chosen plays (Update)
+    if (!focused && !popup) FocusPlayButton();
+    else if (!focused) eng::UISystem::MoveFocus({});
+    else if (dir.x != 0 && eng::UISystem::NudgeFocus(0.1f * dir.x)) {  // a slider: Left/Right move it
     } else if (moved) eng::UISystem::MoveFocus(dir);
     else eng::UISystem::PressFocus();
     for (Key k : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down}) Input::UseKeyDown(k);
+}
+
+// The first key on the title chooses PLAY, the button the title is for.
+void ScreenManager::FocusPlayButton() {
+    for (auto* o : {BtnStart.get(), ReBtnStart.get()})
+        if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr)
+            if (eng::UISystem::Focus(b)) return;
+    eng::UISystem::MoveFocus({});
+}
+
+// Start on a pad: the menu of the screen, the in-game menu or the title's settings, and again
+// to close it. It does nothing while another popup or a transition holds the screen.
+void ScreenManager::MenuKey() {
+    auto* pop = Popup_manager.get();
+    auto* board = game_manager.get();
+    if (!pop || (board && board->drag().held())) return;
+    Popup menu = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY ? Popup::Menu : Popup::Settings;
+    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::NONE) return;
+    std::vector<int> open = pop->OpenNumbers();
+    if (open.empty()) {
+        pop->OpenPopup(int(menu));
+    } else if (open.size() == 1 && open[0] == int(menu)) {
+        pop->ClosePopup(int(menu));
+        if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
+    }
 }
 
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may
@@ -172,25 +215,37 @@ void ScreenManager::UpdateWatchButton() {
     if (auto* img = watch->GetComponent<eng::UIImage>()) img->color = ready ? eng::Color{1, 1, 1, 1} : eng::Color{0.55f, 0.55f, 0.55f, 0.6f};
 }
 
+// DAILY cannot be pressed while a game waits under the cover (it would be lost): PLAY goes on
+// with it, and once it has ended the day's game is there.
+void ScreenManager::UpdateDailyButton() {
+    auto* o = BtnDaily.get();
+    auto* b = o ? o->GetComponent<eng::Button>() : nullptr;
+    auto* gm = game_manager.get();
+    if (!b || !gm || !b->enabled()) return;
+    bool free = gm->model().pending.empty();
+    if (b->interactable == free) return;
+    b->interactable = free;
+}
+
 void ScreenManager::BackKey() {
     auto* pop = Popup_manager.get();
     if (!pop) return;
-    static constexpr int kInGame[] = {7, 1, 3, 0, 4};
-    static constexpr int kTitle[] = {7, 1, 3, 5, 6};
-    const int* order = nullptr;
+    static const std::vector<int> kInGame = {7, 1, 3, 0, 4};
+    static const std::vector<int> kTitle = {7, 1, 3, 5, 6, int(Popup::Records)};
+    const std::vector<int>* order = nullptr;
     int fallback = 0;
     if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) {
-        order = kInGame;
+        order = &kInGame;
         fallback = int(Popup::Menu);
     } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
-        order = kTitle;
+        order = &kTitle;
         fallback = int(Popup::Quit);
     } else {
         return;  // a transition or the continue offer owns the screen
     }
-    for (int i = 0; i < 5; ++i)
-        if (pop->IsOpen(order[i])) {
-            pop->ClosePopup(order[i]);
+    for (int n : *order)
+        if (pop->IsOpen(n)) {
+            pop->ClosePopup(n);
             if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
             return;
         }
@@ -328,6 +383,23 @@ void ScreenManager::OnBtnReStart(eng::GameObject* obj) {
     OpenScreen();
 }
 
+void ScreenManager::OnBtnDaily(eng::GameObject* obj) {
+    auto* d = daily.get();
+    auto* gm = game_manager.get();
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN || !d || (gm && !gm->model().pending.empty())) return;
+    if (auto* p = Popup_manager.get(); p && !p->OpenNumbers().empty()) return;
+    if (!d->Request()) return;
+    (void)obj;
+    // The title is left from now on; the cover opens as the day's game begins (next frame).
+    SetButtonsEnabled(false);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+}
+
+void ScreenManager::OpenRecords() {
+    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Records);
+}
+
 void ScreenManager::StartButtonDown() {
     auto* box = PlayButtonInBox.get();
     if (!box) return;
@@ -357,6 +429,7 @@ void ScreenManager::OnTutorial() {
             pop->ClosePopup(Popup::Info);
             pop->ClosePopup(Popup::Menu);
         }
+        if (auto* d = daily.get()) d->Leave();
         if (auto* gm = game_manager.get()) gm->DoTutorial();
     } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
         SetButtonsEnabled(false);
@@ -386,6 +459,8 @@ void ScreenManager::FadeTutorialCovers() {
 }
 
 void ScreenManager::LeaveGame(int popup) {
+    // The day's game is one sitting: left, it ends, and nothing waits under the cover.
+    if (auto* d = daily.get()) d->Leave();
     SetScreen(SCREEN_EVENT_TYPE::NONE);
     ScreenChanger(0);
     if (auto* p = Popup_manager.get()) p->ClosePopup(popup);
@@ -410,6 +485,7 @@ void ScreenManager::BtnReStart() {
     if (gm && gm->IsRoutineRunning("ReStartAction")) return;  // a second tap while the menu closes
     FadeTutorialCovers();
     if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Menu);
+    if (auto* d = daily.get()) d->Restarted();
     if (gm) gm->ReStart();
 }
 
@@ -486,6 +562,27 @@ void ScreenManager::GameOver(bool new_flag) {
     CloseAfterGameOver(new_flag);
 }
 
+void ScreenManager::DailyOver(int score) {
+    int played = 0;
+    if (progress) progress->Change([&played](Progress& p) { played = p.playCount = eng::AddSaturated(p.playCount, 1); });
+    if (auto* g = Global::instance())
+        if (Achievement a = BoardRules::PlayCountAchievement(played); a != BoardRules::kNoAchievement) g->RecordAchievement(a);
+    PlayGameSound(int(GameSound::GameOver));
+    if (auto t = PanelText(kDailyPanel, "TextScore")) t->text = "0";
+    ScreenChanger(kDailyPanel);
+    SetScreen(SCREEN_EVENT_TYPE::NONE);
+    eng::Ref<ScreenManager> self(this);
+    MoveCover(false, [self, score] {
+        auto* sm = self.get();
+        if (!sm) return;
+        sm->StopRoutine("CountTo");
+        sm->StartRoutine("CountTo", sm->CountTo(sm->PanelText(kDailyPanel, "TextScore"), score));
+        sm->SetIdle(true);
+        if (auto* gm = sm->game_manager.get()) gm->ReSetGame(false);
+        sm->SetScreen(SCREEN_EVENT_TYPE::MAIN);
+    });
+}
+
 void ScreenManager::CloseAfterGameOver(bool new_flag) {
     SetScreen(SCREEN_EVENT_TYPE::NONE);
     eng::Ref<ScreenManager> self(this);
@@ -541,6 +638,7 @@ void ScreenManager::ScreenChanger(int index) {
 std::string ScreenManager::panel() const {
     if (shownPanel_ == 1) return "gameover";
     if (shownPanel_ == 2) return "newrecord";
+    if (shownPanel_ == kDailyPanel) return "daily";
     return "";
 }
 

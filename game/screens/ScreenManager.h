@@ -8,7 +8,9 @@
 #include "game/progress/PlayerProgress.h"
 #include "game/services/SingletonComponent.h"
 
+class DailyGame;
 class GameController;
+class GameRecords;
 class UIPop;
 
 enum class SCREEN_EVENT_TYPE : uint8_t { PLAY = 0, NONE = 1, MAIN = 2 };
@@ -29,6 +31,10 @@ public:
     eng::Ref<eng::GameObject> Cover;
     eng::Ref<eng::GameObject> CoverUp, CoverDown, PlayButtonOutBox, PlayButtonInBox;
     eng::Ref<eng::GameObject> BtnStart, ReBtnStart;
+    // The title's DAILY and TROPHY buttons; the day's game and the records they lead to.
+    eng::Ref<eng::GameObject> BtnDaily, BtnTrophy;
+    eng::Ref<DailyGame> daily;
+    eng::Ref<GameRecords> records;
     float CoverUpPosY_Min = 200, CoverDownPosY_Min = -201;
     float CoverUpPosY_Max = 740, CoverDownPosY_Max = -750;
     float PlayButtonPosY_Min = -47.5f, PlayButtonPosY_Max = -597;
@@ -36,6 +42,11 @@ public:
 
     void OnBtnStart(eng::GameObject* obj = nullptr);
     void OnBtnReStart(eng::GameObject* obj = nullptr);
+    // DAILY on the title: the day's game (practice once its counted attempt was played). Not
+    // while a game waits under the cover: it would be lost.
+    void OnBtnDaily(eng::GameObject* obj = nullptr);
+    // TROPHY on the title: the ten best games and the statistics.
+    void OpenRecords();
     void StartButtonDown();
     void StartButtonUp();
     void OnTutorial();
@@ -56,6 +67,8 @@ public:
     void YesContinuePop();
     void NoContinuePop();
     void GameOver(bool new_flag);
+    // The daily game's end: its own panel with the day's score and the text to share.
+    void DailyOver(int score);
     bool OnReview();
     void OnGoMarket();
     void ScreenChanger(int index);
@@ -69,7 +82,7 @@ public:
     // Sets the screen state; the board takes the pointer only while a game owns the screen.
     void SetScreen(SCREEN_EVENT_TYPE s);
 
-    // The result panel on show: "gameover", "newrecord" or empty.
+    // The result panel on show: "gameover", "newrecord", "daily" or empty.
     std::string panel() const;
     // The continue offer is waiting for its one answer.
     bool offerOpen() const { return offerOpen_; }
@@ -87,9 +100,14 @@ private:
     void SetButtonsEnabled(bool on);
     void SetIdle(bool on);
     void BackKey();
+    void MenuKey();
+    void FocusPlayButton();
     void LeaveGame(int popup);
     void FadeTutorialCovers();
     void UpdateWatchButton();
+    void UpdateDailyButton();
+    // Follows the day's game: the cover opens as it begins.
+    void FollowDaily();
     void UpdateKeyboardFocus(bool frameworkPopup);
     eng::Routine UnlockLater(eng::Ref<eng::GameObject> obj);
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
@@ -98,6 +116,7 @@ private:
     bool offerOpen_ = false;
     bool pressed_ = false;
     std::vector<eng::Subscription> subscriptions_;
+    eng::Subscription dailyBegun_;
     eng::Subscription countdown_;
     eng::Subscription adStarted_;
 };

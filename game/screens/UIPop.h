@@ -20,9 +20,10 @@ enum class Popup : int {
     Quit = 6,
     Hello = 7,
     LevelUp = 8,
+    Records = 9,  // the ten best games and the statistics (TROPHY on the title)
 };
 
-// The game's numbered popups (0..8): animated in and out; popup 2 counts the continue
+// The game's numbered popups (0..9): animated in and out; popup 2 counts the continue
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:

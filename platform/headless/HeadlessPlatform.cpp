@@ -16,6 +16,10 @@ HeadlessPlatform::HeadlessPlatform() {
     eng::PlatformServices s;
     s.urlOpener = &urls;
     s.vibrate = [this] { ++vibrations; };
+    s.copyText = [this](const std::string& text) {
+        copied = text;
+        return true;
+    };
     s.device.platform = eng::PlatformName::Headless;
     eng::Platform::Set(std::move(s));
     eng::Clock::UseSystem(false);  // reproducible dates

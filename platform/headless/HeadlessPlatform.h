@@ -32,6 +32,7 @@ public:
     HeadlessAudio audio;
     RecordingUrlOpener urls;
     int vibrations = 0;
+    std::string copied;  // what went to the clipboard last
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@ SdlPlatform::SdlPlatform() {
     s.device.operatingSystem = s.device.platform;
     s.device.deviceModel = "desktop";
     s.networkReachable = SystemNetworkReachable;  // a route table is read; nothing is sent
+    s.copyText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
     eng::Platform::Set(std::move(s));
     eng::Clock::UseSystem(true);  // the player's own dates
 }

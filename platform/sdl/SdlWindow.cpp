@@ -65,7 +65,8 @@ SdlWindow::~SdlWindow() {
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::Open(const std::string& title, int width, int height, std::string* error) {
+bool SdlWindow::Open(const std::string& title, int width, int height, std::string* error,
+                     const WindowPlacement* remembered) {
     auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return false;
@@ -75,9 +76,15 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Touch screens give fingers; the mouse copies SDL makes of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowPlacement at{.width = width, .height = height};
+    if (remembered) at = FitToDisplays(*remembered, Displays(), kMinWidth, kMinHeight);
+    int x = at.positioned ? at.x : int(SDL_WINDOWPOS_CENTERED), y = at.positioned ? at.y : int(SDL_WINDOWPOS_CENTERED);
+    window_ = SDL_CreateWindow(title.c_str(), x, y, at.width, at.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open a window");
+    // The window manager's frame is known only once it has framed the window.
+    framePending_ = remembered && !at.fullscreen ? kFrameFrames : 0;
+    windowed_ = at;
+    if (at.fullscreen) SetFullscreen(true);
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
     SetIcon();
     // Trying OpenGL where there is no GPU loads Mesa's emulation (tens of megabytes, and a slow
@@ -121,7 +128,81 @@ void SdlWindow::SetIcon() {
 }
 
 void SdlWindow::SetResizable(bool resizable) {
+    resizable_ = resizable;
+    if (!resizable) SetFullscreen(false);
     if (window_) SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::KeepFrameOnScreen() {
+    if (framePending_ <= 0 || !window_) return;
+    --framePending_;
+    if (fullscreen()) {
+        framePending_ = 0;
+        return;
+    }
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        (frame.top <= 0 && frame.left <= 0 && frame.bottom <= 0 && frame.right <= 0))
+        return;  // not framed yet (or never: a window manager that draws none)
+    framePending_ = 0;
+    // Fitted again with its frame, a window as large as the display keeps its title bar and
+    // bottom edge on screen.
+    WindowPlacement now = Placement();
+    WindowPlacement framed = FitToDisplays(now, Displays(), kMinWidth, kMinHeight, frame);
+    if (framed == now) return;
+    SDL_SetWindowSize(window_, framed.width, framed.height);
+    SDL_SetWindowPosition(window_, framed.x + frame.left, framed.y + frame.top);
+    UpdateScreen();
+}
+
+bool SdlWindow::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool SdlWindow::SetFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return window_ != nullptr;
+    if (on && !resizable_) return false;
+    if (on) windowed_ = Placement();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (!on && windowed_.positioned) {
+        // Some window managers forget where a window stood before it filled the screen.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    UpdateScreen();
+    return true;
+}
+
+WindowPlacement SdlWindow::Placement() const {
+    if (!window_) return windowed_;
+    if (fullscreen()) {
+        WindowPlacement p = windowed_;
+        p.fullscreen = true;
+        return p;
+    }
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    // The place is the frame's, as a window is opened at: the inside sits below the title bar,
+    // and a window placed where its inside was would creep down at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
+    p.positioned = true;
+    return p;
+}
+
+std::vector<DisplayArea> SdlWindow::Displays() {
+    std::vector<DisplayArea> out;
+    int n = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
 }
 
 void SdlWindow::UpdateScreen() {

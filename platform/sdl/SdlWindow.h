@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "platform/WindowPlacement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -29,15 +31,32 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // False, with the reason, when no window can be had (no display).
-    bool Open(const std::string& title, int width, int height, std::string* error);
+    // False, with the reason, when no window can be had (no display). With `remembered`, the
+    // window opens where it was left (size, place, full screen), fitted to the displays there
+    // are now; without it, centred at width x height.
+    bool Open(const std::string& title, int width, int height, std::string* error,
+              const WindowPlacement* remembered = nullptr);
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     bool vsync() const { return vsync_; }
     const std::string& rendererName() const { return rendererName_; }
 
-    // A recording replays on the screen it started with, so it keeps the window's size.
+    // A recording replays on the screen it started with, so it keeps the window's size (and
+    // stays out of full screen).
     void SetResizable(bool resizable);
+    // Borderless full screen on the window's display (SDL's desktop full screen), and back to
+    // the window it was. Refused while the window must keep its size.
+    bool SetFullscreen(bool on);
+    bool ToggleFullscreen() { return SetFullscreen(!fullscreen()); }
+    bool fullscreen() const;
+    // The window as it stands: in full screen, the window it will come back to.
+    WindowPlacement Placement() const;
+    // The usable area of every display, in desktop coordinates (empty before Open).
+    static std::vector<DisplayArea> Displays();
+    // Called every frame: once the window manager has framed a window that came back where it
+    // was left, fits it again with its frame (title bar and edges on screen too). Does nothing
+    // after that, in full screen, or for a window opened afresh.
+    void KeepFrameOnScreen();
     // Reads the drawable size into eng::Screen; called after resizes.
     void UpdateScreen();
     // Window coordinates (what mouse events report) to engine screen pixels.
@@ -49,6 +68,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;
     bool videoInit_ = false;
+    bool resizable_ = true;
+    WindowPlacement windowed_;  // the window before it went full screen
+    static constexpr int kFrameFrames = 120;  // how long a frame is waited for after Open
+    int framePending_ = 0;
     std::string rendererName_;
 };
 

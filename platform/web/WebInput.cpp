@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -117,7 +119,23 @@ std::optional<eng::Key> KeyOf(const EmscriptenKeyboardEvent* e) {
     return std::nullopt;
 }
 
+// The canvas in full screen, or back. A key press is a gesture, which the browser asks for.
+EM_JS(void, web_toggle_fullscreen, (), {
+    var c = Module.canvas;
+    if (document.fullscreenElement) {
+        if (document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    } else if (c.requestFullscreen) {
+        c.requestFullscreen().catch(function (e) { console.warn("Full screen refused: " + e.message); });
+    }
+});
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    std::string_view k = e->key;
+    bool enter = k == "Enter";
+    if ((k == "F11" || (enter && e->altKey)) && !e->ctrlKey && !e->metaKey) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) web_toggle_fullscreen();
+        return EM_TRUE;  // not the browser's own full screen, which would leave the canvas a window's size
+    }
     // With Ctrl, Alt or Meta a key is the browser's (Alt+Left is its back), not an arrow; its
     // release still counts, so a key held before the modifier never stays held.
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
@@ -129,6 +147,34 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     else eng::Input::KeyUp(*key);
     return EM_TRUE;
 }
+
+// Every pad the page sees, in the standard layout (what browsers map known pads to): the
+// buttons held on any of them, in the engine's order (A, B, X, Y, Start, then the d-pad), and
+// the left stick of the one moved last. Browsers show pads only after a button was pressed on
+// them while the page was open.
+EM_JS(int, web_read_gamepads, (float* stick), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var order = [0, 1, 2, 3, 9, 12, 13, 14, 15];
+    var held = 0;
+    var x = 0, y = 0, newest = -1;
+    for (var i = 0; i < pads.length; i++) {
+        var p = pads[i];
+        if (!p || !p.connected) continue;
+        for (var b = 0; b < order.length; b++) {
+            var btn = p.buttons[order[b]];
+            if (btn && (btn.pressed || btn.value > 0.5)) held |= 1 << b;
+        }
+        var ax = p.axes.length > 1 ? p.axes[0] : 0, ay = p.axes.length > 1 ? p.axes[1] : 0;
+        if ((Math.abs(ax) > 0.15 || Math.abs(ay) > 0.15) && p.timestamp > newest) {
+            newest = p.timestamp;
+            x = ax;
+            y = ay;
+        }
+    }
+    HEAPF32[stick >> 2] = x;
+    HEAPF32[(stick >> 2) + 1] = y;
+    return held;
+});
 
 }  // namespace
 
@@ -154,6 +200,24 @@ void Listen(bool on) {
 WebInput::WebInput() {
     Listen(true);
     web_back_listen();
+}
+
+void WebInput::PollGamepads() {
+    float s[2] = {0, 0};
+    uint32_t held = uint32_t(web_read_gamepads(s));
+    for (int b = 0; b < int(eng::PadButton::Count); ++b) {
+        uint32_t bit = 1u << b;
+        if ((held & bit) && !(padHeld_ & bit)) eng::Input::PadDown(eng::PadButton(b));
+        if (!(held & bit) && (padHeld_ & bit)) eng::Input::PadUp(eng::PadButton(b));
+    }
+    padHeld_ = held;
+    // As the desktop reads a stick: the middle's wobble is still, the rest in steps of 1/32.
+    auto step = [](float v) { return std::fabs(v) < 0.15f ? 0.0f : std::round(std::clamp(v, -1.0f, 1.0f) * 32) / 32; };
+    eng::Vec2 stick{step(s[0]), step(s[1])};
+    if (stick.x != stick_.x || stick.y != stick_.y) {
+        stick_ = stick;
+        eng::Input::PadStick(stick);
+    }
 }
 
 WebInput::~WebInput() {

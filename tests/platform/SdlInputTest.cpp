@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -80,3 +84,95 @@ TEST_F(SdlInputPump, TellsTheEngineWhenTheWindowGoesAndComesBack) {
 }
 
 }  // namespace
+
+// A virtual pad (SDL's own stand-in for a device) plugged in while the game runs.
+class SdlGamepad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Engine::Reset();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        input_ = std::make_unique<SdlInput>(nullptr);
+        std::string error;
+        ASSERT_TRUE(input_->OpenGamepads(&error)) << error;
+    }
+    void TearDown() override {
+        Unplug();
+        input_.reset();
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        eng::Engine::Reset();
+    }
+    void Plug() {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "Test pad";
+        d.userdata = this;
+        d.Rumble = [](void* self, Uint16, Uint16 high) {
+            static_cast<SdlGamepad*>(self)->rumbled_ = high;
+            return 0;
+        };
+        index_ = SDL_JoystickAttachVirtualEx(&d);
+        ASSERT_GE(index_, 0) << SDL_GetError();
+        Pump();
+        joystick_ = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index_));
+        ASSERT_NE(joystick_, nullptr);
+    }
+    void Unplug() {
+        if (index_ < 0) return;
+        SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+        joystick_ = nullptr;
+        Pump();
+    }
+    void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
+    void Axis(SDL_GameControllerAxis a, int16_t v) { SDL_JoystickSetVirtualAxis(joystick_, a, v); }
+    // The back end's pump, then what the engine's next frame makes of it.
+    void Pump() {
+        SDL_JoystickUpdate();
+        input_->Pump();
+        eng::Input::BeginFrame();
+    }
+    std::unique_ptr<SdlInput> input_;
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+    int rumbled_ = 0;
+};
+
+TEST_F(SdlGamepad, APadPluggedInWhileRunningPressesTheGamesKeys) {
+    Plug();
+    EXPECT_EQ(input_->gamepads(), 1);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Pump();
+    EXPECT_TRUE(eng::Input::GetKeyDown(eng::Key::Enter));
+    EXPECT_EQ(eng::Input::lastDevice(), eng::Device::Gamepad);
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    Pump();
+    EXPECT_TRUE(eng::Input::GetKeyUp(eng::Key::Enter));
+    EXPECT_TRUE(eng::Input::GetKeyDown(eng::Key::Left));
+    // Pulled out while its stick and a button are held: nothing stays pressed.
+    Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    Pump();
+    EXPECT_TRUE(eng::Input::GetKey(eng::Key::Up));
+    Unplug();
+    eng::Input::BeginFrame();
+    EXPECT_EQ(input_->gamepads(), 0);
+    EXPECT_FALSE(eng::Input::GetKey(eng::Key::Up));
+    EXPECT_FALSE(eng::Input::GetKey(eng::Key::Left));
+}
+
+TEST_F(SdlGamepad, TheGamesVibrationRumblesThePadUsedLast) {
+    EXPECT_FALSE(input_->Rumble());  // no pad: nothing to shake
+    Plug();
+    Button(SDL_CONTROLLER_BUTTON_B, true);
+    Pump();
+    eng::Platform::Vibrate();
+    EXPECT_GT(rumbled_, 0);
+}
+
+TEST(SdlInputPad, StickValuesAreSteppedAndStillNearTheMiddle) {
+    const std::pair<int16_t, float> cases[] = {{0, 0}, {3000, 0}, {-4000, 0}, {32767, 1}, {-32768, -1}, {16384, 0.5f}, {20000, 0.625f}};
+    for (auto [axis, want] : cases) EXPECT_EQ(SdlInput::StickValue(axis), want) << axis;
+}

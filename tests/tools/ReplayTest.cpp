@@ -7,6 +7,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/Engine.h"
+#include "engine/core/Clock.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
@@ -43,6 +44,60 @@ drag 1 1 6
 wait 0.5
 print hash
 )";
+
+// A game played with a pad: its buttons and stick are recorded as pad events and replay alike.
+TEST(Replay, AGamepadGameReplaysToTheSameHash) {
+    TempDir dir;
+    std::string rec = dir.path() + "/pad.jsonl";
+    const char* played = R"(seed 4
+prefs IsTutorial 100
+pad a
+stick 0 1
+stick 0 0
+stick 0 1
+stick 0 0
+pad a
+stick 1 0
+stick 0 0
+pad a
+pad start
+pad b
+pad down
+pad a
+pad right
+pad a
+print hash
+)";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText(played, {.recordPath = rec}, out, err), 0) << err.str();
+    std::string text = Read(rec);
+    EXPECT_NE(text.find("\"type\":\"paddown\",\"button\":\"Start\""), std::string::npos);
+    EXPECT_NE(text.find("\"type\":\"stick\",\"x\":1.0"), std::string::npos);
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), out.str());
+}
+
+// A recording keeps the day it was made on: the daily game it played is that day's again.
+TEST(Replay, ARecordingReplaysOnTheDayItWasMade) {
+    enginetest::TempFolder dir;
+    std::string rec = dir.path() + "/daily.jsonl";
+    const std::string moves = "click OnBtnDaily\ndrag 2 0 0\nprint hash\n";
+    std::ostringstream out, err;
+    ASSERT_EQ(tools::RunScriptText("prefs IsTutorial 100\n" + moves, {.recordPath = rec}, out, err), 0) << err.str();
+    std::string text = Read(rec);
+    const std::string recorded = "\"clock\":" + std::to_string(eng::Clock::kDefaultStart) + ",";
+    ASSERT_NE(text.find(recorded), std::string::npos) << text.substr(0, 300);
+    // The same input made on another day: its replay plays that day's rows, as the run did.
+    int64_t day = *eng::Clock::Parse("2027-01-02T12:00:00Z");
+    std::ofstream(rec, std::ios::binary) << text.replace(text.find(recorded), recorded.size(), "\"clock\":" + std::to_string(day) + ",");
+    std::ostringstream there, terr;
+    ASSERT_EQ(tools::RunScriptText("prefs IsTutorial 100\nclock 2027-01-02T12:00:00Z\n" + moves, {}, there, terr), 0) << terr.str();
+    ASSERT_NE(there.str(), out.str()) << "another day, other rows";
+    std::ostringstream replayed, rerr;
+    EXPECT_EQ(tools::RunReplay(rec, replayed, rerr), 0) << rerr.str();
+    EXPECT_EQ(replayed.str(), there.str());
+}
 
 TEST(Replay, ARecordedScriptRunReplaysToTheSameHash) {
     TempDir dir;

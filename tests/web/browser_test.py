@@ -15,7 +15,9 @@ chromedriver (WebDriver over plain HTTP, no client library):
      goes on; without IndexedDB the page says that progress is not kept;
   5. a start that fails (opened as a file, marrowfen.wasm missing or cut short) says why;
   6. scripts of megabytes run in the page as natively, and one over 64 MiB is refused the same way;
-  7. the page's console has the game's log lines at their own levels and no failed request (the
+  7. a gamepad the page sees plays, F11 puts the canvas in full screen, and the day's game
+     played to its end in the page hands over a recording the native build verifies;
+  8. the page's console has the game's log lines at their own levels and no failed request (the
      icon is in the page); Backspace is a back key; on the title it asks no QUIT question (a page
      cannot close its tab), only says how to leave.
 Exits 77 with one line when emcc, chromium or chromedriver is missing.
@@ -94,7 +96,7 @@ def one_move(st, board):
                 return cell[0], ty, tx
         return None
     for line in board.splitlines():
-        label, _, row = line.partition(" ")
+        label, _, row = line.strip().partition(" ")  # rows under 10 are printed with a space first
         if not label.strip().isdigit():
             continue
         y = int(label)
@@ -252,6 +254,8 @@ def check_game(wd, site, native, out):
             raise Failure(f"after the same drags the page's board is\n{after}and the native runner's\n{want}")
         print("the board after the drags is the native runner's")
     check_back(wd)
+    check_gamepad(wd)
+    check_fullscreen(wd)
     shot = os.path.join(out, "browser-game.png")
     data = base64.b64decode(wd.s("GET", "/screenshot"))
     with open(shot + ".tmp", "wb") as f:
@@ -268,6 +272,7 @@ def check_game(wd, site, native, out):
     if kept != 100:
         raise Failure(f"after a reload the tutorial is not marked as seen (IsTutorial {kept}): progress was lost")
     print("after a reload the progress is still there")
+    check_daily(wd, native, out)
     check_damaged_prefs(wd, site)
     check_damaged_store(wd, site)
     check_no_store(wd, site)
@@ -320,6 +325,115 @@ def check_back(wd):
             if st["popups"] != want:
                 raise Failure(f"{how} gave popups {st['popups']}, not {want}")
         print(f"{how} opened the menu and closed it; the page stayed")
+
+
+# A pad as the Gamepad API shows one in the standard layout; the page reads it every frame.
+FAKE_PAD = """var pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+  axes: [0, 0, 0, 0], buttons: []};
+for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
+window.testPad = pad;
+Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () { return [pad]; }});"""
+
+
+def check_gamepad(wd):
+    """A pad the page sees plays: Start opens the menu, B closes it, the stick chooses a bar."""
+    wd.js(FAKE_PAD)
+
+    def button(index, value):
+        wd.js("testPad.buttons[arguments[0]].pressed = arguments[1] > 0; testPad.buttons[arguments[0]].value = arguments[1];"
+              "testPad.timestamp++;", index, value)
+        wd.frames()
+
+    for index, want in ((9, [4]), (1, [])):  # Start, then B
+        button(index, 1)
+        button(index, 0)
+        st, _ = settled(wd, SETTLE_SECONDS)
+        if st["popups"] != want or st["device"] != "gamepad":
+            raise Failure(f"pad button {index} gave popups {st['popups']} (device {st['device']}), not {want}")
+    wd.js("testPad.axes[1] = 1; testPad.timestamp++;")
+    wd.frames()
+    wd.js("testPad.axes[1] = 0; testPad.timestamp++;")
+    st, _ = settled(wd, SETTLE_SECONDS)
+    if st["state"] == "PLAY" and st["selected"] is None:
+        raise Failure("the pad's stick chose no bar")
+    print("a gamepad: Start opened the menu, B closed it, the stick chose a bar")
+
+
+def button_point(wd, operation):
+    """The visible button bound to `operation` in the page's CSS pixels, or None."""
+    at = json.loads(wd.js("return Module.ccall('marrowfen_button_at', 'string', ['string'], [arguments[0]]);", operation))
+    if at is None:
+        return None
+    sx, sy, w, h = at
+    left, top, cw, ch = wd.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+    return left + sx * cw / w, top + sy * ch / h
+
+
+def click_button(wd, canvas, operation):
+    at = button_point(wd, operation)
+    if at is None:
+        raise Failure(f"no button {operation} on the page")
+    _, (cx, cy) = page_point(wd, 0, 0)
+    wd.act({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+        {"type": "pointerMove", "duration": 0, "origin": canvas, "x": round(at[0] - cx), "y": round(at[1] - cy)},
+        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]})
+    wd.frames()
+
+
+def check_daily(wd, native, out):
+    """DAILY on the title plays the day's game to its end; its panel hands over the recording."""
+    canvas = {ELEMENT: wd.s("POST", "/element", {"using": "css selector", "value": "#canvas"})[ELEMENT]}
+    wd.wait_for("the title", "return Module.ccall('marrowfen_print', 'string', ['string'], ['state'])"
+                ".indexOf('\"screen\":\"MAIN\"') >= 0;", LOAD_SECONDS)
+    settled(wd, SETTLE_SECONDS)
+    click_button(wd, canvas, "OnBtnDaily")
+    st, board = settled(wd, SETTLE_SECONDS)
+    if not st.get("daily"):
+        raise Failure(f"DAILY did not start the day's game: {st.get('screen')}, daily {st.get('daily')}")
+    day = st["daily"]["date"]
+    for _ in range(120):
+        if st["panel"] == "daily":
+            break
+        move = one_move(st, board)
+        if not move:
+            raise Failure(f"no bar to move in the day's game ({json.dumps(st)}):\n" + board)
+        drag_bar(wd, canvas, "mouse", *move)
+        st, board = settled(wd, SETTLE_SECONDS)
+    if st["panel"] != "daily":
+        raise Failure(f"the day's game did not end with its panel (panel {st['panel']})")
+    # What the page hands over is read as it goes to the browser's downloads.
+    wd.js("var make = URL.createObjectURL; URL.createObjectURL = function (b) {"
+          " b.text().then(function (t) { window.downloadedText = t; }); return make.call(URL, b); };")
+    click_button(wd, canvas, "DownloadRecording")
+    got = wd.js("return Module.lastDownload || null;")
+    if got != f"marrowfen-daily-{day}.jsonl":
+        raise Failure(f"DOWNLOAD handed over {got!r}, not the day's recording")
+    text = wd.wait_for("the downloaded recording", "return window.downloadedText || null;", SETTLE_SECONDS)
+    os.makedirs(out, exist_ok=True)
+    path = os.path.join(out, got)
+    with open(path, "w") as f:
+        f.write(text)
+    # The page's game, replayed by the native build, must be a valid daily game of its day.
+    r = subprocess.run([native, "--quiet", "daily", "--verify", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if r.returncode != 0:
+        raise Failure(f"the native build does not verify the page's daily game (exit {r.returncode}): "
+                      f"{(r.stdout + r.stderr).strip()}")
+    print(f"the daily game of {day} played to its end in the page, offered as {got}; natively: {r.stdout.strip()}")
+
+
+def check_fullscreen(wd):
+    """F11 puts the canvas in full screen (the Fullscreen API), F11 again takes it out."""
+    for want in ("canvas", None):
+        key(wd, "\ue03b")  # F11
+        deadline = time.monotonic() + SETTLE_SECONDS
+        while True:
+            got = wd.js("var e = document.fullscreenElement; return e ? e.id : null;")
+            if got == want:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"after F11 the full-screen element is {got!r}, not {want!r}")
+            wd.frames()
+    print("F11 put the canvas in full screen and took it out again")
 
 
 # IndexedDB as the page stores its folder in it: one record per path, the file's bytes in

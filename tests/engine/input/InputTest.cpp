@@ -67,5 +67,112 @@ TEST(Input, EventsQueuedDuringAFrameComeAfterTheHeldOverOnes) {
     Input::Reset();
 }
 
+// What a frame shows of the keys a pad presses, as "v"/"^" (down, up) and the key's letter:
+// E Enter, X Escape, L Left, R Right, U Up, D Down, M Menu.
+std::string Keys() {
+    Input::BeginFrame();
+    static constexpr std::pair<Key, char> kShown[] = {{Key::Enter, 'E'}, {Key::Escape, 'X'}, {Key::Left, 'L'}, {Key::Right, 'R'},
+                                                      {Key::Up, 'U'},    {Key::Down, 'D'},   {Key::Menu, 'M'}};
+    std::string s;
+    for (auto [k, c] : kShown) {
+        if (Input::GetKeyDown(k)) s += std::string("v") + c;
+        if (Input::GetKeyUp(k)) s += std::string("^") + c;
+    }
+    return s.empty() ? "-" : s;
+}
+
+TEST(Input, APadPressesTheKeysOfItsLayout) {
+    using P = PadButton;
+    struct PadCase {
+        const char* name;
+        std::vector<std::vector<Input::Event>> frames;  // events queued before each frame
+        std::vector<std::string> seen;
+    };
+    auto down = [](P b) { return Input::Event{T::PadDown, {}, Key::Count, b}; };
+    auto up = [](P b) { return Input::Event{T::PadUp, {}, Key::Count, b}; };
+    auto stick = [](float x, float y) { return Input::Event{T::PadStick, {x, y}}; };
+    auto key = [](T t, Key k) { return Input::Event{t, {}, k}; };
+    const PadCase cases[] = {
+        {"A, B, Start and the d-pad", {{down(P::A)}, {up(P::A)}, {down(P::B), up(P::B)}, {}, {down(P::Start)}, {down(P::Left)}},
+         {"vE", "^E", "vX^X", "-", "vM", "vL"}},
+        {"X and Y press nothing until bound", {{down(P::X), down(P::Y)}, {}}, {"-", "-"}},
+        {"the stick past half way is an arrow, once",
+         {{stick(0.6f, 0)}, {stick(0.9f, 0.1f)}, {stick(0.4f, 0)}, {stick(0.2f, 0)}, {stick(0, -0.7f)}},
+         {"vR", "-", "-", "^R", "vU"}},
+        {"the stick's larger side wins", {{stick(-0.6f, 0.8f)}, {stick(-0.8f, 0.6f)}}, {"vD", "vL^D"}},
+        {"a key held on the keyboard and the pad is let go when both let go",
+         {{key(T::KeyDown, Key::Enter)}, {down(P::A)}, {key(T::KeyUp, Key::Enter)}, {up(P::A)}},
+         {"vE", "-", "-", "^E"}},
+        {"pad presses act one a frame, as keys do", {{down(P::Up), down(P::Down), stick(1, 0)}, {}, {}}, {"vU", "vD", "vR"}},
+    };
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        std::vector<std::string> got;
+        for (const auto& frame : c.frames) {
+            for (const auto& e : frame) Input::Queue(e);
+            got.push_back(Keys());
+        }
+        EXPECT_EQ(got, c.seen);
+    }
+    Input::Reset();
+}
+
+TEST(Input, TheGameBindsPadButtonsAndResetRestoresTheLayout) {
+    Input::Reset();
+    Input::BindPad(PadButton::X, Key::M);
+    Input::BindPad(PadButton::A, Key::Count);
+    Input::PadDown(PadButton::X);
+    Input::PadDown(PadButton::A);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::M));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey(Key::Enter));
+    EXPECT_TRUE(Input::GetPadButton(PadButton::A));
+    Input::Reset();
+    EXPECT_EQ(Input::PadBinding(PadButton::A), Key::Enter);
+    EXPECT_EQ(Input::PadBinding(PadButton::X), Key::Count);
+}
+
+TEST(Input, TheLastDeviceIsTheOneThatPressedSomething) {
+    Input::Reset();
+    EXPECT_EQ(Input::lastDevice(), Device::None);
+    struct Step {
+        Input::Event event;
+        Device after;
+    };
+    const Step steps[] = {
+        {{T::PadDown, {}, Key::Count, PadButton::A}, Device::Gamepad},
+        {{T::PointerMove, {5, 5}}, Device::Gamepad},  // a mouse nudged on the desk is no change
+        {{T::KeyDown, {}, Key::Space}, Device::Keyboard},
+        {{T::PadStick, {0.1f, 0}}, Device::Keyboard},  // a stick at rest neither
+        {{T::PadStick, {0.8f, 0}}, Device::Gamepad},
+        {{T::PointerDown, {5, 5}}, Device::Pointer},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        Input::Queue(steps[i].event);
+        Input::BeginFrame();
+        EXPECT_EQ(Input::lastDevice(), steps[i].after) << "step " << i;
+    }
+    Input::Reset();
+}
+
+TEST(Input, ObserversSeeEveryEventAsItIsApplied) {
+    Input::Reset();
+    std::vector<T> seen;
+    {
+        Subscription s = Input::Observe([&](const Input::Event& e) { seen.push_back(e.type); });
+        Input::PadDown(PadButton::A);
+        Input::PadDown(PadButton::B);  // waits a frame: one press a frame
+        Input::BeginFrame();
+        EXPECT_EQ(seen, (std::vector<T>{T::PadDown}));
+        Input::BeginFrame();
+    }
+    Input::PadUp(PadButton::A);
+    Input::BeginFrame();
+    EXPECT_EQ(seen, (std::vector<T>{T::PadDown, T::PadDown}));
+    Input::Reset();
+}
+
 }  // namespace
 }  // namespace eng

@@ -113,4 +113,37 @@ TEST(Progress, TheOwnerStoresAtOnceWhatTheGameHolds) {
     eng::Engine::Reset();
 }
 
+// A game played apart (the daily game) starts from its own values and stores none of them;
+// what is the player's whatever the game (coins, the play count) is stored as always, and the
+// player's run comes back as it was.
+TEST(Progress, AGamePlayedApartKeepsItsOwnValuesToItself) {
+    enginetest::TempDataFolder folder;
+    eng::Engine::Reset();
+    for (auto [k, v] : {std::pair{"CurrentStage", 6}, {"CurrentXP", 90}, {"MagnetCount", 2}, {"BestScore", 500}, {"CurrentCoins", 3}})
+        eng::Prefs::SetInt(k, v);
+    auto* owner = eng::GameObject::Create("progress")->AddComponent<PlayerProgress>();
+    Progress start = owner->get();
+    start.stage = 1;
+    start.xp = start.magnets = start.best = 0;
+    owner->PlayApart(start);
+    EXPECT_EQ(owner->get().stage, 1);
+    owner->Change([](Progress& p) {
+        p.stage = 3;
+        p.xp = 20;
+        p.magnets = 1;
+        p.best = p.score = 900;
+        p.coins = 5;
+        p.playCount = 1;
+    });
+    EXPECT_EQ(owner->get().stage, 3);
+    for (auto [k, v] : {std::pair{"CurrentStage", 6}, {"CurrentXP", 90}, {"MagnetCount", 2}, {"BestScore", 500}, {"CurrentCoins", 5},
+                        {"PlayCounter", 1}})
+        EXPECT_EQ(eng::Prefs::GetInt(k), v) << k;
+    owner->Rejoin();
+    EXPECT_EQ(owner->get().stage, 6);
+    EXPECT_EQ(owner->get().best, 500);
+    EXPECT_EQ(owner->get().coins, 5) << "what the player earned apart stays";
+    eng::Engine::Reset();
+}
+
 }  // namespace
