@@ -601,7 +601,8 @@ DrawItem FocusRing(const Rect& button, const Shape& buttonShape, float alpha) {
 
 namespace {
 // The focus ring follows the focused button's shape and is drawn with it, just after it and
-// what it holds: whatever lies over the button (a popup above, an ad) lies over its ring too.
+// what it holds: whatever lies over the button (a popup above, an ad) lies over its ring too,
+// and a button that another layer covers where it would take a click shows none.
 void DrawFocus(Renderer& r, const Visit& v) {
     Shape shape;
     if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled() && img->sprite) shape = img->sprite->shape;
@@ -621,6 +622,12 @@ void Render(Renderer& r) {
             else if (focused && Within(all[i].obj, focused->obj)) ringAfter = i;
             else if (focused) break;
         }
+    // Only where the keys are: an element under another layer (a popup over it, an ad) shows no ring.
+    if (focused) {
+        Rect fr = ToScreen(focused->frame, focused->canvas);
+        const GameObject* top = HitTop({fr.x + fr.w / 2, fr.y + fr.h / 2}, all);
+        if (!top || !Within(top, focused->obj)) focused = nullptr;
+    }
     for (size_t i = 0; i < all.size(); ++i) {
         const Visit& v = all[i];
         if (i == ringAfter + 1 && focused) DrawFocus(r, *focused);

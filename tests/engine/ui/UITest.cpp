@@ -168,7 +168,7 @@ TEST_F(UITest, KeyboardFocusReachesSlidersAndGoesInLineFirst) {
 
 // The focus ring follows a rounded button's corners (its radius grown by the ring's gap) and is
 // drawn with the button, just after what it holds: a picture made after it (a shade, an ad over
-// the screen) is drawn over the ring as over the button.
+// the screen) is drawn over the ring as over the button, and one that takes its clicks hides it.
 TEST_F(UITest, FocusRingFollowsTheButtonAndLiesUnderWhatCoversIt) {
     Button* b = MakeButton("Play", {0, 0});
     b->gameObject()->GetComponent<UIImage>()->sprite = Shapes::RoundedRect("pill", 300, 120, 60, {0.3f, 0.7f, 0.3f, 1});
@@ -197,6 +197,12 @@ TEST_F(UITest, FocusRingFollowsTheButtonAndLiesUnderWhatCoversIt) {
     // The pill's ends stay round: half the button's height, and the gap and the ring around it.
     EXPECT_NEAR(ring.shape.radius, button.h / 2 + grow, 1.0f);
     EXPECT_EQ(items[3].color.a, 0.5f) << "the shade lies over the ring";
+    // A layer that takes the clicks over the button (a popup's backdrop) takes the ring with it.
+    shade->GetComponent<UIImage>()->raycastTarget = true;
+    r.BeginFrame(450, 800, {0, 0, 0, 1});
+    UISystem::Render(r);
+    r.EndFrame();
+    EXPECT_EQ(r.lastFrame().size(), 3u) << "the button, its caption, the shade: no ring";
     UISystem::ClearFocus();
 }
 
