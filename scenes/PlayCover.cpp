@@ -177,12 +177,12 @@ void BuildDailyPanel(GameObject* p, ScreenManager* sm) {
     p->Find("Title")->GetComponent<eng::RectTransform>()->sizeDelta = {440, 130};
     auto* view = p->AddComponent<DailyPanel>();
     view->daily = sm->daily;
-    view->day = ui::Text(ui::Node("TextDay", p, {0, 455}, {880, 60}), "", 44, kInk);
-    ui::Text(ui::Node("ScoreCaption", p, {0, 385}, {600, 50}), "SCORE", 40, kInk);
+    view->day = Ink(ui::Text(ui::Node("TextDay", p, {0, 455}, {880, 60}), "", 44, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("ScoreCaption", p, {0, 385}, {600, 50}), "SCORE", 40, kInk), themes::kHudInk);
     ui::Text(ui::Node("TextScore", p, {0, 300}, {700, 120}), "0", 110);
-    view->stage = ui::Text(ui::Node("TextStage", p, {0, 205}, {800, 56}), "", 42, kCream);
+    view->stage = Ink(ui::Text(ui::Node("TextStage", p, {0, 205}, {800, 56}), "", 42, kCream), themes::kHudCream);
     view->share = ui::Text(ui::Node("TextShare", p, {0, 120}, {880, 70}), "", 38, kGold);
-    view->note = ui::Text(ui::Node("TextNote", p, {0, 40}, {880, 80}), "", 30, kInk);
+    view->note = Ink(ui::Text(ui::Node("TextNote", p, {0, 40}, {880, 80}), "", 30, kInk), themes::kHudInk);
     eng::Ref<DailyPanel> ref(view);
     auto* copy = ui::Button("BtnCopy", p, {-190, -80}, {320, 100}, "COPY", "CopyShareText",
                             [ref] { if (ref) ref->Copy(); }, Color::Rgb(0x3FA7D6));
@@ -275,6 +275,8 @@ void BuildCover(const PlayParts& parts) {
         look.width = 880;
         look.ink = kCream;
         look.dim = kInk;
+        look.inkTheme = themes::kHudCream;
+        look.dimTheme = themes::kHudInk;
         RecordsTable::Build(p, {0, 250}, look, sm->records.get());
         return p;
     };

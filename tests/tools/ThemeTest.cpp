@@ -189,4 +189,29 @@ TEST(Themes, TheCoversSeamFollowsTheTheme) {
     EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "each theme has a seam of its own";
 }
 
+// The cover's captions and the records table on its result panels take each theme's HUD ink,
+// as the HUD's do; the table's header once stayed lavender on MOSS.
+TEST(Themes, TheCoversCaptionsAndRecordsFollowTheTheme) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    auto* skins = Corvane::Skins::SkinsManager::Instance();
+    ASSERT_NE(skins, nullptr);
+    const char* const captions[] = {"CoverUp/Title/Tagline", "CoverUp/GameOver/Records/Head/Cell1",
+                                    "CoverUp/GameOver/Records/None", "CoverUp/NewRecord/BestCaption",
+                                    "CoverUp/Daily/ScoreCaption"};
+    for (int t = 0; t < int(skins->themes.size()); ++t) {
+        skins->SetActiveTheme(t);
+        for (eng::Ref<eng::GameObject>& panel : d.screens()->ResultObjs)
+            if (panel) panel->SetActive(true);  // as a game's end shows them
+        d.Step();
+        const eng::Color want = skins->GetThemeItem("hud_ink")->color;
+        for (const char* path : captions) {
+            eng::GameObject* o = d.screens()->Cover->Find(path);
+            ASSERT_NE(o, nullptr) << path;
+            EXPECT_EQ(o->GetComponent<eng::UIText>()->color, want) << skins->themes[size_t(t)].name << " " << path;
+        }
+    }
+}
+
 }  // namespace
