@@ -1,7 +1,7 @@
 # Thin wrapper: dependencies come from scripts/install-deps.sh, builds from CMakePresets.json.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-game play test bench fuzz soak check-includes package web serve-web web-deps web-test bench-web
+.PHONY: deps build build-game play test bench fuzz soak check-includes package web serve-web web-deps web-test bench-web bench-all
 
 deps:
 	bash scripts/install-deps.sh
@@ -90,8 +90,16 @@ web-test: web build-game
 	browser=$$(python3 scripts/web-check.py build/web scenarios/$(WEB_SCRIPT) | tail -n 1); \
 	echo "native $$native, browser $$browser"; [ -n "$$native" ] && [ "$$native" = "$$browser" ]
 
-# The browser build's gzipped size against its 1 MB budget and its first frame over
-# WEB_BENCH_RUNS page loads in headless Chromium (bench/web-bench.py).
+# The browser build's gzipped size against its 1 MB budget, its first frame over
+# WEB_BENCH_RUNS page loads, the idle title's main-thread share and an animating game's frame
+# rate, in headless Chromium (bench/web-bench.py).
 WEB_BENCH_RUNS ?= 10
 bench-web:
 	python3 bench/web-bench.py $(WEB_BENCH_RUNS)
+
+# Every figure of the README's performance tables, on this machine, written into README.md
+# (scripts/bench-all.sh; about 20 minutes; SKIP="web memory" leaves parts out). The output also
+# goes to build/release/bench-all.txt.
+bench-all: build
+	bash scripts/install-deps.sh bench
+	bash scripts/bench-all.sh

@@ -31,9 +31,17 @@ namespace {
 constexpr float kMaxFrameTime = 0.1f;
 constexpr int kMaxFps = 60;
 
+// The sound device for the window's life. The process ends soon after the window closes, so
+// the device is then silenced and left to the system: the exit does not wait for it.
 struct AudioBinding {
-    explicit AudioBinding(eng::AudioDevice* d) { eng::Audio::SetDevice(d); }
-    ~AudioBinding() { eng::Audio::SetDevice(nullptr); }
+    AudioBinding(platform::SdlAudio& a, bool mute) : audio(a) { eng::Audio::SetDevice(!mute && a.Open() ? &a : nullptr); }
+    ~AudioBinding() {
+        eng::Audio::SetDevice(nullptr);
+        audio.LeaveForExit();
+    }
+    AudioBinding(const AudioBinding&) = delete;
+    AudioBinding& operator=(const AudioBinding&) = delete;
+    platform::SdlAudio& audio;
 };
 }  // namespace
 
@@ -61,7 +69,7 @@ int RunDesktop(const RunOptions& o) {
     }
     platform::SdlRenderer renderer(window.renderer(), &font);
     platform::SdlAudio audio;
-    AudioBinding binding(!o.mute && audio.Open() ? &audio : nullptr);
+    AudioBinding binding(audio, o.mute);
     platform::SdlInput input(&window);
     if (!input.OpenGamepads(&error)) eng::Log::Warning(error);
     tools::ShutDownAtExit finish;
@@ -141,7 +149,7 @@ int WatchReplay(const std::string& path, int speed, bool mute) {
     }
     platform::SdlRenderer renderer(window.renderer(), &font);
     platform::SdlAudio audio;
-    AudioBinding binding(!mute && audio.Open() ? &audio : nullptr);
+    AudioBinding binding(audio, mute);
     platform::SdlInput input(&window);
     tools::ReplayPace pace(speed);
     bool quit = false;

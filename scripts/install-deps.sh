@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need; only missing ones.
-# `install-deps.sh web` installs the browser build's toolchain instead (make web-deps).
+# `install-deps.sh web` installs the browser build's toolchain instead (make web-deps);
+# `install-deps.sh bench` what `make bench-all` needs beyond the build: that toolchain and XTest.
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,9 @@ web_packages() {
   packages=(emscripten nodejs chromium chromium-driver python3)
 }
 if [ "${1:-}" = web ]; then web_packages; fi
+# scripts/bench-window.sh types into the game's window through XTest; bench/web-bench.py drives
+# the browser build.
+if [ "${1:-}" = bench ]; then web_packages; packages+=(libxtst6); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -124,6 +124,16 @@ class WebDriver:
             "(function next() { if (n-- <= 0) done(true); else requestAnimationFrame(next); })();"),
             "args": [n]})
 
+    def cdp(self, command, params=None):
+        """A DevTools command through chromedriver; its result."""
+        return self.s("POST", "/goog/cdp/execute", {"cmd": command, "params": params or {}})
+
+    def emulate_screen(self, width, height, pixel_ratio):
+        """The page's viewport exactly width x height CSS pixels on a screen of that
+        devicePixelRatio (the window's own size has the browser's frame around it)."""
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": False})
+
     def act(self, source):
         self.s("POST", "/actions", {"actions": [source]})
 
@@ -198,3 +208,98 @@ def build_web(source, jobs=4):
             print(r.stdout[-4000:])
             raise Failure(f"the web build failed: {' '.join(cmd)} (exit {r.returncode})")
     return os.path.join(source, "build", "web")
+
+
+# The game page: what a script would print of it, and playing it as a player does.
+
+def printed(wd, what):
+    return wd.js("return Module.ccall('marrowfen_print', 'string', ['string'], [arguments[0]]);", what)
+
+
+def state(wd):
+    return json.loads(printed(wd, "state"))
+
+
+def one_move(st, board):
+    """(x, y, to): in the tutorial the glowing bar to its outline, else any bar one column aside."""
+    if st["tutorial"]:
+        if not st["target"]:
+            return None
+        tx, ty = st["target"]
+        for cell in st["glow"]:
+            if cell and cell[1] == ty:
+                return cell[0], ty, tx
+        return None
+    for line in board.splitlines():
+        label, _, row = line.strip().partition(" ")  # rows under 10 are printed with a space first
+        if not label.strip().isdigit():
+            continue
+        y = int(label)
+        for x, c in enumerate(row):
+            if c == ".":
+                continue
+            start = x == 0 or row[x - 1] != c
+            end = x + 1 == len(row) or row[x + 1] != c
+            if start and x > 0 and row[x - 1] == ".":
+                return x, y, x - 1
+            if end and x + 1 < len(row) and row[x + 1] == ".":
+                first = x
+                while first > 0 and row[first - 1] == c:
+                    first -= 1
+                return first, y, first + 1
+    return None
+
+
+def page_point(wd, x, y):
+    """Board cell (x, y) in the page's CSS pixels, and the canvas's centre."""
+    sx, sy, w, h = json.loads(wd.js(
+        "return Module.ccall('marrowfen_cell_to_screen', 'string', ['number', 'number'], arguments);", x, y))
+    left, top, cw, ch = wd.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+    return (left + sx * cw / w, top + sy * ch / h), (left + cw / 2, top + ch / 2)
+
+
+def drag_bar(wd, canvas, kind, x, y, to):
+    """Down on cell (x, y), four moves to column `to`, up, each in frames of its own: the mouse
+    with WebDriver pointer actions, a finger with Chromium's touch events (chromedriver forgets a
+    touch pointer between action calls, so its steps could not wait for frames)."""
+    (fx, fy), (cx, cy) = page_point(wd, x, y)
+    (tx, ty), _ = page_point(wd, to, y)
+    path = [(fx + (tx - fx) * i / 4, fy + (ty - fy) * i / 4) for i in range(5)]
+
+    def mouse(*actions):
+        wd.act({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": list(actions)})
+        wd.frames()
+
+    def touch(kind, points):
+        wd.s("POST", "/goog/cdp/execute", {"cmd": "Input.dispatchTouchEvent",
+                                           "params": {"type": kind, "touchPoints": points}})
+        wd.frames()
+
+    for i, (px, py) in enumerate(path):
+        at = {"type": "pointerMove", "duration": 0, "origin": canvas, "x": round(px - cx), "y": round(py - cy)}
+        if kind == "touch":
+            touch("touchStart" if i == 0 else "touchMove", [{"x": px, "y": py}])
+        elif i == 0:
+            mouse(at, {"type": "pointerDown", "button": 0})
+        else:
+            mouse(at)
+    if kind == "mouse":
+        mouse({"type": "pointerUp", "button": 0})
+    else:
+        touch("touchEnd", [])
+
+
+def key(wd, value):
+    for kind in ("keyDown", "keyUp"):
+        wd.act({"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value}]})
+        wd.frames()
+
+
+def settled(wd, seconds):
+    """Waits until the game waits for the player (as a script's `idle` does); its state and board."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if wd.js("return Module.ccall('marrowfen_idle', 'number', [], []);"):
+            return state(wd), printed(wd, "board")
+        wd.frames(5)
+    raise Failure(f"the game did not wait for the player within {seconds} s")

@@ -75,7 +75,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     sdk::firebase::RemoteConfigStandIn::StartSettings().values.clear();
     Corvane::FirebaseSDK::FirebaseRemoteComponent::Applied().clear();
     Corvane::FirebaseSDK::FirebaseDependencies::Reset();
-    SoundManager::Played().clear();
+    SoundManager::StopRecording();  // until a reader asks for them
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
     // Reset forgot every scene and template, and a test may have put its own in their place.
@@ -84,6 +84,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
 }
 
 GameDriver::~GameDriver() {
+    SoundManager::StopRecording();
     eng::Engine::Persist();
     eng::Engine::Reset();
     platform_.reset();
@@ -337,6 +338,6 @@ std::string GameDriver::Hash() {
 }
 
 std::vector<std::string> GameDriver::Sounds() { return SoundManager::Played(); }
-void GameDriver::ClearSounds() { SoundManager::Played().clear(); }
+void GameDriver::ClearSounds() { SoundManager::RecordPlays(); }
 
 }  // namespace tools

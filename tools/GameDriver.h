@@ -77,7 +77,7 @@ public:
     static void SetAds(Rewarded r);
     static void SetAds(Interstitial i);
     static std::string Hash();
-    // Sounds played since the last ClearSounds.
+    // Sounds played since the last ClearSounds (none are kept before the first one).
     static std::vector<std::string> Sounds();
     void ClearSounds();
 

@@ -36,6 +36,15 @@ double Round(double v, int decimals) {
     return std::round(v * scale) / scale;
 }
 
+constexpr uint64_t kFlatMemoryMark = 100000;  // frames
+constexpr long long kStrippedTarget = 2300 * 1000;  // bytes: 2.3 MB
+
+double PeakRssMb() {
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_maxrss) / 1024;
+}
+
 std::string SelfPath() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -109,6 +118,9 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     double firstFrame = 0;
+    // Memory must not grow with the length of a run: the peak once 100,000 frames are timed is
+    // compared with the peak at the end (a run of 10,000,000 frames shows it).
+    std::optional<double> rssAtFlatMark;
     // The driver appends to these; they are emptied into the histograms after every move, so
     // memory stays the same however many frames are timed.
     std::vector<double> times, steps;
@@ -146,6 +158,8 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
                 drawnTimes.Add(times[i]);
                 stepTimes.Add(steps[i]);
             }
+            if (!rssAtFlatMark && drawnTimes.count() >= kFlatMemoryMark && drawnTimes.count() < uint64_t(o.frames))
+                rssAtFlatMark = PeakRssMb();
             times.clear();
             steps.clear();
         }
@@ -158,9 +172,9 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
     double total = stepTimes.sum(), drawn = drawnTimes.sum();
     double fps = total > 0 ? double(stepTimes.count()) / (total / 1000) : 0;
     double drawnFps = drawn > 0 ? double(drawnTimes.count()) / (drawn / 1000) : 0;
-    rusage ru{};
-    ::getrusage(RUSAGE_SELF, &ru);
-    double rssMb = double(ru.ru_maxrss) / 1024;
+    double rssMb = PeakRssMb();
+    std::optional<double> growth;
+    if (rssAtFlatMark) growth = rssMb - *rssAtFlatMark;
     std::string self = SelfPath();
     auto size = FileSize(self);
     auto stripped = StrippedSize(self);
@@ -178,6 +192,7 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
     j["fps_with_render"] = Round(drawnFps, 0);
     j["realtime_factor"] = Round(fps / 60, 1);
     j["peak_rss_mb"] = Round(rssMb, 1);
+    j["rss_growth_after_100k_mb"] = growth ? nlohmann::ordered_json(Round(*growth, 1)) : nlohmann::ordered_json(nullptr);
     j["binary_bytes"] = size ? nlohmann::ordered_json(*size) : nlohmann::ordered_json(nullptr);
     j["stripped_bytes"] = stripped ? nlohmann::ordered_json(*stripped) : nlohmann::ordered_json(nullptr);
     j["targets_met"] = {
@@ -185,7 +200,8 @@ int RunPerf(const PerfOptions& o, std::ostream& out, std::ostream& err) {
         {"p99_0_5ms", p99 <= 0.5},
         {"realtime_2000x", fps / 60 >= 2000},
         {"rss_40mb", rssMb <= 40},
-        {"stripped_3mb", stripped && *stripped <= 3 * 1024 * 1024},
+        {"flat_memory_2mb", !growth || *growth <= 2},
+        {"stripped_2_3mb", stripped && *stripped <= kStrippedTarget},
     };
     out << j.dump() << "\n";
     return 0;

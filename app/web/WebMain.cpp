@@ -36,6 +36,17 @@ namespace {
 constexpr float kMaxFrameTime = 0.1f;
 constexpr const char* kDataDir = "/marrowfen";
 
+// While the game waits for the player and the picture stays the same, the game is stepped 20
+// times a second from a timer instead of at every animation frame: its clocks run on, nothing
+// is drawn, and the page's frame machinery rests, which on its own costs more than a still
+// frame. Any input, a frame that draws, or the game getting busy (a routine, a tween with a
+// callback, an ad under way) brings the full pace back at once, so no move or turn waits on
+// the timer.
+constexpr int kStillFramesBeforeResting = 3;
+constexpr int kRestingStepMs = 50;
+
+EM_JS(int, web_page_hidden, (), { return document.hidden ? 1 : 0; });
+
 EM_JS(int, web_has_script, (), { return new URLSearchParams(location.search).has("script") ? 1 : 0; });
 EM_JS(void, web_first_frame, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
 
@@ -47,8 +58,32 @@ struct Game {
     double last = 0;
     double owed = 0;  // real time not yet stepped, at the fixed step
     bool drawn = false;
+    int stillFrames = 0;
+    bool resting = false;
 };
 Game* game = nullptr;
+
+void Rest() {
+    game->resting = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestingStepMs);
+}
+
+// Back to every animation frame. From outside a frame (an input event) the step already
+// waiting on the timer is dropped, so the input is seen at the next animation frame.
+void Wake(bool inFrame) {
+    if (!game || !game->resting) return;
+    game->resting = false;
+    game->stillFrames = 0;
+    if (inFrame) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    } else if (!web_page_hidden()) {  // a hidden page's loop stays paused
+        emscripten_pause_main_loop();
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        emscripten_resume_main_loop();
+    } else {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
 
 void Tick() {
     double now = emscripten_get_now() / 1000.0;
@@ -72,6 +107,12 @@ void Tick() {
     if (!game->drawn) {
         game->drawn = true;
         web_first_frame();
+    }
+    if (game->renderer.drewLastFrame()) Wake(true);
+    else if (game->resting) {
+        if (!tools::GameDriver::Idle()) Wake(true);
+    } else if (++game->stillFrames >= kStillFramesBeforeResting && tools::GameDriver::Idle()) {
+        Rest();
     }
 }
 
@@ -110,12 +151,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE double marrowfen_script_limit() { return double(
 extern "C" EMSCRIPTEN_KEEPALIVE int marrowfen_script_exit() { return lastExit; }
 
 // For the page's tests: what a script's `print board`, `print state` or `print hash` would show
-// of the game being played (the state's sounds are those since the last state read).
+// of the game being played (the state's sounds are those since the last state read; the page
+// keeps none until the first read, so a player's page holds no list of them).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_print(const char* what) {
     static std::string text;
+    static bool reading = false;
+    if (!reading) {
+        reading = true;
+        SoundManager::RecordPlays();
+    }
     text = tools::PrintedText(what ? what : "", SoundManager::Played());
-    if (what && std::string_view(what) == "state") SoundManager::Played().clear();
+    if (what && std::string_view(what) == "state") SoundManager::RecordPlays();
     return text.c_str();
+}
+
+// For the page's benchmark: what the renderer did, as one JSON object (frames, skipped,
+// whole, partial, layer_builds, items_drawn, pixels_drawn) and whether the loop rests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* marrowfen_render_counts() {
+    static char text[320];
+    if (!game) return "null";
+    const platform::CanvasFrames::Counts& c = game->renderer.counts();
+    std::snprintf(text, sizeof text,
+                  "{\"frames\": %llu, \"skipped\": %llu, \"whole\": %llu, \"partial\": %llu, \"layer_builds\": %llu, "
+                  "\"items_drawn\": %llu, \"pixels_drawn\": %lld, \"resting\": %s}",
+                  (unsigned long long)c.frames, (unsigned long long)c.skipped, (unsigned long long)c.whole,
+                  (unsigned long long)c.partial, (unsigned long long)c.layerBuilds, (unsigned long long)c.itemsDrawn,
+                  c.pixelsDrawn, game->resting ? "true" : "false");
+    return text;
+}
+
+// For the page's tests: draws the frame on screen once more, whole and from nothing, without
+// moving the game on; what frames drawn a changed area at a time left must look the same.
+extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_redraw_whole() {
+    if (!game) return;
+    game->renderer.Invalidate();
+    eng::Engine::Render(game->renderer);
 }
 
 // 1 while the game waits for the player (as a script's `idle` waits for), else 0.
@@ -157,6 +227,7 @@ void Start() {
     if (!tools::SetUp(common)) return;
     eng::Log::Info("Seed " + std::to_string(*common.seed));
     game = new Game;  // lives as long as the page
+    game->input.onInput = [] { Wake(false); };
     eng::Audio::SetDevice(&game->sound.device());
     platform::FitScreenToCanvas();
     if (!app::LoadStartScene()) return;

@@ -31,6 +31,8 @@ struct DrawItem {
     // stretched over it. A shape with no texture (a focus ring) is drawn only by those that can.
     Shape shape;
     const Texture* overlay = nullptr;
+    // Every field, so that a renderer comparing frames never misses one added later.
+    bool operator==(const DrawItem&) const = default;
 };
 
 // Back ends implement this; the engine's render pass calls it once per visible item.

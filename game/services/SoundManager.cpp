@@ -2,17 +2,36 @@
 
 #include "engine/core/Log.h"
 
-std::vector<std::string>& SoundManager::Played() {
-    static std::vector<std::string> v;
-    return v;
+namespace {
+struct PlayRecord {
+    bool on = false;
+    std::vector<std::string> plays;
+};
+PlayRecord& Record() {
+    static PlayRecord r;
+    return r;
 }
+}  // namespace
+
+void SoundManager::RecordPlays() {
+    Record().on = true;
+    Record().plays.clear();
+}
+
+void SoundManager::StopRecording() {
+    Record().on = false;
+    std::vector<std::string>().swap(Record().plays);
+}
+
+const std::vector<std::string>& SoundManager::Played() { return Record().plays; }
 
 void SoundManager::Start() {
     if (auto* src = audioSound.get()) src->volume = progress ? progress->get().volume : StoredVolume();
 }
 
 void SoundManager::Play(const std::vector<eng::ClipPtr>& list, const char* kind, int num) {
-    Played().push_back(std::string(kind) + ":" + std::to_string(num));
+    if (PlayRecord& r = Record(); r.on && r.plays.size() < kMaxRecorded)
+        r.plays.push_back(std::string(kind) + ":" + std::to_string(num));
     if (num < 0 || size_t(num) >= list.size() || !list[size_t(num)]) {
         eng::Log::Warning(std::string("No ") + kind + " sound at " + std::to_string(num));
         return;

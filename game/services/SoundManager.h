@@ -23,8 +23,13 @@ public:
     void SoundStop();
     void SoundPlay();
 
-    // Every play request in order, as "game:6" — read (and cleared) by tools.
-    static std::vector<std::string>& Played();
+    // What tools read back (scripts' "sounds", `expect sound`): from RecordPlays() on, every play
+    // request in order, as "game:6", at most kMaxRecorded of them. Nothing is kept until a tool
+    // asks, so a long session (the game, the bot, the monkey) holds no list at all.
+    static constexpr size_t kMaxRecorded = 4096;
+    static void RecordPlays();  // starts the record again, empty
+    static void StopRecording();
+    static const std::vector<std::string>& Played();
     const char* TypeName() const override { return "SoundManager"; }
 
 private:

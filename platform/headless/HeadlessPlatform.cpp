@@ -4,8 +4,15 @@
 
 namespace platform {
 
-void HeadlessAudio::PlayOneShot(const eng::ClipPtr& clip, float) { played.push_back(clip ? clip->name : ""); }
-void HeadlessAudio::PlayMusic(const eng::ClipPtr& clip, float, bool) { played.push_back(clip ? "music:" + clip->name : ""); }
+void HeadlessAudio::PlayOneShot(const eng::ClipPtr& clip, float) {
+    ++plays;
+    lastPlayed = clip ? clip->name : "";
+}
+
+void HeadlessAudio::PlayMusic(const eng::ClipPtr& clip, float, bool) {
+    ++plays;
+    lastPlayed = clip ? "music:" + clip->name : "";
+}
 
 bool RecordingUrlOpener::Open(const std::string& url) {
     opened.push_back(url);

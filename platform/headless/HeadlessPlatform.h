@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,14 +8,16 @@
 
 namespace platform {
 
-// Records the sounds it is asked to play instead of playing them.
+// Counts the sounds it is asked to play instead of playing them (a count and the last name, so
+// a run of any length holds the same).
 class HeadlessAudio : public eng::AudioDevice {
 public:
     void PlayOneShot(const eng::ClipPtr& clip, float volume) override;
     void PlayMusic(const eng::ClipPtr& clip, float volume, bool loop) override;
     void SetMusicVolume(float) override {}
     void StopMusic() override {}
-    std::vector<std::string> played;
+    uint64_t plays = 0;
+    std::string lastPlayed;  // the clip's name, "music:" and the name for music
 };
 
 // Headless runs never leave the process: URLs are remembered, not opened.

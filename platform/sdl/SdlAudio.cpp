@@ -40,8 +40,15 @@ private:
 }  // namespace
 
 SdlAudio::~SdlAudio() {
+    if (leftForExit_) return;
     if (device_) SDL_CloseAudioDevice(device_);
     if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::LeaveForExit() {
+    // Pausing takes the device's lock, so no callback is under way once it returns.
+    if (device_) SDL_PauseAudioDevice(device_, 1);
+    leftForExit_ = true;
 }
 
 bool SdlAudio::Open() {

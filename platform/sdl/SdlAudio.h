@@ -23,6 +23,11 @@ public:
     bool Open();
     bool open() const { return device_ != 0; }
 
+    // The process ends right after: the device falls silent at once (no callback runs into this
+    // object any more) and is left to the system instead of closed, since closing waits for the
+    // audio thread's buffer and the driver's drain (about 70 ms on ALSA) on the way out.
+    void LeaveForExit();
+
     void PlayOneShot(const eng::ClipPtr& clip, float volume) override;
     void PlayMusic(const eng::ClipPtr& clip, float volume, bool loop) override;
     void SetMusicVolume(float volume) override;
@@ -52,6 +57,7 @@ private:
     uint32_t device_ = 0;
     int rate_ = 44100;
     bool audioInit_ = false;
+    bool leftForExit_ = false;
 };
 
 }  // namespace platform

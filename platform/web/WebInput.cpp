@@ -15,6 +15,11 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 long activeTouch = -1;
+WebInput* listening = nullptr;
+
+void Arrived() {
+    if (listening && listening->onInput) listening->onInput();
+}
 
 // Every event is brought to canvas pixels from client ones, whichever element it was caught
 // on: from the canvas's corner in the page, and scaled from its CSS box to its backing store,
@@ -67,6 +72,7 @@ EM_JS(void, web_back_unlisten, (), {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    Arrived();
     eng::Vec2 p = At(e->clientX, e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) eng::Input::PointerDown(p);
     else if (type == EMSCRIPTEN_EVENT_MOUSEUP) eng::Input::PointerUp(p);
@@ -75,6 +81,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    Arrived();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -143,6 +150,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (e->repeat) return EM_TRUE;
     auto key = KeyOf(e);
     if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)
+    Arrived();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) eng::Input::KeyDown(*key);
     else eng::Input::KeyUp(*key);
     return EM_TRUE;
@@ -198,6 +206,7 @@ void Listen(bool on) {
 }  // namespace
 
 WebInput::WebInput() {
+    listening = this;
     Listen(true);
     web_back_listen();
 }
@@ -205,6 +214,7 @@ WebInput::WebInput() {
 void WebInput::PollGamepads() {
     float s[2] = {0, 0};
     uint32_t held = uint32_t(web_read_gamepads(s));
+    if (held != padHeld_) Arrived();
     for (int b = 0; b < int(eng::PadButton::Count); ++b) {
         uint32_t bit = 1u << b;
         if ((held & bit) && !(padHeld_ & bit)) eng::Input::PadDown(eng::PadButton(b));
@@ -215,6 +225,7 @@ void WebInput::PollGamepads() {
     auto step = [](float v) { return std::fabs(v) < 0.15f ? 0.0f : std::round(std::clamp(v, -1.0f, 1.0f) * 32) / 32; };
     eng::Vec2 stick{step(s[0]), step(s[1])};
     if (stick.x != stick_.x || stick.y != stick_.y) {
+        Arrived();
         stick_ = stick;
         eng::Input::PadStick(stick);
     }
@@ -223,12 +234,14 @@ void WebInput::PollGamepads() {
 WebInput::~WebInput() {
     web_back_unlisten();
     Listen(false);
+    listening = nullptr;
 }
 
 }  // namespace platform
 
 // The browser's back: the same press and release as the Escape key.
 extern "C" EMSCRIPTEN_KEEPALIVE void marrowfen_back() {
+    platform::Arrived();
     eng::Input::KeyDown(eng::Key::Escape);
     eng::Input::KeyUp(eng::Key::Escape);
 }

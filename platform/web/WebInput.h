@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Math.h"
 
@@ -18,6 +19,9 @@ public:
     WebInput& operator=(const WebInput&) = delete;
     // Reads the pads; the page reports no events for them, so once a frame before the step.
     void PollGamepads();
+
+    // Called on every event the game takes, as it arrives (before the next frame sees it).
+    std::function<void()> onInput;
 
 private:
     uint32_t padHeld_ = 0;  // engine pad buttons held, one bit each

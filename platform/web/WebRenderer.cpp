@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,89 +12,226 @@
 namespace platform {
 namespace {
 
-EM_JS(void, web_begin, (int w, int h, float r, float g, float b, float a), {
+// Opaque, as the desktop's window: the clear colour is drawn without its alpha. Desynchronized
+// lets the browser show a changed area without copying the whole canvas for the page's
+// compositor each frame, which on a hi-DPI screen cost more than all the drawing.
+EM_JS(void, web_resize, (int w, int h), {
     var c = Module.canvas;
-    if (c.width != w) c.width = w;
-    if (c.height != h) c.height = h;
-    var x = Module.ctx || (Module.ctx = c.getContext("2d"));
-    x.setTransform(1, 0, 0, 1, 0, 0);
-    x.globalAlpha = 1;
-    x.fillStyle = "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + "," + a + ")";
-    x.fillRect(0, 0, w, h);
+    c.width = w;  // clears the picture, even at the same size
+    c.height = h;
+    Module.ctx = c.getContext("2d", {alpha: false, desynchronized: true});
+    Module.layer = null;
+    if (!Module.watchingLoss) {
+        // A 2D context the browser had to drop comes back blank: the next frame is drawn whole.
+        Module.watchingLoss = true;
+        c.addEventListener("contextrestored", function () { Module.canvasLost = true; });
+    }
 });
 
-EM_JS(void, web_upload, (int uid, int w, int h, const uint8_t* px), {
+EM_JS(int, web_take_lost, (), {
+    var lost = Module.canvasLost ? 1 : 0;
+    Module.canvasLost = false;
+    return lost;
+});
+
+// A picture of one colour (dims, backdrops) is kept as that colour and filled, never scaled.
+EM_JS(void, web_upload, (int uid, int w, int h, const uint8_t* px, int uniform), {
     var t = (Module.textures = Module.textures || {});
-    var c = t[uid];
-    if (!c) c = t[uid] = document.createElement("canvas");
-    c.tints = {};  // the old picture's tinted copies
+    if (uniform) {
+        t[uid] = {uniform: [HEAPU8[px], HEAPU8[px + 1], HEAPU8[px + 2], HEAPU8[px + 3] / 255], width: w, height: h};
+        return;
+    }
+    var c = document.createElement("canvas");
     c.width = w;
     c.height = h;
-    var img = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(px, px + w * h * 4)), w, h);
-    c.getContext("2d").putImageData(img, 0, 0);
+    c.tints = new Map();
+    c.key = uid + "." + (Module.uploads = (Module.uploads || 0) + 1);  // names its scaled copies
+    c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.subarray(px, px + w * h * 4)), w, h), 0, 0);
+    t[uid] = c;
 });
+
+EM_JS(void, web_release, (int uid), { if (Module.textures) delete Module.textures[uid]; });
+
+// Drawing goes to Module.dc with Module.origin taken off every position. The layer is drawn in
+// place, clipped to the area. A screen area is put together in a scratch canvas and copied onto
+// the screen at its end in one piece, so a desynchronized canvas never shows it half drawn. The
+// clear fill waits for the first draw: a copy of the layer replaces it instead.
+EM_JS(void, web_begin_area, (int layer, int x, int y, int w, int h, float r, float g, float b), {
+    var c = Module.canvas, t;
+    if (layer) {
+        t = Module.layer;
+        if (!t || t.width != c.width || t.height != c.height) {
+            t = Module.layer = document.createElement("canvas");
+            t.width = c.width;
+            t.height = c.height;
+        }
+        Module.origin = [0, 0];
+    } else {
+        t = Module.scratch;
+        if (!t || t.width < w || t.height < h) {
+            // Grown as areas grow, never shrunk: the next large area needs it again.
+            var sw = Math.max(w, t ? t.width : 0), sh = Math.max(h, t ? t.height : 0);
+            t = Module.scratch = document.createElement("canvas");
+            t.width = sw;
+            t.height = sh;
+        }
+        Module.origin = [x, y];
+    }
+    var ctx = Module.dc = t.ctx || (t.ctx = t.getContext("2d", {alpha: false}));
+    Module.target = layer;
+    Module.area = [x, y, w, h];
+    // The scratch may be larger than the area: what reaches past it must not cost anything.
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    ctx.rect(x - Module.origin[0], y - Module.origin[1], w, h);
+    ctx.clip();
+    Module.clear = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    Module.fillPending = true;
+});
+
+EM_JS(void, web_fill_area, (), {
+    if (!Module.fillPending) return;
+    Module.fillPending = false;
+    var ctx = Module.dc, r = Module.area, o = Module.origin;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = Module.clear;
+    ctx.fillRect(r[0] - o[0], r[1] - o[1], r[2], r[3]);
+});
+
+EM_JS(void, web_draw_layer, (), {
+    var ctx = Module.dc, r = Module.area;
+    Module.fillPending = false;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.drawImage(Module.layer, r[0], r[1], r[2], r[3], 0, 0, r[2], r[3]);
+});
+
+EM_JS(void, web_end_area, (), {
+    Module.dc.restore();
+    if (!Module.target) {
+        var r = Module.area;
+        Module.ctx.drawImage(Module.scratch, 0, 0, r[2], r[3], r[0], r[1], r[2], r[3]);
+    }
+    Module.dc = null;
+});
+
+EM_JS(void, web_drop_layer, (), { Module.layer = null; });
 
 // One item: a texture (uid > 0) or a solid rectangle, rotated about its centre, counter-clockwise.
 EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, float r, float g, float b, float a, float fill), {
-    var ctx = Module.ctx;
-    ctx.save();
+    var ctx = Module.dc, o = Module.origin, ox = x - o[0], oy = y - o[1];
+    if (rot) {
+        var t = -rot * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
+        ctx.setTransform(c, s, -s, c, ox + w / 2, oy + h / 2);
+        ox = -w / 2;
+        oy = -h / 2;
+    } else {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+    }
     ctx.globalAlpha = a;
-    ctx.translate(x + w / 2, y + h / 2);
-    if (rot) ctx.rotate(-rot * Math.PI / 180);
     var tex = uid ? Module.textures[uid] : null;
-    if (tex) {
+    if (tex && tex.uniform) {
+        // The colour times the tint; the picture's own opacity with the item's.
+        var u = tex.uniform;
+        ctx.globalAlpha = a * u[3];
+        ctx.fillStyle = "rgb(" + Math.round(u[0] * r) + "," + Math.round(u[1] * g) + "," + Math.round(u[2] * b) + ")";
+        ctx.fillRect(ox, oy, w * Math.max(0, Math.min(1, fill)), h);
+    } else if (tex) {
         if (r < 0.999 || g < 0.999 || b < 0.999) {
-            // A tint multiplies the picture; tinted copies are made off screen once and kept.
+            // A tint multiplies the picture; tinted copies are made off screen once and kept,
+            // the few most recent of each picture.
             var key = Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255);
-            var tinted = (tex.tints = tex.tints || {});
-            if (!tinted[key]) {
-                var t = document.createElement("canvas");
-                t.width = tex.width;
-                t.height = tex.height;
-                var tc = t.getContext("2d");
+            var tinted = tex.tints.get(key);
+            if (tinted) {
+                tex.tints.delete(key);
+            } else {
+                tinted = document.createElement("canvas");
+                tinted.width = tex.width;
+                tinted.height = tex.height;
+                var tc = tinted.getContext("2d");
                 tc.drawImage(tex, 0, 0);
                 tc.globalCompositeOperation = "multiply";
                 tc.fillStyle = "rgb(" + key + ")";
-                tc.fillRect(0, 0, t.width, t.height);
+                tc.fillRect(0, 0, tinted.width, tinted.height);
                 tc.globalCompositeOperation = "destination-in";
                 tc.drawImage(tex, 0, 0);
-                tinted[key] = t;
+                if (tex.tints.size >= 8) tex.tints.delete(tex.tints.keys().next().value);
             }
-            tex = tinted[key];
+            tinted.key = tex.key + "/" + key;
+            tex.tints.set(key, tinted);
+            tex = tinted;
         }
         var f = Math.max(0, Math.min(1, fill));
-        if (f > 0) ctx.drawImage(tex, 0, 0, Math.max(1, tex.width * f), tex.height, -w / 2, -h / 2, w * f, h);
+        if (f >= 1 && !rot) {
+            // Upright pictures go on whole pixels, however they are drawn, so a part redrawn
+            // later meets the rest without a seam. Stretching is the dearest part of drawing on
+            // a canvas without a GPU, so a picture drawn at the same size again (a button's
+            // beat, a sliding cover) is resampled once into a copy of that size and then copied.
+            // The most recently used copies are kept, up to twice the canvas's pixels; a size
+            // is copied only when it comes back.
+            var X = Math.round(ox), Y = Math.round(oy), W = Math.round(w), H = Math.round(h);
+            var canvasPixels = Module.canvas.width * Module.canvas.height;
+            if (W <= 0 || H <= 0) return;
+            if ((W != tex.width || H != tex.height) && W * H * 4 <= canvasPixels) {
+                var all = Module.scaled || (Module.scaled = new Map());
+                var skey = tex.key + "|" + W + "x" + H, e = all.get(skey);
+                if (e) all.delete(skey);
+                else e = {seen: 0, copy: null};
+                all.set(skey, e);
+                if (!e.copy && ++e.seen >= 2) {
+                    e.copy = document.createElement("canvas");
+                    e.copy.width = W;
+                    e.copy.height = H;
+                    e.copy.getContext("2d").drawImage(tex, 0, 0, W, H);
+                    Module.scaledPixels = (Module.scaledPixels || 0) + W * H;
+                }
+                while (all.size > 4096 || (Module.scaledPixels > 2 * canvasPixels && all.size > 1)) {
+                    var oldest = all.keys().next().value, o = all.get(oldest);
+                    if (o.copy) Module.scaledPixels -= o.copy.width * o.copy.height;
+                    all.delete(oldest);
+                }
+                if (e.copy && all.has(skey)) {
+                    ctx.drawImage(e.copy, X, Y);
+                    return;
+                }
+            }
+            ctx.drawImage(tex, X, Y, W, H);
+            return;
+        }
+        if (f > 0) ctx.drawImage(tex, 0, 0, Math.max(1, tex.width * f), tex.height, ox, oy, w * f, h);
     } else {
         ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
-        ctx.fillRect(-w / 2, -h / 2, w, h);
+        ctx.fillRect(ox, oy, w, h);
     }
-    ctx.restore();
 });
 
+// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
+// left): the blend is painted once into a small picture per set of corners, which is then
+// stretched with smoothing; a 2x2 picture stretched alone shows bands. The most recently drawn
+// sets are kept (a fading gradient makes a new set every frame).
 // A shape as the canvas's own paths, which it fills smooth at any density: `outer` (n points),
 // a hole in it (nh points, or none), and a border band from `outer` in to `inner` (ni points,
 // or none); points are about the drawn part's centre, which sits `shift` right of the quad's
-// centre (cx, cy) before the quad turns. Colours are RGBA quads; `shade` blends into the fill
-// from the top edge (none) to the bottom edge (by its alpha), `half` being half the height.
+// centre (cx, cy) before the quad turns. `k` holds four RGBA colours: the fill at the top, the
+// shade's presence (its alpha), the fill at the bottom and the border; `half` is half the height.
 EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha, const float* outer, int n,
                         const float* hole, int nh, const float* inner, int ni, const float* k, float half), {
-    var ctx = Module.ctx, F = HEAPF32;
+    var ctx = Module.dc, o = Module.origin, F = HEAPF32, K = k >> 2;
     function path(p, m) {
         var i = p >> 2;
         ctx.moveTo(F[i], F[i + 1]);
         for (var j = 1; j < m; ++j) ctx.lineTo(F[i + 2 * j], F[i + 2 * j + 1]);
         ctx.closePath();
     }
-    function rgba(o) {
-        var i = (k >> 2) + o;
+    function rgba(at) {
+        var i = K + at;
         return "rgba(" + Math.round(F[i] * 255) + "," + Math.round(F[i + 1] * 255) + "," + Math.round(F[i + 2] * 255) + "," + F[i + 3] + ")";
     }
-    var K = k >> 2;
-    ctx.save();
+    var t = -rot * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
+    ctx.setTransform(c, s, -s, c, cx - o[0] + shift * c, cy - o[1] + shift * s);
     ctx.globalAlpha = alpha;
-    ctx.translate(cx, cy);
-    if (rot) ctx.rotate(-rot * Math.PI / 180);
-    ctx.translate(shift, 0);
     if (F[K + 3] > 0) {
         ctx.beginPath();
         path(outer, n);
@@ -115,21 +253,19 @@ EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha,
         ctx.fillStyle = rgba(12);
         ctx.fill("evenodd");
     }
-    ctx.restore();
 });
 
-// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
-// left): the blend is painted once into a small picture per set of corners (kept), which is then
-// stretched with smoothing; a 2x2 picture stretched alone shows bands.
 EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
     var c = [];
     for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
     var key = c.join(",");
-    var cache = (Module.gradients = Module.gradients || {});
-    var g = cache[key];
-    if (!g) {
+    var cache = Module.gradients || (Module.gradients = new Map());
+    var g = cache.get(key);
+    if (g) {
+        cache.delete(key);
+    } else {
         var n = 64;
-        g = cache[key] = document.createElement("canvas");
+        g = document.createElement("canvas");
         g.width = g.height = n;
         var img = new ImageData(n, n);
         for (var py = 0; py < n; ++py) {
@@ -143,33 +279,68 @@ EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const 
             }
         }
         g.getContext("2d").putImageData(img, 0, 0);
+        if (cache.size >= 64) cache.delete(cache.keys().next().value);
     }
-    var ctx = Module.ctx;
-    ctx.save();
+    cache.set(key, g);
+    var ctx = Module.dc, o = Module.origin;
     ctx.globalAlpha = 1;
-    ctx.imageSmoothingEnabled = true;
-    ctx.translate(x + w / 2, y + h / 2);
-    if (rot) ctx.rotate(-rot * Math.PI / 180);
+    var t = -rot * Math.PI / 180, cs = Math.cos(t), sn = Math.sin(t);
+    ctx.setTransform(cs, sn, -sn, cs, x + w / 2 - o[0], y + h / 2 - o[1]);
     ctx.drawImage(g, -w / 2, -h / 2, w, h);
-    ctx.restore();
 });
 
-EM_JS(void, web_text, (const char* text, float x, float y, float w, float h, float rot, int size, int align, int bold, float r, float g, float b, float a), {
-    var ctx = Module.ctx;
-    var lines = UTF8ToString(text).split("\n");
-    ctx.save();
+// A text is set once into a canvas of its own (its lines `step` apart around the middle,
+// `pad` pixels around them for the glyphs' overhang) and copied from then on. The most
+// recently drawn are kept, up to a count and a number of pixels.
+EM_JS(void, web_text, (const char* text, float x, float y, float w, float h, float rot, int size, int align, int bold,
+                       float r, float g, float b, float a, int step, int pad), {
+    var str = UTF8ToString(text);
+    var colour = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    var font = (bold ? "bold " : "") + size + "px sans-serif";
+    var key = font + "|" + colour + "|" + align + "|" + str;
+    var cache = Module.texts || (Module.texts = new Map());
+    var t = cache.get(key);
+    if (t) {
+        cache.delete(key);
+    } else {
+        var lines = str.split("\n"), m = Module.measure || (Module.measure = document.createElement("canvas").getContext("2d"));
+        m.font = font;
+        var widest = 0;
+        for (var i = 0; i < lines.length; ++i) widest = Math.max(widest, m.measureText(lines[i]).width);
+        t = document.createElement("canvas");
+        t.width = Math.max(1, Math.ceil(widest) + 2 * pad);
+        t.height = lines.length * step + 2 * pad;
+        t.widest = widest;
+        t.lines = lines.length;
+        var tc = t.getContext("2d");
+        tc.font = font;
+        tc.fillStyle = colour;
+        tc.textBaseline = "middle";
+        tc.textAlign = align == 0 ? "left" : align == 2 ? "right" : "center";
+        var tx = align == 0 ? pad : align == 2 ? pad + widest : pad + widest / 2;
+        for (var i = 0; i < lines.length; ++i) tc.fillText(lines[i], tx, pad + step / 2 + i * step);
+        Module.textPixels = (Module.textPixels || 0) + t.width * t.height;
+        while (cache.size >= 256 || (cache.size && Module.textPixels > 16e6)) {
+            var oldest = cache.keys().next().value;
+            var o = cache.get(oldest);
+            Module.textPixels -= o.width * o.height;
+            cache.delete(oldest);
+        }
+    }
+    cache.set(key, t);
+    var ctx = Module.dc, o = Module.origin;
+    var left = align == 0 ? -w / 2 : align == 2 ? w / 2 - t.widest : -t.widest / 2;
+    var ox = left - pad, oy = -t.lines * step / 2 - pad;
     ctx.globalAlpha = a;
-    ctx.translate(x + w / 2, y + h / 2);
-    if (rot) ctx.rotate(-rot * Math.PI / 180);
-    ctx.font = (bold ? "bold " : "") + size + "px sans-serif";
-    ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
-    ctx.textBaseline = "middle";
-    ctx.textAlign = align == 0 ? "left" : align == 2 ? "right" : "center";
-    var lh = Math.round(size * 1.25);
-    var tx = align == 0 ? -w / 2 : align == 2 ? w / 2 : 0;
-    var top = -(lines.length - 1) * lh / 2;
-    for (var i = 0; i < lines.length; ++i) ctx.fillText(lines[i], tx, top + i * lh);
-    ctx.restore();
+    if (rot) {
+        var q = -rot * Math.PI / 180, c = Math.cos(q), s = Math.sin(q);
+        ctx.setTransform(c, s, -s, c, x + w / 2 - o[0], y + h / 2 - o[1]);
+        ctx.drawImage(t, ox, oy);
+    } else {
+        // On whole pixels, so the copy stays as sharp as the text was set.
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(t, Math.round(x + w / 2 + ox) - o[0], Math.round(y + h / 2 + oy) - o[1]);
+    }
 });
 
 EM_JS(float, web_text_width, (const char* text, int size, int bold), {
@@ -178,39 +349,105 @@ EM_JS(float, web_text_width, (const char* text, int size, int bold), {
     return m.measureText(UTF8ToString(text)).width;
 });
 
-// Past a ratio of 3 the extra pixels cost more than anyone sees.
-EM_JS(double, web_pixel_ratio, (), {
-    var r = window.devicePixelRatio;
-    return r > 0 ? Math.min(3, r) : 1;
+// The canvas's size in the screen's pixels, into out[0..1], and its density's ratio into
+// out[2]; read again only after the window was resized or moved to a screen of another ratio
+// (a layout read every frame costs more than a still frame). Past a ratio of 3 the extra pixels
+// cost more than anyone sees.
+EM_JS(void, web_canvas_size, (double* out), {
+    if (!Module.sizeWatch) {
+        Module.sizeWatch = {dirty: true};
+        var mark = function () { Module.sizeWatch.dirty = true; };
+        window.addEventListener("resize", mark);
+        var watchRatio = function () {
+            // Fires once when the ratio leaves the one it was made for (zoom, another screen).
+            var q = window.matchMedia && window.matchMedia("(resolution: " + window.devicePixelRatio + "dppx)");
+            if (q && q.addEventListener) q.addEventListener("change", function () { mark(); watchRatio(); }, {once: true});
+        };
+        watchRatio();
+    }
+    var w = Module.sizeWatch;
+    if (w.dirty) {
+        w.dirty = false;
+        var r = window.devicePixelRatio;
+        w.ratio = r > 0 ? Math.min(3, r) : 1;
+        w.css = [Module.canvas.clientWidth || window.innerWidth, Module.canvas.clientHeight || window.innerHeight];
+        // A canvas not laid out yet is measured again next time.
+        if (!Module.canvas.clientWidth || !Module.canvas.clientHeight) w.dirty = true;
+    }
+    HEAPF64[out >> 3] = w.css[0] * w.ratio;
+    HEAPF64[(out >> 3) + 1] = w.css[1] * w.ratio;
+    HEAPF64[(out >> 3) + 2] = w.ratio;
 });
-EM_JS(double, web_css_width, (), { return Module.canvas.clientWidth || window.innerWidth; });
-EM_JS(double, web_css_height, (), { return Module.canvas.clientHeight || window.innerHeight; });
 
 // The engine's density of a CSS pixel: a screen's size in inches stays the same at any ratio.
 constexpr float kCssPixelDpi = 160;
 
+// Measured widths kept at most; a score counting up measures a new line every frame.
+constexpr size_t kMaxMeasured = 4096;
+
+bool Uniform(const eng::Texture& t) {
+    const auto& px = t.pixels();
+    if (px.size() < 4) return false;
+    for (size_t i = 4; i + 3 < px.size(); i += 4)
+        if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2] || px[i + 3] != px[3]) return false;
+    return true;
+}
+
 }  // namespace
 
 void FitScreenToCanvas() {
-    double ratio = web_pixel_ratio();
-    int w = int(web_css_width() * ratio + 0.5), h = int(web_css_height() * ratio + 0.5);
+    double size[3] = {0, 0, 1};
+    web_canvas_size(size);
+    int w = int(size[0] + 0.5), h = int(size[1] + 0.5);
     if (w <= 0 || h <= 0) return;  // a canvas not laid out yet keeps the last size
-    float dpi = kCssPixelDpi * float(ratio);
+    float dpi = kCssPixelDpi * float(size[2]);
     if (w != eng::Screen::width() || h != eng::Screen::height() || dpi != eng::Screen::dpi()) eng::Screen::Set(w, h, dpi);
 }
 
+WebRenderer::WebRenderer()
+    : frames_(canvas_, [this](std::string_view line, int px, bool bold) { return TextWidth(line, px, bold); }) {}
+
 void WebRenderer::BeginFrame(int width, int height, eng::Color clear) {
-    web_begin(width, height, clear.r, clear.g, clear.b, clear.a);
+    if (web_take_lost()) frames_.Invalidate();
+    frames_.Begin(width, height, clear);
 }
 
-void WebRenderer::Draw(const eng::DrawItem& it) {
+void WebRenderer::Draw(const eng::DrawItem& item) { frames_.Add(item); }
+
+void WebRenderer::EndFrame() { frames_.End(); }
+
+float WebRenderer::TextWidth(std::string_view line, int pixelSize, bool bold) {
+    std::string key(line);
+    key += '\0';
+    key += std::to_string(pixelSize);
+    key += bold ? 'b' : 'r';
+    if (auto found = widths_.find(key); found != widths_.end()) return found->second;
+    if (widths_.size() >= kMaxMeasured) widths_.clear();
+    std::string s(line);
+    float w = web_text_width(s.c_str(), pixelSize, bold ? 1 : 0);
+    widths_.emplace(std::move(key), w);
+    return w;
+}
+
+float WebRenderer::TextLineHeight(int pixelSize, bool) { return float(TextLineStep(pixelSize)); }
+
+void WebRenderer::PageCanvas::Resize(int width, int height) { web_resize(width, height); }
+
+void WebRenderer::PageCanvas::Upload(const eng::Texture& t) {
+    web_upload(int(t.uid()), t.width(), t.height(), t.pixels().data(), Uniform(t) ? 1 : 0);
+}
+
+void WebRenderer::PageCanvas::Release(uint32_t uid) { web_release(int(uid)); }
+
+void WebRenderer::PageCanvas::BeginArea(Target target, const PixelBox& a, eng::Color c) {
+    web_begin_area(target == Target::Layer ? 1 : 0, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, c.r, c.g, c.b);
+}
+
+void WebRenderer::PageCanvas::DrawLayer() { web_draw_layer(); }
+
+void WebRenderer::PageCanvas::Draw(const eng::DrawItem& it) {
+    web_fill_area();
     const eng::Color& c = it.color;
-    if (it.kind == eng::DrawItem::Kind::Text) {
-        if (it.text.empty()) return;
-        web_text(it.text.c_str(), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, int(it.fontSize + 0.5f),
-                 int(it.align), it.bold ? 1 : 0, c.r, c.g, c.b, c.a);
-        return;
-    }
     if (it.kind == eng::DrawItem::Kind::Gradient) {
         float k[16];
         for (size_t i = 0; i < 4; ++i) {
@@ -220,25 +457,18 @@ void WebRenderer::Draw(const eng::DrawItem& it) {
         web_gradient(it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, k);
         return;
     }
+    if (it.kind == eng::DrawItem::Kind::Text) {
+        int px = int(it.fontSize + 0.5f);
+        web_text(it.text.c_str(), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, px, int(it.align), it.bold ? 1 : 0,
+                 c.r, c.g, c.b, c.a, TextLineStep(px), TextPadding(px));
+        return;
+    }
     if (it.shape) {
         DrawShape(it);
         return;
     }
-    DrawTexture(it, it.texture);
-}
-
-void WebRenderer::DrawTexture(const eng::DrawItem& it, const eng::Texture* texture) {
-    const eng::Color& c = it.color;
-    int uid = 0;
-    if (const eng::Texture* t = texture) {
-        uid = int(t->uid());
-        auto found = uploaded_.find(t->uid());
-        if (found == uploaded_.end() || found->second != t->version()) {
-            web_upload(uid, t->width(), t->height(), t->pixels().data());
-            uploaded_[t->uid()] = t->version();
-        }
-    }
-    web_quad(uid, it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, c.r, c.g, c.b, c.a, it.fill);
+    web_quad(it.texture ? int(it.texture->uid()) : 0, it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, c.r, c.g, c.b,
+             c.a, it.fill);
 }
 
 namespace {
@@ -251,10 +481,10 @@ std::vector<float> Flat(const std::vector<eng::Vec2>& points) {
 eng::Color Tinted(eng::Color c, const eng::Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; }
 }  // namespace
 
-// Rounded boxes and gears are paths the canvas fills anti-aliased, so their edges stay smooth at
-// any devicePixelRatio (a picture stretched up shows its pixels); a partly filled bar keeps
-// its round end.
-void WebRenderer::DrawShape(const eng::DrawItem& it) {
+// Rounded boxes, gears and the focus ring are paths the canvas fills anti-aliased, so their
+// edges stay smooth at any devicePixelRatio (a picture stretched up shows its pixels); a partly
+// filled bar keeps its round end.
+void WebRenderer::PageCanvas::DrawShape(const eng::DrawItem& it) {
     using namespace eng::ShapeGeometry;
     const eng::Shape& s = it.shape;
     const float w = it.dst.w * eng::Clamp01(it.fill), h = it.dst.h;
@@ -262,26 +492,25 @@ void WebRenderer::DrawShape(const eng::DrawItem& it) {
     const std::vector<float> outer = Flat(Outline(s, w, h)), hole = Flat(Hole(s, w, h));
     const bool bordered = s.borderWidth > 0 && s.border.a > 0;
     const std::vector<float> inner = bordered ? Flat(Outline(s, w, h, s.borderWidth * Scale(s, w, h))) : std::vector<float>{};
-    eng::Color shaded = s.fill;
+    eng::Color bottom = s.fill;
     if (s.shade.a > 0)
-        shaded = {eng::Lerp(s.fill.r, s.shade.r, s.shade.a), eng::Lerp(s.fill.g, s.shade.g, s.shade.a),
+        bottom = {eng::Lerp(s.fill.r, s.shade.r, s.shade.a), eng::Lerp(s.fill.g, s.shade.g, s.shade.a),
                   eng::Lerp(s.fill.b, s.shade.b, s.shade.a), s.fill.a};
-    eng::Color k[4] = {Tinted(s.fill, it.color), {0, 0, 0, s.shade.a}, Tinted(shaded, it.color), Tinted(s.border, it.color)};
-    // The second colour only says whether there is a shade; the third is the bottom's fill.
+    const eng::Color k[4] = {Tinted(s.fill, it.color), {0, 0, 0, s.shade.a}, Tinted(bottom, it.color), Tinted(s.border, it.color)};
     float colours[16];
     for (int i = 0; i < 4; ++i) colours[i * 4] = k[i].r, colours[i * 4 + 1] = k[i].g, colours[i * 4 + 2] = k[i].b, colours[i * 4 + 3] = k[i].a;
     web_shape(it.dst.x + it.dst.w / 2, it.dst.y + it.dst.h / 2, it.rotation, (w - it.dst.w) / 2, it.color.a, outer.data(),
               int(outer.size() / 2), hole.data(), int(hole.size() / 2), inner.data(), int(inner.size() / 2), colours, h / 2);
-    if (it.overlay) DrawTexture(it, it.overlay);
+    if (const eng::Texture* over = it.overlay)
+        web_quad(int(over->uid()), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, it.color.r, it.color.g, it.color.b,
+                 it.color.a, it.fill);
 }
 
-void WebRenderer::EndFrame() {}
-
-float WebRenderer::TextWidth(std::string_view line, int pixelSize, bool bold) {
-    std::string s(line);
-    return web_text_width(s.c_str(), pixelSize, bold ? 1 : 0);
+void WebRenderer::PageCanvas::EndArea() {
+    web_fill_area();  // an area with nothing in it still shows the clear colour
+    web_end_area();
 }
 
-float WebRenderer::TextLineHeight(int pixelSize, bool) { return float(int(pixelSize * 1.25f + 0.5f)); }
+void WebRenderer::PageCanvas::DropLayer() { web_drop_layer(); }
 
 }  // namespace platform

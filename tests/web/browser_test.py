@@ -9,15 +9,17 @@ chromedriver (WebDriver over plain HTTP, no client library):
      a bar dragged with the mouse (WebDriver pointer actions on the canvas) and one dragged with
      a finger each move the board, and the board ends as the native runner's after the same
      drags;
-  3. a screenshot of it (OUT/browser-game.png) is not one flat colour;
-  4. progress outlives the page, and damaged stored entries (a bad date, a number, no contents,
+  3. after those frames, drawn only where they changed, the canvas is what a whole drawing of
+     the same frame gives;
+  4. a screenshot of it (OUT/browser-game.png) is not one flat colour;
+  5. progress outlives the page, and damaged stored entries (a bad date, a number, no contents,
      a folder for .lock, no file store at all) are kept aside while the rest is read and saving
      goes on; without IndexedDB the page says that progress is not kept;
-  5. a start that fails (opened as a file, marrowfen.wasm missing or cut short) says why;
-  6. scripts of megabytes run in the page as natively, and one over 64 MiB is refused the same way;
-  7. a gamepad the page sees plays, F11 puts the canvas in full screen, and the day's game
+  6. a start that fails (opened as a file, marrowfen.wasm missing or cut short) says why;
+  7. scripts of megabytes run in the page as natively, and one over 64 MiB is refused the same way;
+  8. a gamepad the page sees plays, F11 puts the canvas in full screen, and the day's game
      played to its end in the page hands over a recording the native build verifies;
-  8. the page's console has the game's log lines at their own levels and no failed request (the
+  9. the page's console has the game's log lines at their own levels and no failed request (the
      icon is in the page); Backspace is a back key; on the title it asks no QUIT question (a page
      cannot close its tab), only says how to leave.
 Exits 77 with one line when emcc, chromium or chromedriver is missing.
@@ -40,8 +42,9 @@ import zlib
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from webdriver import (ELEMENT, Failure, build_web, headless_chromium, missing_tool, serve,  # noqa: E402
-                       isolate_network, stop_cleanly_on_sigterm)
+from webdriver import (ELEMENT, Failure, build_web, drag_bar, headless_chromium, isolate_network,  # noqa: E402
+                       key, missing_tool, one_move, page_point, printed, serve, settled, state,
+                       stop_cleanly_on_sigterm)
 
 SKIP = 77
 # Generous ceilings on waiting for the page; a healthy run stays far below them.
@@ -75,99 +78,6 @@ def check_scripts(wd, site, source, native, scripts):
             sys.stdout.write(text)
             raise Failure(f"{name}: the page printed hash {got!r} (exit {code}), the native runner {want!r}")
         print(f"{name}: the same hash natively and in the browser, {want}")
-
-
-def printed(wd, what):
-    return wd.js("return Module.ccall('marrowfen_print', 'string', ['string'], [arguments[0]]);", what)
-
-
-def state(wd):
-    return json.loads(printed(wd, "state"))
-
-
-def one_move(st, board):
-    """(x, y, to): in the tutorial the glowing bar to its outline, else any bar one column aside."""
-    if st["tutorial"]:
-        if not st["target"]:
-            return None
-        tx, ty = st["target"]
-        for cell in st["glow"]:
-            if cell and cell[1] == ty:
-                return cell[0], ty, tx
-        return None
-    for line in board.splitlines():
-        label, _, row = line.strip().partition(" ")  # rows under 10 are printed with a space first
-        if not label.strip().isdigit():
-            continue
-        y = int(label)
-        for x, c in enumerate(row):
-            if c == ".":
-                continue
-            start = x == 0 or row[x - 1] != c
-            end = x + 1 == len(row) or row[x + 1] != c
-            if start and x > 0 and row[x - 1] == ".":
-                return x, y, x - 1
-            if end and x + 1 < len(row) and row[x + 1] == ".":
-                first = x
-                while first > 0 and row[first - 1] == c:
-                    first -= 1
-                return first, y, first + 1
-    return None
-
-
-def page_point(wd, x, y):
-    """Board cell (x, y) in the page's CSS pixels, and the canvas's centre."""
-    sx, sy, w, h = json.loads(wd.js(
-        "return Module.ccall('marrowfen_cell_to_screen', 'string', ['number', 'number'], arguments);", x, y))
-    left, top, cw, ch = wd.js("var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
-    return (left + sx * cw / w, top + sy * ch / h), (left + cw / 2, top + ch / 2)
-
-
-def drag_bar(wd, canvas, kind, x, y, to):
-    """Down on cell (x, y), four moves to column `to`, up, each in frames of its own: the mouse
-    with WebDriver pointer actions, a finger with Chromium's touch events (chromedriver forgets a
-    touch pointer between action calls, so its steps could not wait for frames)."""
-    (fx, fy), (cx, cy) = page_point(wd, x, y)
-    (tx, ty), _ = page_point(wd, to, y)
-    path = [(fx + (tx - fx) * i / 4, fy + (ty - fy) * i / 4) for i in range(5)]
-
-    def mouse(*actions):
-        wd.act({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": list(actions)})
-        wd.frames()
-
-    def touch(kind, points):
-        wd.s("POST", "/goog/cdp/execute", {"cmd": "Input.dispatchTouchEvent",
-                                           "params": {"type": kind, "touchPoints": points}})
-        wd.frames()
-
-    for i, (px, py) in enumerate(path):
-        at = {"type": "pointerMove", "duration": 0, "origin": canvas, "x": round(px - cx), "y": round(py - cy)}
-        if kind == "touch":
-            touch("touchStart" if i == 0 else "touchMove", [{"x": px, "y": py}])
-        elif i == 0:
-            mouse(at, {"type": "pointerDown", "button": 0})
-        else:
-            mouse(at)
-    if kind == "mouse":
-        mouse({"type": "pointerUp", "button": 0})
-    else:
-        touch("touchEnd", [])
-
-
-def key(wd, value):
-    for kind in ("keyDown", "keyUp"):
-        wd.act({"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": value}]})
-        wd.frames()
-
-
-def settled(wd, seconds):
-    """Waits until the game waits for the player (as a script's `idle` does); its state and board."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if wd.js("return Module.ccall('marrowfen_idle', 'number', [], []);"):
-            return state(wd), printed(wd, "board")
-        wd.frames(5)
-    raise Failure(f"the game did not wait for the player within {seconds} s")
 
 
 def png_colours(data, limit=64):
@@ -253,6 +163,7 @@ def check_game(wd, site, native, out):
         if want != after:
             raise Failure(f"after the same drags the page's board is\n{after}and the native runner's\n{want}")
         print("the board after the drags is the native runner's")
+    check_redraws(wd)
     check_back(wd)
     check_gamepad(wd)
     check_fullscreen(wd)
@@ -309,6 +220,39 @@ def check_title_back(wd):
     if st["popups"] != [] or not wd.js("return !!window.Module && !!window.marrowfenFirstFrame;"):
         raise Failure(f"the title's leaving question did not close with its one button: popups {st['popups']}")
     print("Backspace on the title asked how to leave (no QUIT); its one button closed it")
+
+
+# With the game's loop held: the canvas as frames drawn a changed area at a time left it, then
+# the same frame drawn whole from nothing; how far apart they are.
+REDRAW_WHOLE = """Module.pauseMainLoop();
+var c = Module.canvas, x = c.getContext('2d');
+var before = x.getImageData(0, 0, c.width, c.height).data;
+Module.ccall('marrowfen_redraw_whole', null, [], []);
+var after = x.getImageData(0, 0, c.width, c.height).data;
+Module.resumeMainLoop();
+var worst = 0, off = 0;
+for (var i = 0; i < before.length; i += 4)
+  for (var k = 0; k < 3; ++k) {
+    var d = Math.abs(before[i + k] - after[i + k]);
+    if (d > worst) worst = d;
+    if (d > 8) { ++off; break; }
+  }
+var counts = JSON.parse(Module.ccall('marrowfen_render_counts', 'string', [], []));
+return [worst, off, counts.partial, counts.skipped];"""
+
+
+def check_redraws(wd):
+    """The page draws only what changed from one frame to the next: after a game's worth of such
+    frames, the picture must be the one a whole drawing of the frame gives (a few levels of
+    rounding aside), with most frames drawn in part or not at all."""
+    worst, off, partial, skipped = wd.js(REDRAW_WHOLE)
+    if off:
+        raise Failure(f"{off} pixel(s) on screen differ from a whole drawing of the same frame (by up to {worst}): "
+                      f"a changed area was missed")
+    if partial == 0:
+        raise Failure("no frame was drawn in part: every frame drew the whole canvas")
+    print(f"the picture drawn in part ({partial} frames in part, {skipped} not drawn) is a whole drawing's "
+          f"(colours within {worst})")
 
 
 def check_back(wd):

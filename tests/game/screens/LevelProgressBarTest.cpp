@@ -74,12 +74,39 @@ TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
     eng::Engine::Step(1 / 60.f);
     EXPECT_FLOAT_EQ(s->audioSound->volume, 0.5f) << "a first start plays at half volume";
     s->GameSound(0);
-    EXPECT_EQ(platform.audio.played.size(), 1u);
+    EXPECT_EQ(platform.audio.plays, 1u);
     s->SoundPower(0);
     s->GameSound(0);
-    EXPECT_EQ(platform.audio.played.size(), 1u) << "silent at volume 0";
+    EXPECT_EQ(platform.audio.plays, 1u) << "silent at volume 0";
     EXPECT_FLOAT_EQ(eng::Prefs::GetFloat("IsSoundSave", -1), 0);
     EXPECT_FLOAT_EQ(ReadProgress().volume, 0) << "remembered";
+    eng::Engine::Reset();
+}
+
+// Plays are kept only for a tool that reads them, and never more than the cap: a session of
+// any length holds no growing list.
+TEST(SoundManagerTest, KeepsPlaysOnlyForAReaderAndAtMostTheCap) {
+    platform::HeadlessPlatform platform;
+    eng::Engine::Reset();
+    eng::Prefs::Clear();
+    auto* o = eng::GameObject::Create("sound");
+    auto* progress = o->AddComponent<PlayerProgress>();
+    auto* s = o->AddComponent<SoundManager>();
+    s->progress = progress;
+    s->audioSound = o->AddComponent<eng::AudioSource>();
+    s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
+    SoundManager::StopRecording();
+    for (int i = 0; i < 100; ++i) s->GameSound(0);
+    EXPECT_TRUE(SoundManager::Played().empty()) << "nobody asked";
+    SoundManager::RecordPlays();
+    s->GameSound(0);
+    s->ComboSound(3);
+    EXPECT_EQ(SoundManager::Played(), (std::vector<std::string>{"game:0", "combo:3"}));
+    for (size_t i = 0; i < SoundManager::kMaxRecorded + 10; ++i) s->GameSound(0);
+    EXPECT_EQ(SoundManager::Played().size(), SoundManager::kMaxRecorded);
+    SoundManager::RecordPlays();
+    EXPECT_TRUE(SoundManager::Played().empty()) << "each reader's record starts empty";
+    SoundManager::StopRecording();
     eng::Engine::Reset();
 }
 
