@@ -85,9 +85,9 @@ void GameController::Reached(Achievement a) {
     if (auto* g = Global::instance()) g->RecordAchievement(a);
 }
 
-TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int scoreBefore) {
+TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int scoreBefore, bool opening) {
     StoreProgress(scoreBefore);
-    TurnAnimator::Setup setup{.practice = model_.tutorial, .storedBest = Stored().best};
+    TurnAnimator::Setup setup{.practice = model_.tutorial, .storedBest = Stored().best, .opening = opening};
     return turn.Begin(std::move(report), setup, model_.magnets, Level.get());
 }
 
@@ -143,6 +143,7 @@ void GameController::Update() {
         Item_Magnetic();
     if (eng::Input::GetKeyDown(eng::Key::H) && !drag_.held()) ShowHint();
     hintGuide.Update(model_, CURRENT_STATE == GAME_EVENT_TYPE::PLAY, model_.tutorial);
+    magnet.SetAvailable(!model_.tutorial);
 }
 
 void GameController::StartGame() {
@@ -277,7 +278,7 @@ eng::Routine GameController::StartHurdleUpdate() {
     events.gameStarting();
     GameReports::GameStarted(model_.stage);
     SceneRows rows(Level.get());
-    TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score);
+    TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score, true);
     co_await StartRoutine("Rises", Rises(w));
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     co_await StartRoutine("AllClearAgain", turn.AllClearAgain(w));

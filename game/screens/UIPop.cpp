@@ -1,12 +1,18 @@
 #include "game/screens/UIPop.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
+#include "game/rows/Leveling.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -20,6 +26,17 @@ const std::vector<std::string>& UIPop::Tips() {
         "Compare your ranking with your friends!",
     };
     return tips;
+}
+
+std::vector<std::string> UIPop::TipsFor(bool stones, bool bombs) {
+    auto about = [](std::string tip, const char* word) {
+        for (char& c : tip) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return tip.find(word) != std::string::npos;
+    };
+    std::vector<std::string> out;
+    for (const std::string& tip : Tips())
+        if ((stones || !about(tip, "stone")) && (bombs || !about(tip, "bomb"))) out.push_back(tip);
+    return out;
 }
 
 namespace {
@@ -44,8 +61,32 @@ void UIPop::Follow(GameController* board) {
 }
 
 void UIPop::Update() {
-    if (!board_ || !eng::Input::GetKeyDown(eng::Key::T)) return;
-    if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
+    if (board_ && eng::Input::GetKeyDown(eng::Key::T))
+        if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
+}
+
+void UIPop::LateUpdate() { OneDim(); }
+
+void UIPop::OneDim() {
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    const bool frameworkOnTop = framework && framework->IsPopupShowing();
+    // The popup opened last is last among its siblings; one on its way out no longer counts.
+    eng::GameObject* top = nullptr;
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
+        if (!p || !p->activeSelf() || leaving) continue;
+        if (!top || p->siblingIndex() > top->siblingIndex()) top = p;
+    }
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        auto* bg = p && p->activeSelf() ? p->Find("BG") : nullptr;
+        auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+        if (!img) continue;
+        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
+        bool shown = !frameworkOnTop && (p == top || leaving);
+        if (img->enabled() != shown) img->setEnabled(shown);
+    }
 }
 
 // The cover, a transition and the popups that ask the player something own the screen: the
@@ -91,7 +132,9 @@ void UIPop::OpenPopup(int num) {
         p->SetParent(nullptr);
         p->SetParent(parent);
     }
+    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
     p->SetActive(true);
+    OneDim();
     TellBoard();
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
@@ -122,10 +165,28 @@ void UIPop::ClosePopup(int num) {
         eng::Tween::KillTarget(img->id());
         eng::Tween::Fade(img, 0.0f, {.duration = CloseSpeed, .ease = eng::Ease::InBack});
     }
+    if (std::find(closing_.begin(), closing_.end(), num) == closing_.end()) closing_.push_back(num);
+    OneDim();
     eng::Ref<UIPop> self(this);
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);
                                          }});
+}
+
+void UIPop::HidePopup(int num) {
+    auto* p = PopupAt(PopupObjs, num);
+    if (!p) return;
+    if (num == int(Popup::Continue)) KillContinueCounter();
+    if (auto* inbox = p->Find("Inbox")) {
+        eng::Tween::KillTarget(inbox->id());
+        inbox->transform().setLocalScale({0, 0, 1});
+    }
+    if (auto* bg = p->Find("BG"))
+        if (auto* img = bg->GetComponent<eng::UIImage>()) {
+            eng::Tween::KillTarget(img->id());
+            img->color.a = 0;
+        }
+    CompleteClosePopup(num);
 }
 
 void UIPop::CloseAllPopups() {
@@ -139,6 +200,8 @@ void UIPop::CompleteOpenPopup(int num) {
 
 void UIPop::CompleteClosePopup(int num) {
     if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
+    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
+    OneDim();
     TellBoard();
 }
 
@@ -186,7 +249,8 @@ std::string UIPop::TwoLines(const std::string& text, size_t longest) {
 void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
-    const auto& tips = Tips();
+    const Leveling* rows = board_ ? board_->Level.get() : nullptr;
+    const auto tips = TipsFor(rows && rows->rows_stone_chance > 0, rows && rows->rows_bomb_chance > 0);
     // The longer tips take two lines to stay inside the panel.
     std::string tip = TwoLines(tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))], 34);
     if (auto* t = p->Find("Inbox/TextTip"))
