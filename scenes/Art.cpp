@@ -1,6 +1,7 @@
 #include "scenes/Art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -105,44 +106,108 @@ eng::Color WoodColor(int length, int variant) {
     return eng::Color::Rgb(kBase[std::clamp(length - 1, 0, 3)][variant & 3]);
 }
 
-eng::SpritePtr Bar(int length, eng::Color base, int variant) {
+namespace {
+// A shape's picture with details drawn on it: into its texture, and into the overlay that back
+// ends drawing the shape itself lay over it.
+struct Detailed {
+    std::shared_ptr<eng::Sprite> sprite;
+    void Set(int x, int y, eng::Color c) const {
+        sprite->texture->SetPixel(x, y, c);
+        sprite->overlay->SetPixel(x, y, c);
+    }
+};
+
+// A clear picture whose pixels keep a colour, so a stretched overlay does not darken what it
+// lies on at the edges of its details.
+std::shared_ptr<eng::Texture> Overlay(int w, int h, eng::Color under) {
+    auto t = std::make_shared<eng::Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t->SetPixel(x, y, {under.r, under.g, under.b, 0});
+    return t;
+}
+
+Detailed BarPicture(int length, eng::Color base, int variant) {
     const int cell = 48;
     eng::Color dark{base.r * 0.55f, base.g * 0.55f, base.b * 0.55f, 1};
     eng::Color shade{base.r * 0.75f, base.g * 0.75f, base.b * 0.75f, 0.9f};
-    auto s = eng::Shapes::RoundedRect("bar" + std::to_string(length) + "_" + std::to_string(variant), cell * length, cell, 10,
-                                      base, dark, 3, shade);
+    auto shape = eng::Shapes::RoundedRect("bar" + std::to_string(length) + "_" + std::to_string(variant), cell * length,
+                                          cell, 10, base, dark, 3, shade);
+    Detailed d{std::make_shared<eng::Sprite>(*shape)};
+    d.sprite->overlay = Overlay(cell * length, cell, base);
     // Grooves between the cells so a bar still reads as so many cells.
-    auto* tex = s->texture.get();
     for (int k = 1; k < length; ++k)
         for (int y = 8; y < cell - 8; ++y) {
-            tex->SetPixel(k * cell - 1, y, {dark.r, dark.g, dark.b, 0.7f});
-            tex->SetPixel(k * cell, y, {1, 1, 1, 0.25f});
+            d.Set(k * cell - 1, y, {dark.r, dark.g, dark.b, 0.7f});
+            d.Set(k * cell, y, {1, 1, 1, 0.25f});
         }
-    for (int x = 10; x < cell * length - 10; ++x) tex->SetPixel(x, 5, {1, 1, 1, 0.35f});
-    return s;
+    for (int x = 10; x < cell * length - 10; ++x) d.Set(x, 5, {1, 1, 1, 0.35f});
+    return d;
 }
+}  // namespace
+
+eng::SpritePtr Bar(int length, eng::Color base, int variant) { return BarPicture(length, base, variant).sprite; }
 
 eng::SpritePtr StoneBar(int length, bool cracked) {
-    auto s = Bar(length, eng::Color::Rgb(cracked ? 0x8A8F98 : 0x9EA4AE), 0);
-    if (cracked) {
-        auto* tex = s->texture.get();
+    Detailed d = BarPicture(length, eng::Color::Rgb(cracked ? 0x8A8F98 : 0x9EA4AE), 0);
+    if (cracked)
         for (int k = 0; k < length; ++k)
-            for (int i = 0; i < 30; ++i) tex->SetPixel(k * 48 + 10 + i, 8 + (i * 7) % 32, {0.2f, 0.2f, 0.22f, 1});
-    }
-    return s;
+            for (int i = 0; i < 30; ++i) d.Set(k * 48 + 10 + i, 8 + (i * 7) % 32, {0.2f, 0.2f, 0.22f, 1});
+    return d.sprite;
 }
 
 eng::SpritePtr BombBar(int length) {
-    auto s = Bar(length, eng::Color::Rgb(0x3A3A44), 0);
-    auto* tex = s->texture.get();
+    Detailed d = BarPicture(length, eng::Color::Rgb(0x3A3A44), 0);
     for (int k = 0; k < length; ++k)
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x) {
                 float dx = x - 24.0f, dy = y - 26.0f;
-                if (dx * dx + dy * dy < 100) tex->SetPixel(k * 48 + x, y, eng::Color::Rgb(0xE04030));
-                if (x == 30 && y > 6 && y < 16) tex->SetPixel(k * 48 + x, y, eng::Color::Rgb(0xFFD040));
+                if (dx * dx + dy * dy < 100) d.Set(k * 48 + x, y, eng::Color::Rgb(0xE04030));
+                if (x == 30 && y > 6 && y < 16) d.Set(k * 48 + x, y, eng::Color::Rgb(0xFFD040));
             }
-    return s;
+    return d.sprite;
+}
+
+eng::SpritePtr Trophy() {
+    static const eng::SpritePtr trophy = [] {
+        constexpr int kSize = 96;
+        // The cup in a 96 x 96 box, y down: a bowl narrowing to a stem, handles at its sides,
+        // a foot under it. `rim` draws the outline around the gold.
+        auto inside = [](float x, float y, float grow) {
+            float dx = std::fabs(x - 48);
+            if (y >= 10 - grow && y <= 52 + grow) {
+                float t = (y - 10) / 42;
+                if (dx <= 31 - 19 * t * t + grow) return true;  // bowl
+            }
+            if (y >= 50 - grow && y <= 70 + grow && dx <= 6 + grow) return true;  // stem
+            if (y >= 68 - grow && y <= 84 + grow && dx <= 22 + grow) return true;  // foot
+            for (float hx : {16.0f, 80.0f}) {  // handles: rings beside the bowl's upper half
+                float d = std::hypot(x - hx, y - 26);
+                if (std::fabs(d - 11) <= 3.5f + grow && std::fabs(x - 48) > 26) return true;
+            }
+            return false;
+        };
+        const eng::Color gold = eng::Color::Rgb(0xFFC83A), light = eng::Color::Rgb(0xFFE9A0), rim = eng::Color::Rgb(0x7A4A08);
+        auto tex = std::make_shared<eng::Texture>(kSize, kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                int gilt = 0, edge = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) {
+                        float px = float(x) + (float(sx) + 0.5f) / 4, py = float(y) + (float(sy) + 0.5f) / 4;
+                        if (inside(px, py, 0)) ++gilt;
+                        else if (inside(px, py, 3)) ++edge;
+                    }
+                if (gilt + edge == 0) continue;
+                // A shine down the bowl's left side.
+                eng::Color c = (x > 26 && x < 36 && y > 14 && y < 44) ? light : gold;
+                float g = float(gilt) / float(gilt + edge);
+                eng::Color mix{rim.r + (c.r - rim.r) * g, rim.g + (c.g - rim.g) * g, rim.b + (c.b - rim.b) * g,
+                               float(gilt + edge) / 16};
+                tex->SetPixel(x, y, mix);
+            }
+        return std::make_shared<eng::Sprite>(eng::Sprite{"trophy", tex});
+    }();
+    return trophy;
 }
 
 }  // namespace art

@@ -14,4 +14,7 @@ eng::SpritePtr BombBar(int length);
 
 eng::Color WoodColor(int length, int variant);
 
+// A gold cup with two handles on a foot: the best score passed.
+eng::SpritePtr Trophy();
+
 }  // namespace art

@@ -19,16 +19,17 @@ void BuildGameButtons(const PlayParts& parts) {
         rt->anchorMin = rt->anchorMax = {0, 0};
         b->gameObject()->transform().setLocalPosition({x, y, 0});
         if (auto* l = b->gameObject()->Find("Label"))
-            if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 34;
+            if (auto* t = l->GetComponent<eng::UIText>()) t->fontSize = 40;
         Themed<Corvane::Skins::ThemeColorBehaviour>(b->gameObject(), themes::kHudButton);
     };
-    place(ui::Button("BtnBack", canvas, {0, 0}, {120, 90}, "BACK", "BtnBack",
+    // Wide enough for their captions at the HUD's caption size; the scores keep clear of them.
+    place(ui::Button("BtnBack", canvas, {0, 0}, {160, 90}, "BACK", "BtnBack",
                      [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),
-          75, 1850);
-    place(ui::Button("BtnMenu", canvas, {0, 0}, {130, 90}, "MENU", "OpenMenu",
+          95, 1850);
+    place(ui::Button("BtnMenu", canvas, {0, 0}, {170, 90}, "MENU", "OpenMenu",
                      [smRef] { if (smRef) smRef->OpenMenu(); },
                      Color::Rgb(0x5A4A7A)),
-          1005, 1850);
+          980, 1850);
 }
 
 }  // namespace scenes::play

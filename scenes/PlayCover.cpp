@@ -7,6 +7,7 @@
 #include "framework/economy/ThemeBehaviour.h"
 #include "engine/platform/Platform.h"
 #include "game/board/GameController.h"
+#include "game/screens/AppVersionText.h"
 #include "game/daily/DailyGame.h"
 #include "game/records/GameRecords.h"
 #include "game/screens/LevelProgressBar.h"
@@ -89,6 +90,18 @@ public:
 GameObject* AtSeam(const std::string& name, GameObject* half, bool upper, float fromSeam, float x, Vec2 size) {
     return ui::Node(name, half, {x, upper ? fromSeam : -fromSeam}, size, {0.5f, upper ? 0.0f : 1.0f});
 }
+// The line along a half's seam, in the theme's colour.
+void Seam(GameObject* edge) {
+    ui::Image(edge, eng::Shapes::Solid("cover_edge", {1, 1, 1, 1}), themes::Default(themes::kCoverEdge).color);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(edge, themes::kCoverEdge);
+}
+
+// Captions and figures on the cover follow the theme as the HUD's do.
+eng::UIText* Ink(eng::UIText* t, const char* item) {
+    Themed<Corvane::Skins::ThemeColorBehaviour>(t->gameObject(), item);
+    return t;
+}
+
 
 // The badge on DAILY once the day's counted game was played: DAILY plays practice then.
 class DailyBadge : public eng::Component {
@@ -164,12 +177,12 @@ void BuildDailyPanel(GameObject* p, ScreenManager* sm) {
     p->Find("Title")->GetComponent<eng::RectTransform>()->sizeDelta = {440, 130};
     auto* view = p->AddComponent<DailyPanel>();
     view->daily = sm->daily;
-    view->day = ui::Text(ui::Node("TextDay", p, {0, 455}, {880, 60}), "", 44, kInk);
-    ui::Text(ui::Node("ScoreCaption", p, {0, 385}, {600, 50}), "SCORE", 40, kInk);
+    view->day = Ink(ui::Text(ui::Node("TextDay", p, {0, 455}, {880, 60}), "", 44, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("ScoreCaption", p, {0, 385}, {600, 50}), "SCORE", 40, kInk), themes::kHudInk);
     ui::Text(ui::Node("TextScore", p, {0, 300}, {700, 120}), "0", 110);
-    view->stage = ui::Text(ui::Node("TextStage", p, {0, 205}, {800, 56}), "", 42, kCream);
+    view->stage = Ink(ui::Text(ui::Node("TextStage", p, {0, 205}, {800, 56}), "", 42, kCream), themes::kHudCream);
     view->share = ui::Text(ui::Node("TextShare", p, {0, 120}, {880, 70}), "", 38, kGold);
-    view->note = ui::Text(ui::Node("TextNote", p, {0, 40}, {880, 80}), "", 30, kInk);
+    view->note = Ink(ui::Text(ui::Node("TextNote", p, {0, 40}, {880, 80}), "", 30, kInk), themes::kHudInk);
     eng::Ref<DailyPanel> ref(view);
     auto* copy = ui::Button("BtnCopy", p, {-190, -80}, {320, 100}, "COPY", "CopyShareText",
                             [ref] { if (ref) ref->Copy(); }, Color::Rgb(0x3FA7D6));
@@ -196,15 +209,16 @@ void BuildCover(const PlayParts& parts) {
     down->GetComponent<eng::RectTransform>()->pivot = {0.5f, 1};
     ui::Image(down, themes::Default(themes::kCoverDown).image, {1, 1, 1, 1}, true);
     Themed<Corvane::Skins::ThemeImageBehaviour>(down, themes::kCoverDown);
-    ui::Image(AtSeam("Edge", down, false, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    Seam(AtSeam("Edge", down, false, 6, 0, {8000, 12}));
     auto* gear = ui::Button("BtnSettings", down, {-400, -350}, {130, 130}, "", "OpenSettings",
                             [smRef] { if (smRef) smRef->OpenSettings(); }, Color::Rgb(0x5A4A7A));
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
     Themed<Corvane::Skins::ThemeColorBehaviour>(gear->gameObject(), themes::kHudButton);
-    ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {84, 84}),
-              eng::Shapes::Circle("gear", 48, {0, 0, 0, 0}, Color::Rgb(0xE8D8FF), 8));
-    ui::Image(ui::Node("Hub", gear->gameObject(), {0, 0}, {30, 30}), eng::Shapes::Circle("gear_hub", 24, Color::Rgb(0xE8D8FF)));
+    // The settings' gear: eight teeth round a rim, a hole in the middle; drawn as a shape, so
+    // it is crisp at any size.
+    static const eng::SpritePtr gearShape = eng::Shapes::Gear("gear", 96, 8, 13, 15, Color::Rgb(0xE8D8FF));
+    ui::Image(ui::Node("Gear", gear->gameObject(), {0, 0}, {86, 86}), gearShape);
     // The day's game and the records, under PLAY.
     auto* dailyButton = ui::Button("BtnDaily", down, {-165, -520}, {300, 100}, "DAILY", "OnBtnDaily", nullptr,
                                    Color::Rgb(0xE0A020));
@@ -223,8 +237,8 @@ void BuildCover(const PlayParts& parts) {
     dailyButton->gameObject()->AddComponent<DailyBadge>()->daily = sm->daily;
     sm->BtnDaily = dailyButton->gameObject();
     sm->BtnTrophy = trophy->gameObject();
-    AddKeyHints(ui::Text(AtSeam("Keys", down, false, kNearSeam + 175, 0, {980, 110}), "", 32, kInk),
-                "Arrows: choose and slide \xC2\xB7 Enter: drop\nM: magnet \xC2\xB7 Esc: back",
+    AddKeyHints(Ink(ui::Text(AtSeam("Keys", down, false, kNearSeam + 175, 0, {980, 110}), "", 32, kInk), themes::kHudInk),
+                KeyList(4),
                 "D-pad: choose and slide \xC2\xB7 A: take and drop\nX: magnet \xC2\xB7 Y: hint \xC2\xB7 B: back \xC2\xB7 Start: menu");
     sm->CoverDown = down;
 
@@ -232,7 +246,7 @@ void BuildCover(const PlayParts& parts) {
     up->GetComponent<eng::RectTransform>()->pivot = {0.5f, 0};
     ui::Image(up, themes::Default(themes::kCoverUp).image, {1, 1, 1, 1}, true);
     Themed<Corvane::Skins::ThemeImageBehaviour>(up, themes::kCoverUp);
-    ui::Image(AtSeam("Edge", up, true, 6, 0, {8000, 12}), eng::Shapes::Solid("cover_edge", Color::Rgb(0x6B5A99)));
+    Seam(AtSeam("Edge", up, true, 6, 0, {8000, 12}));
     ui::Image(AtSeam("Shadow", up, true, -40, 0, {8000, 80}),
               eng::Shapes::VerticalGradient("cover_shadow", 4, 32, {0, 0, 0, 0.55f}, {0, 0, 0, 0}));
     sm->CoverUp = up;
@@ -245,7 +259,11 @@ void BuildCover(const PlayParts& parts) {
         return p;
     };
     auto* title = panel("Title", "MARROWFEN", kGold);
-    ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk);
+    Ink(ui::Text(ui::Node("Tagline", title, {0, 90}, {800, 70}), "slide the bars, fill the rows", 40, kInk), themes::kHudInk);
+    // The version the player runs, as the loading screen showed it.
+    auto* version = Ink(ui::Text(ui::Node("Version", title, {0, 30}, {800, 44}), "", 28, kInk), themes::kHudInk);
+    version->singleLine = true;
+    version->gameObject()->AddComponent<AppVersionText>();
     // A result panel: its title at the top of the half, the figures, then the ten best games
     // with the one just played marked (panel heights are counted from the panel's middle, 300
     // above the seam).
@@ -256,17 +274,19 @@ void BuildCover(const PlayParts& parts) {
         look.width = 880;
         look.ink = kCream;
         look.dim = kInk;
+        look.inkTheme = themes::kHudCream;
+        look.dimTheme = themes::kHudInk;
         RecordsTable::Build(p, {0, 250}, look, sm->records.get());
         return p;
     };
     auto* over = resultPanel("GameOver", "GAME OVER", kGold);
-    ui::Text(ui::Node("ScoreCaption", over, {-220, 440}, {420, 50}), "SCORE", 40, kInk);
+    Ink(ui::Text(ui::Node("ScoreCaption", over, {-220, 440}, {420, 50}), "SCORE", 40, kInk), themes::kHudInk);
     ui::Text(ui::Node("TextScore", over, {-220, 360}, {420, 100}), "0", 88);
-    ui::Text(ui::Node("BestCaption", over, {220, 440}, {420, 50}), "BEST", 40, kInk);
-    ui::Text(ui::Node("TextBest", over, {220, 360}, {420, 100}), "0", 64, kCream);
+    Ink(ui::Text(ui::Node("BestCaption", over, {220, 440}, {420, 50}), "BEST", 40, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", over, {220, 360}, {420, 100}), "0", 64, kCream), themes::kHudCream);
     auto* record = resultPanel("NewRecord", "NEW RECORD!", Color::Rgb(0x6EE07A));
-    ui::Text(ui::Node("BestCaption", record, {0, 440}, {600, 50}), "BEST", 40, kInk);
-    ui::Text(ui::Node("TextBest", record, {0, 360}, {600, 110}), "0", 100, kCream);
+    Ink(ui::Text(ui::Node("BestCaption", record, {0, 440}, {600, 50}), "BEST", 40, kInk), themes::kHudInk);
+    Ink(ui::Text(ui::Node("TextBest", record, {0, 360}, {600, 110}), "0", 100, kCream), themes::kHudCream);
     BuildDailyPanel(panel("Daily", "DAILY", kGold), sm);
 
     // The play button rides on the lower half; its inner box pulses while the title waits and

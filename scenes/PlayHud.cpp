@@ -29,8 +29,8 @@ namespace scenes::play {
 
 namespace {
 
-// The best-score trophy is dim until the board enables its animator (the score passed the
-// best), then it glows.
+// The best-score trophy shows only once the board enables its animator (the game's score passed
+// the stored best), and then it glows; before that it would mean nothing.
 class TrophyLook : public eng::Component {
 public:
     eng::Ref<eng::UIImage> image;
@@ -39,7 +39,7 @@ public:
         auto* anim = gameObject()->GetComponent<eng::Animator>();
         if (!img || !anim) return;
         float t = float(eng::Time::unscaledTime());
-        img->color.a = anim->enabled() ? 0.8f + 0.2f * std::sin(t * 4) : 0.25f;
+        img->color.a = anim->enabled() ? 0.85f + 0.15f * std::sin(t * 4) : 0;
     }
 };
 
@@ -49,8 +49,14 @@ public:
     eng::Subscription paid;
 };
 
+// The top bar, left to right between the BACK and MENU buttons (x 15..175 and 895..1065): the
+// best score's column with the trophy beside its caption, the score, the coins. Each figure
+// has a box of its own and shrinks to fit it, down to the widest value it can take (the
+// largest int), so no figure ever reaches into its neighbour.
+constexpr float kBestX = 265, kBestWidth = 170;
+constexpr float kScoreX = 540, kScoreWidth = 300;
 // Where the coin label sits (layout units from the bottom left), and where a paid coin flies.
-constexpr Vec2 kCoinLabelAt{800, 1840};
+constexpr Vec2 kCoinLabelAt{805, 1840};
 
 // A coin flies from the level-up popup to the counter on every payment. Looks only: its
 // wobble draws from the cosmetic stream.
@@ -63,7 +69,7 @@ void FlyCoin(GameObject* canvas, int coins) {
     o->transform().setLocalScale({0.4f, 0.4f, 1});
     eng::Tween::Scale(o, {1, 1, 1}, {.duration = 0.25f, .ease = eng::Ease::OutBack});
     eng::Ref<GameObject> ref(o);
-    eng::Tween::MoveLocal(o, {kCoinLabelAt.x - 60, kCoinLabelAt.y, 0},
+    eng::Tween::MoveLocal(o, {kCoinLabelAt.x - 70, kCoinLabelAt.y, 0},
                           {.duration = 0.7f, .delay = 0.15f, .ease = eng::Ease::InOutCubic, .onComplete = [ref] {
                                if (ref) GameObject::Destroy(ref.get());
                            }});
@@ -100,17 +106,22 @@ void BuildHud(const PlayParts& parts) {
     warn->SetActive(false);
     gc->turn.UI_WarningArea = warn;
 
-    ui::Text(ui::Node("BestLabel", hud, {230, 1870}, {220, 50}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
-    gc->scoreDisplay.UI_BestScore = ui::Text(ui::Node("UI_BestScore", hud, {230, 1815}, {220, 70}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
-    Themed<Corvane::Skins::ThemeColorBehaviour>(hud->Find("BestLabel"), themes::kHudInk);
-    Themed<Corvane::Skins::ThemeColorBehaviour>(gc->scoreDisplay.UI_BestScore->gameObject(), themes::kHudCream);
-    gc->scoreDisplay.UI_CurrentScore = ui::Text(ui::Node("UI_CurrentScore", hud, {540, 1810}, {500, 150}, {0, 0}), "0", 120);
-    auto* trophy = ui::Node("UI_BestTrophy", hud, {370, 1840}, {70, 70}, {0, 0});
-    auto* trophyImage = ui::Image(trophy, eng::Shapes::Circle("trophy", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4),
-                                  {1, 1, 1, 0.25f});
+    auto* bestLabel = ui::Text(ui::Node("BestLabel", hud, {kBestX, 1872}, {kBestWidth, 46}, {0, 0}), "BEST", 34, Color::Rgb(0xB9A8E0));
+    auto* best = ui::Text(ui::Node("UI_BestScore", hud, {kBestX, 1815}, {kBestWidth, 66}, {0, 0}), "0", 54, Color::Rgb(0xFFE9A8));
+    best->singleLine = true;
+    best->minFontSize = 22;
+    gc->scoreDisplay.UI_BestScore = best;
+    Themed<Corvane::Skins::ThemeColorBehaviour>(bestLabel->gameObject(), themes::kHudInk);
+    Themed<Corvane::Skins::ThemeColorBehaviour>(best->gameObject(), themes::kHudCream);
+    auto* score = ui::Text(ui::Node("UI_CurrentScore", hud, {kScoreX, 1810}, {kScoreWidth, 150}, {0, 0}), "0", 120);
+    score->singleLine = true;
+    score->minFontSize = 40;
+    gc->scoreDisplay.UI_CurrentScore = score;
+    auto* trophy = ui::Node("UI_BestTrophy", hud, {kBestX + 74, 1872}, {44, 44}, {0, 0});
+    auto* trophyImage = ui::Image(trophy, art::Trophy(), {1, 1, 1, 0});
     trophy->AddComponent<TrophyLook>()->image = trophyImage;
     auto* trophyAnim = trophy->AddComponent<eng::Animator>();
-    auto* light = ui::Node("Light", trophy, {0, 0}, {120, 120});
+    auto* light = ui::Node("Light", trophy, {0, 0}, {90, 90});
     ui::Image(light, eng::Shapes::Circle("light", 64, {1, 0.95f, 0.6f, 0.35f}));
     light->SetActive(false);
     trophyAnim->setEnabled(false);
@@ -125,11 +136,13 @@ void BuildHud(const PlayParts& parts) {
     // Bottom left, beside the hint and magnet buttons: clear of the board and the score.
     auto* dailyCaption = ui::Text(ui::Node("DailyCaption", hud, {340, 70}, {620, 48}, {0, 0}), "", 34, Color::Rgb(0xFFD54A));
     dailyCaption->gameObject()->AddComponent<DailyCaption>()->daily = daily;
-    auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {230, 80}, {0, 0});
-    ui::Image(ui::Node("CoinIcon", coinBox, {-60, 0}, {64, 64}),
+    auto* coinBox = ui::Node("UI_Coins", hud, kCoinLabelAt, {180, 80}, {0, 0});
+    ui::Image(ui::Node("CoinIcon", coinBox, {-70, 0}, {50, 50}),
               eng::Shapes::Circle("coin", 48, Color::Rgb(0xFFC83A), Color::Rgb(0xB07A10), 4));
-    coins->coinsText = ui::Text(ui::Node("CoinsText", coinBox, {50, 0}, {150, 70}), "0", 54, Color::Rgb(0xFFE9A8),
+    coins->coinsText = ui::Text(ui::Node("CoinsText", coinBox, {22, 0}, {125, 70}), "0", 54, Color::Rgb(0xFFE9A8),
                                 eng::TextAlign::Left);
+    coins->coinsText->singleLine = true;
+    coins->coinsText->minFontSize = 16;
     Themed<Corvane::Skins::ThemeColorBehaviour>(coins->coinsText->gameObject(), themes::kHudCream);
     auto* flyCanvas = ui::Canvas("CoinFlight", 20);  // over the popups
     eng::Ref<GameObject> flyRef(flyCanvas);
@@ -154,12 +167,19 @@ void BuildHud(const PlayParts& parts) {
     Themed<Corvane::Skins::ThemeColorBehaviour>(plate->Find("Caption"), themes::kHudInk);
     Themed<Corvane::Skins::ThemeColorBehaviour>(barRoot->Find("Level2"), themes::kHudInk);
 
-    auto* combo = ui::Node("UI_ComboBox", hud, {540, 1150}, {700, 160}, {0, 0});
+    // A turn's captions, one above the other over the board's middle, far enough apart that
+    // none reaches the next even as it pops in (the score starts at twice its size): the combo
+    // caption, the score, then the combo number, a world object (a hundred layout units to a
+    // cell, the camera's centre, row 5, at the play area's middle).
+    constexpr float kCaptionY = 1230, kScoreY = 1030, kNumberY = 830;
+    gc->scoreDisplay.ComboNumberAt = {3.5f, 5 + (kNumberY - 960) / 100};
+    gc->scoreDisplay.OpeningCaption_image = art::Label("LUCKY START", 7, Color::Rgb(0x8FE3FF));
+    auto* combo = ui::Node("UI_ComboBox", hud, {540, kCaptionY}, {700, 160}, {0, 0});
     combo->AddComponent<eng::AlphaGroup>()->alpha = 0;
     ui::Image(ui::Node("TextEffect", combo, {0, 0}, {660, 120}), gc->scoreDisplay.TextEffect_image.front());
     combo->SetActive(false);
     gc->scoreDisplay.UI_ComboBox = combo;
-    auto* scorePop = ui::Node("UI_Score", hud, {540, 1000}, {500, 140}, {0, 0});
+    auto* scorePop = ui::Node("UI_Score", hud, {540, kScoreY}, {500, 140}, {0, 0});
     ui::Text(scorePop, "", 110, Color::Rgb(0xFFFFFF));
     scorePop->AddComponent<eng::AlphaGroup>()->alpha = 0;
     scorePop->SetActive(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/render/SpriteRenderer.h"
@@ -17,6 +18,18 @@ namespace scenes::play {
 template <class T>
 T* Themed(eng::GameObject* o, const char* id) {
     return o->AddComponent<T>(std::string(id));
+}
+
+// The keys, in the one list the title and the help panel show, `perLine` to a line.
+inline std::string KeyList(size_t perLine) {
+    static const char* const keys[] = {"Arrows choose", "Enter take", "Left/Right slide",  "Enter drop",
+                                       "Esc put back / back", "M magnet", "H hint", "T help"};
+    std::string out;
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        if (i > 0) out += i % perLine == 0 ? "\n" : " \xC2\xB7 ";
+        out += keys[i];
+    }
+    return out;
 }
 
 // The bars' pictures, drawn once per process.

@@ -21,6 +21,7 @@
 #include "game/screens/UIPop.h"
 #include "game/services/SoundManager.h"
 #include "scenes/Art.h"
+#include "scenes/ButtonGrid.h"
 #include "scenes/KeyHints.h"
 #include "scenes/PlayParts.h"
 #include "scenes/RecordsTable.h"
@@ -232,6 +233,9 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             const Vec2 row1Left{-200, 90}, row1Right{200, 90}, row2Left{-200, -70}, row2Right{200, -70},
                 row3Left{-200, -230}, row3Right{200, -230};
             SoundSlider(inbox, 270);
+            auto* grid = inbox->AddComponent<ButtonGrid>();
+            grid->first = row1Left;
+            grid->step = {row1Right.x - row1Left.x, row2Left.y - row1Left.y};
             Small("BtnTutorial", inbox, row1Left, "TUTORIAL", "OnTutorial", call(&ScreenManager::OnTutorial), kBlue);
             Small("BtnHowTo", inbox, row1Right, "HOW TO PLAY", "OpenHowToPlay",
                   [popRef] {
@@ -251,6 +255,8 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             Small("BtnSupport", inbox, row3Right, "SUPPORT", "OpenSupport", nullptr, kBlue)
                 ->gameObject()->AddComponent<Corvane::UIGeneric::OpenLinkButton>()->url =
                 Corvane::Popups::EmailUtil::MailtoUrl(kSupportEmail, "Marrowfen support", "");
+            for (const char* name : {"BtnTutorial", "BtnHowTo", "BtnTheme", "BtnThemeUnlock", "BtnPrivacy", "BtnSupport"})
+                grid->cells.push_back(inbox->Find(name));
             if (eng::Platform::device().developmentBuild) {
                 // The showcase of the engine and the framework, for who builds the game.
                 Small("BtnDemo", inbox, {200, -390}, "DEMO", "OpenDemo", [] {
@@ -283,16 +289,20 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
             break;
         }
         case Popup::Quit:
+            if (!eng::Platform::device().canQuit) {
+                // A page cannot close its browser tab: the player is told how to leave instead.
+                inbox->Find("Title")->GetComponent<eng::UIText>()->text = "LEAVING?";
+                Body(inbox, "To leave Marrowfen,\nclose this browser tab.", 90, 200);
+                Small("BtnClose", inbox, {0, -250}, "OK", "ClosePopup", close, kGrey);
+                break;
+            }
             // A game waiting under the cover ends with the app; the best it reached is kept.
             Body(inbox, "Leave Marrowfen now?\nA game in progress ends;\nits best score is kept.", 90, 200);
             Small("BtnQuit", inbox, left, "QUIT", "AppQuit", call(&ScreenManager::BtnQuit), kRed);
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
             break;
         case Popup::Hello:
-            AddKeyHints(Body(inbox, "", 60, 380, 36),
-                        "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
-                        "Keys: arrows choose and slide,\nEnter or Space drops, M uses a magnet.\n"
-                        "Esc: back \xC2\xB7 T: this help",
+            AddKeyHints(Body(inbox, "", 60, 380, 36), "Mouse or touch: drag a bar sideways\nand let go to drop it.\n" + KeyList(2),
                         "Mouse or touch: drag a bar sideways\nand let go to drop it.\n"
                         "Gamepad: d-pad or stick choose and slide,\nA takes and drops, X uses a magnet,\n"
                         "Y a hint \xC2\xB7 B: back \xC2\xB7 Start: the menu");

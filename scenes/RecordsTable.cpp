@@ -1,6 +1,7 @@
 #include "scenes/RecordsTable.h"
 
 #include "engine/render/Texture.h"
+#include "framework/economy/ThemeBehaviour.h"
 #include "game/records/Figures.h"
 #include "game/records/GameRecords.h"
 #include "scenes/Ui.h"
@@ -16,14 +17,20 @@ RecordsTable* RecordsTable::Build(eng::GameObject* parent, eng::Vec2 top, const 
     auto* root = ui::Node("Records", parent, {top.x, 0}, {look.width, 0});
     auto* table = root->AddComponent<RecordsTable>();
     table->records = records;
+    auto themed = [](eng::UIText* t, const char* item) {
+        if (item) t->gameObject()->AddComponent<Corvane::Skins::ThemeColorBehaviour>(std::string(item));
+        return t;
+    };
     auto cells = [&](eng::GameObject* row, eng::Color color, std::vector<eng::UIText*>& out, const char* const* texts) {
+        const char* item = color == look.ink ? look.inkTheme : look.dimTheme;
         float x = -look.width / 2;
         for (size_t c = 0; c < std::size(kColumns); ++c) {
             float w = kColumns[c] * look.width;
             // The scores stand right-aligned: a gap keeps them clear of the centred stage.
             float gap = c == 1 ? 0.05f * look.width : 0.0f;
             auto* cell = ui::Node(std::string("Cell") + std::to_string(c), row, {x + (w - gap) / 2, 0}, {w - 8 - gap, look.rowHeight});
-            auto* t = ui::Text(cell, texts ? texts[c] : "", look.fontSize, color, c == 1 ? eng::TextAlign::Right : eng::TextAlign::Center);
+            auto* t = themed(ui::Text(cell, texts ? texts[c] : "", look.fontSize, color, c == 1 ? eng::TextAlign::Right : eng::TextAlign::Center),
+                             item);
             t->singleLine = true;
             out.push_back(t);
             x += w;
@@ -41,8 +48,9 @@ RecordsTable* RecordsTable::Build(eng::GameObject* parent, eng::Vec2 top, const 
         cells(row, look.ink, t, nullptr);
         table->rows.push_back({row, mark, t[0], t[1], t[2], t[3], t[4]});
     }
-    table->none = ui::Text(ui::Node("None", root, {0, top.y - look.rowHeight * 3}, {look.width, look.rowHeight * 2}),
-                           "No finished game yet", look.fontSize, look.dim);
+    table->none = themed(ui::Text(ui::Node("None", root, {0, top.y - look.rowHeight * 3}, {look.width, look.rowHeight * 2}),
+                                  "No finished game yet", look.fontSize, look.dim),
+                         look.dimTheme);
     table->Fill();
     return table;
 }

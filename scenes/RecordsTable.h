@@ -17,6 +17,9 @@ public:
     struct Look {
         float width = 860, rowHeight = 44, fontSize = 32;
         eng::Color ink{1, 1, 1, 1}, dim{1, 1, 1, 0.6f}, mark{1, 0.84f, 0.29f, 0.35f};
+        // Theme items the figures and the captions follow (on the cover), or none: fixed colours.
+        const char* inkTheme = nullptr;
+        const char* dimTheme = nullptr;
     };
     // A table whose header row's centre is at `top` in `parent`, the rows below it.
     static RecordsTable* Build(eng::GameObject* parent, eng::Vec2 top, const Look& look, GameRecords* records);

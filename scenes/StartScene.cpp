@@ -285,6 +285,16 @@ Corvane::LoadingTemplate SceneLoadingStep() {
         barRect->sizeDelta = {700, 40};
         auto* barImage = bar->AddComponent<eng::UIImage>();
         barImage->color = {0.95f, 0.75f, 0.3f, 1};
+        GameObject* caption = GameObject::Create("ProcessLabel", overlay);
+        auto* captionRect = caption->AddComponent<eng::RectTransform>();
+        captionRect->anchorMin = captionRect->anchorMax = {0.5f, 0.2f};
+        captionRect->sizeDelta = {700, 40};
+        caption->transform().setLocalPosition({0, 50, 0});
+        auto* text = caption->AddComponent<eng::UIText>();
+        text->text = "Loading";
+        text->fontSize = 30;
+        text->singleLine = true;
+        text->color = {0.75f, 0.78f, 0.86f, 1};
         overlay->SetActive(false);
         handler->loaderCanvasGroup = group;
         handler->processbar = barImage;
@@ -374,7 +384,8 @@ GameObject* BuildLoadingScreen() {
     back->AddComponent<eng::RectTransform>()->FillWindow();
     back->AddComponent<eng::UIImage>()->color = {0.08f, 0.09f, 0.12f, 1};
 
-    auto bar = [&](const char* name, float y, eng::Color color) {
+    // Each bar says what it loads, on a line of its own above it.
+    auto bar = [&](const char* name, const char* caption, float y, eng::Color color) {
         GameObject* o = GameObject::Create(name, screen);
         auto* rt = o->AddComponent<eng::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0.5f, y};
@@ -382,11 +393,23 @@ GameObject* BuildLoadingScreen() {
         rt->sizeDelta = {700, 36};
         o->transform().setLocalPosition({-350, 0, 0});
         o->AddComponent<eng::UIImage>()->color = color;
+        GameObject* label = GameObject::Create(std::string(name) + "Label", screen);
+        auto* lrt = label->AddComponent<eng::RectTransform>();
+        lrt->anchorMin = lrt->anchorMax = {0.5f, y};
+        lrt->pivot = {0, 0};
+        lrt->sizeDelta = {700, 40};
+        label->transform().setLocalPosition({-350, 22, 0});
+        auto* text = label->AddComponent<eng::UIText>();
+        text->text = caption;
+        text->fontSize = 30;
+        text->align = eng::TextAlign::Left;
+        text->singleLine = true;
+        text->color = {0.75f, 0.78f, 0.86f, 1};
         return o;
     };
-    GameObject* serviceBar = bar("ServiceBar", 0.22f, {0.45f, 0.55f, 0.75f, 1});
+    GameObject* serviceBar = bar("ServiceBar", "Starting up", 0.26f, {0.45f, 0.55f, 0.75f, 1});
     serviceBar->GetComponent<eng::UIImage>()->fillAmount = 0;
-    GameObject* sceneBar = bar("ProgressBar", 0.18f, {0.95f, 0.75f, 0.3f, 1});
+    GameObject* sceneBar = bar("ProgressBar", "Loading the board", 0.18f, {0.95f, 0.75f, 0.3f, 1});
     sceneBar->transform().setLocalScale({0, 1, 1});
 
     GameObject* version = GameObject::Create("Version", screen);

@@ -14,6 +14,7 @@ inline constexpr const char* kBoardFrame = "board_frame";  // the frame and its 
 inline constexpr const char* kStaging = "staging";        // the strip of rising rows
 inline constexpr const char* kCoverUp = "cover_up";       // the title cover's halves
 inline constexpr const char* kCoverDown = "cover_down";
+inline constexpr const char* kCoverEdge = "cover_edge";  // the line along the cover's seam
 inline constexpr const char* kHudInk = "hud_ink";      // HUD captions
 inline constexpr const char* kHudCream = "hud_cream";  // HUD figures
 inline constexpr const char* kHudButton = "hud_button";  // tint of the HUD's and the cover's small buttons

@@ -1,5 +1,6 @@
 #include "scenes/Ui.h"
 
+#include <algorithm>
 #include <map>
 
 #include "framework/analytics/AnalyticsTrackers.h"
@@ -73,7 +74,9 @@ eng::Button* Button(const std::string& name, eng::GameObject* parent, eng::Vec2 
     // The caption keeps clear of the rounded ends and the border.
     auto* t = Stretch("Label", o);
     t->GetComponent<eng::RectTransform>()->sizeDelta = {-size.y * 0.5f, -size.y * 0.2f};
-    Text(t, label, size.y * 0.42f)->singleLine = true;
+    auto* caption = Text(t, label, size.y * 0.42f);
+    caption->singleLine = true;
+    caption->minFontSize = std::min(caption->fontSize, kMinCaption);
     return b;
 }
 

@@ -143,6 +143,8 @@ nlohmann::ordered_json ScriptState(const std::vector<std::string>& sounds) {
     s["target"] = gc && gc->TargetShown(tx, ty) ? nlohmann::ordered_json{tx, ty} : nlohmann::ordered_json(nullptr);
     s["selected"] = gc ? cell(gc->keyboard().selected()) : nlohmann::ordered_json(nullptr);
     s["taken"] = gc && gc->drag().keyHeld();
+    const eng::GameObject* outline = gc ? gc->keyboard().outline.get() : nullptr;
+    s["outline"] = outline && outline->activeInHierarchy();
     // The keyboard focus: a button by the operation it does, a slider by its name.
     const eng::Button* focus = eng::UISystem::FocusedButton();
     const eng::Slider* slider = eng::UISystem::FocusedSlider();

@@ -55,6 +55,9 @@ struct DeviceInfo {
     std::string operatingSystem = "Linux";
     std::string uniqueId = "0";
     std::string systemLanguage = "English";
+    // How the version line names the platform to the player, where `platform` (which analytics
+    // and the store links read) would mislead; empty: `platform` itself.
+    std::string platformLabel;
     bool developmentBuild =
 #ifdef MARROWFEN_DEV_BUILD
         true;
@@ -63,6 +66,8 @@ struct DeviceInfo {
 #endif
     bool editor = false;
     bool internetReachable = false;
+    // The app can close itself; a browser page cannot close its tab.
+    bool canQuit = true;
 };
 
 // The services a back end hands to the engine. Anything left empty is a silent no-op.

@@ -92,7 +92,11 @@ void DrawWorld(Renderer& r) {
             Vec3 centre{p.x + ox * std::cos(rad) - oy * std::sin(rad), p.y + ox * std::sin(rad) + oy * std::cos(rad), 0};
             Vec2 c = cam->WorldToScreenPoint(centre);
             DrawItem d;
-            d.texture = s->sprite ? s->sprite->texture.get() : nullptr;
+            if (const Sprite* pic = s->sprite.get()) {
+                d.texture = pic->texture.get();
+                d.shape = pic->shape;
+                d.overlay = pic->overlay.get();
+            }
             d.dst = {c.x - w / 2, c.y - h / 2, w, h};
             d.rotation = t.rotation();
             d.color = s->color;

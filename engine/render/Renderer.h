@@ -26,6 +26,11 @@ struct DrawItem {
     // Gradient only: the corners' colours before rotation, top left, top right, bottom right,
     // bottom left (straight alpha).
     std::array<Color, 4> corners{};
+    // Quad only: a shape to draw in place of `texture` where the back end can (`texture`
+    // still holds the whole picture for those that cannot), tinted by `color`, its `overlay`
+    // stretched over it. A shape with no texture (a focus ring) is drawn only by those that can.
+    Shape shape;
+    const Texture* overlay = nullptr;
     // Every field, so that a renderer comparing frames never misses one added later.
     bool operator==(const DrawItem&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Shape.h"
 
 namespace eng {
 
@@ -30,6 +31,11 @@ private:
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
+    // Set for the pictures that are a shape: back ends that draw shapes draw it in place of
+    // the texture, crisp at any size, with `overlay` (the picture's details, transparent
+    // elsewhere) stretched over it; others draw the texture, which holds both.
+    Shape shape;
+    std::shared_ptr<Texture> overlay;
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 
@@ -38,6 +44,11 @@ namespace Shapes {
 SpritePtr RoundedRect(const std::string& name, int w, int h, int radius, Color fill, Color border = {0, 0, 0, 0},
                       int borderWidth = 0, Color shade = {0, 0, 0, 0});
 SpritePtr Circle(const std::string& name, int size, Color fill, Color border = {0, 0, 0, 0}, int borderWidth = 0);
+// The shape painted into a w x h picture as it shows drawn at that size: corners as round and
+// borders as wide as their scale gives, edges blended over one pixel.
+std::shared_ptr<Texture> Paint(const Shape& shape, int w, int h);
+// A gear of `teeth` teeth `toothDepth` deep around a rim, with a hole of radius `hole`.
+SpritePtr Gear(const std::string& name, int size, int teeth, float toothDepth, float hole, Color fill);
 SpritePtr VerticalGradient(const std::string& name, int w, int h, Color top, Color bottom);
 SpritePtr Solid(const std::string& name, Color c);
 }  // namespace Shapes

@@ -44,7 +44,7 @@ void Free(uint32_t i) {
     std::erase(s.order, i);
 }
 
-float Shape(const Entry& e, float t) { return e.curve.empty() ? Evaluate(e.ease, t) : e.curve.Evaluate(t); }
+float Eased(const Entry& e, float t) { return e.curve.empty() ? Evaluate(e.ease, t) : e.curve.Evaluate(t); }
 
 TweenHandle Add(ObjectId target, TweenDef def, std::function<void()> begin, std::function<void(float)> apply) {
     auto& s = S();
@@ -227,7 +227,7 @@ void Tick() {
         double local = e.elapsed - e.delay;
         bool done = e.duration <= 0 || local + kSlack >= e.duration;
         float t = done ? 1.0f : static_cast<float>(local / e.duration);
-        s.entries[i].apply(Shape(s.entries[i], t));
+        s.entries[i].apply(Eased(s.entries[i], t));
         if (done) {
             auto cb = std::move(s.entries[i].onComplete);
             Free(i);

@@ -562,39 +562,88 @@ const Button* FocusedButton() { return FocusedAs<Button>(); }
 const Slider* FocusedSlider() { return FocusedAs<Slider>(); }
 
 namespace {
-// The focus ring: four thin bars just outside the button or slider, over everything.
-void DrawFocus(Renderer& r, const std::vector<Visit>& all) {
-    if (!focusId.Valid()) return;
-    const auto* f = static_cast<const Component*>(detail::Resolve(focusId));
-    if (!f || !f->isActiveAndEnabled()) return;
-    for (auto& v : all) {
-        if (v.obj != f->gameObject() || v.frame.alpha <= 0) continue;
-        Rect b = ToScreen(v.frame, v.canvas, true);
-        float t = std::max(3.0f, 0.009f * float(std::min(Screen::width(), Screen::height())));
-        float g = t * 0.6f;  // gap between the button and the ring
-        Rect o{b.x - g - t, b.y - g - t, b.w + 2 * (g + t), b.h + 2 * (g + t)};
-        const Rect bars[] = {{o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y + t, t, o.h - 2 * t},
-                             {o.x + o.w - t, o.y + t, t, o.h - 2 * t}};
-        for (const Rect& bar : bars) {
-            DrawItem d;
-            d.dst = bar;
-            d.color = {0.2f, 0.6f, 1.0f, v.frame.alpha};  // the blue of the board's keyboard outline
-            r.Draw(d);
-        }
-        return;
+bool Within(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+// The picture of a ring for back ends that draw no shapes, painted once per size.
+const Texture* RingPicture(const Shape& ring) {
+    static Shape painted;
+    static std::shared_ptr<Texture> picture;
+    if (!picture || !(painted == ring)) {
+        painted = ring;
+        picture = Shapes::Paint(ring, int(std::lround(ring.width)), int(std::lround(ring.height)));
     }
+    return picture.get();
+}
+}  // namespace
+
+DrawItem FocusRing(const Rect& button, const Shape& buttonShape, float alpha) {
+    float t = std::max(3.0f, 0.009f * float(std::min(Screen::width(), Screen::height())));
+    float g = t * 0.6f;  // gap between the button and the ring
+    Rect o{button.x - g - t, button.y - g - t, button.w + 2 * (g + t), button.h + 2 * (g + t)};
+    o = {std::round(o.x), std::round(o.y), std::round(o.w), std::round(o.h)};
+    // Round where the button is round: its corners' radius, grown by the gap and the ring.
+    float corner = buttonShape.kind == Shape::Kind::Box ? ShapeGeometry::BoxRadius(buttonShape, button.w, button.h)
+                   : buttonShape.kind == Shape::Kind::Gear ? std::min(button.w, button.h) / 2
+                                                           : 0.0f;
+    DrawItem d;
+    d.dst = o;
+    d.color = {1, 1, 1, alpha};
+    d.shape.kind = Shape::Kind::Box;
+    d.shape.width = o.w;
+    d.shape.height = o.h;
+    d.shape.radius = std::min(corner + g + t, std::min(o.w, o.h) / 2);
+    d.shape.border = {0.2f, 0.6f, 1.0f, 1};  // the blue of the board's keyboard outline
+    d.shape.borderWidth = t;
+    d.texture = RingPicture(d.shape);
+    return d;
+}
+
+namespace {
+// The focus ring follows the focused button's shape and is drawn with it, just after it and
+// what it holds: whatever lies over the button (a popup above, an ad) lies over its ring too,
+// and a button that another layer covers where it would take a click shows none.
+void DrawFocus(Renderer& r, const Visit& v) {
+    Shape shape;
+    if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled() && img->sprite) shape = img->sprite->shape;
+    r.Draw(FocusRing(ToScreen(v.frame, v.canvas, true), shape, v.frame.alpha));
 }
 }  // namespace
 
 void Render(Renderer& r) {
     auto all = CollectAll();
-    for (auto& v : all) {
+    // Where the ring goes: after the focused element's last descendant in drawing order.
+    const Component* f = focusId.Valid() ? static_cast<const Component*>(detail::Resolve(focusId)) : nullptr;
+    const Visit* focused = nullptr;
+    size_t ringAfter = all.size();
+    if (f && f->isActiveAndEnabled())
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (!focused && all[i].obj == f->gameObject() && all[i].frame.alpha > 0) focused = &all[i], ringAfter = i;
+            else if (focused && Within(all[i].obj, focused->obj)) ringAfter = i;
+            else if (focused) break;
+        }
+    // Only where the keys are: an element under another layer (a popup over it, an ad) shows no ring.
+    if (focused) {
+        Rect fr = ToScreen(focused->frame, focused->canvas);
+        const GameObject* top = HitTop({fr.x + fr.w / 2, fr.y + fr.h / 2}, all);
+        if (!top || !Within(top, focused->obj)) focused = nullptr;
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Visit& v = all[i];
+        if (i == ringAfter + 1 && focused) DrawFocus(r, *focused);
         if (v.frame.alpha <= 0) continue;
         Rect dst = ToScreen(v.frame, v.canvas, true);
         if (auto* img = v.obj->GetComponent<UIImage>(); img && img->enabled()) {
             DrawItem d;
             d.kind = DrawItem::Kind::Quad;
-            d.texture = img->sprite ? img->sprite->texture.get() : nullptr;
+            if (const Sprite* pic = img->sprite.get()) {
+                d.texture = pic->texture.get();
+                d.shape = pic->shape;
+                d.overlay = pic->overlay.get();
+            }
             d.dst = dst;
             d.color = img->color;
             d.color.a *= v.frame.alpha;
@@ -615,7 +664,7 @@ void Render(Renderer& r) {
             if (d.color.a > 0 && d.fontSize >= 1) r.Draw(d);
         }
     }
-    DrawFocus(r, all);
+    if (focused && ringAfter + 1 == all.size()) DrawFocus(r, *focused);
 }
 
 void Reset() {

@@ -182,11 +182,14 @@ bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out);
 const Button* HeldButton();
 // Buttons the player could click now (active, interactable, on the screen, topmost at their centre).
 std::vector<Button*> VisibleButtons();
-// A keyboard focus among the visible buttons and sliders, drawn as an outline over everything.
-// The screens turn it on where the arrows have no other use (a popup that holds the screen).
-// MoveFocus with a zero direction, or with no focus yet, focuses the first one in reading
-// order; otherwise the nearest one that way, staying put when there is none.
+// A keyboard focus among the visible buttons and sliders, drawn as a ring that follows the
+// element's shape, just after it and what it holds (so what lies over the element hides it).
+// The screens turn it on where the arrows have no other use (a popup that holds the screen,
+// the title). MoveFocus with a zero direction, or with no focus yet, focuses the first one in
+// reading order; otherwise the nearest one that way, staying put when there is none.
 void MoveFocus(Vec2 direction);  // screen directions: +x right, +y down
+// The ring's draw item around an element's screen rectangle of the given shape.
+DrawItem FocusRing(const Rect& element, const Shape& elementShape, float alpha);
 bool PressFocus();               // clicks the focused button; false when a button has no focus
 bool NudgeFocus(float delta);    // moves the focused slider by `delta`; false when none has it
 void ClearFocus();

@@ -166,10 +166,10 @@ void BoardView::StoneHit(GameObject* bar, const std::vector<eng::SpritePtr>& cra
     t->hard_block_break_counter -= 1;
 }
 
-void BoardView::ComboNumber(int y, int combo, const std::vector<eng::SpritePtr>& numbers) {
+GameObject* BoardView::ComboNumber(eng::Vec2 at, int combo, const std::vector<eng::SpritePtr>& numbers) {
     GameObject* fx = eng::Resources::Instantiate("Prefabs/TextEffect");
-    if (!fx) return;
-    fx->transform().setPosition({3.5f, float(y), 0});
+    if (!fx) return nullptr;
+    fx->transform().setPosition({at.x, at.y, 0});
     if (auto* number = fx->Find("Number")) {
         if (combo < 31) {
             size_t k = size_t(combo - 1);
@@ -179,13 +179,12 @@ void BoardView::ComboNumber(int y, int combo, const std::vector<eng::SpritePtr>&
         }
     }
     eng::Tween::Scale(fx, {1.5f, 1.5f, 1}, {.duration = 0.1f});
-    auto* body = fx->GetComponent<eng::Body>();
-    if (!body) body = fx->AddComponent<eng::Body>();
-    body->kinematic = false;
-    body->gravityScale = 6;
-    float ix = eng::Random::Cosmetic().Range(-2.0f, 2.0f), iy = eng::Random::Cosmetic().Range(22.0f, 23.0f);
-    body->AddImpulse({ix, iy});
-    body->AddAngularImpulse(eng::Random::Cosmetic().Range(-1.0f, 1.0f));
+    // It stays in its place for a moment, then drops: down and away from the captions above it.
+    auto* effect = fx->GetComponent<TextEffect>();
+    if (!effect) effect = fx->AddComponent<TextEffect>();
+    float ix = eng::Random::Cosmetic().Range(-2.0f, 2.0f), iy = eng::Random::Cosmetic().Range(4.0f, 5.0f);
+    effect->Drop(0.6f, {ix, iy}, eng::Random::Cosmetic().Range(-1.0f, 1.0f));
+    return fx;
 }
 
 void BoardView::PopUp(GameObject* box, float startScale, eng::Ease settle, const std::string& prefix) {

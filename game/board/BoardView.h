@@ -46,8 +46,9 @@ public:
     static void ShowChild(eng::GameObject* bar, const char* name, bool on);
     static void FadeImage(eng::GameObject* bar, float alpha, float duration, float delay);
 
-    // The flying combo number over row y.
-    static void ComboNumber(int y, int combo, const std::vector<eng::SpritePtr>& numbers);
+    // The combo number, popping up at `at` and then dropping off the board; null when the
+    // template is missing.
+    static eng::GameObject* ComboNumber(eng::Vec2 at, int combo, const std::vector<eng::SpritePtr>& numbers);
     // The caption and score pop-ups share one animation: appear at `startScale`, settle to full
     // size, then shrink and fade after 0.7 s; the five tweens carry the ids `prefix`1..5.
     static void PopUp(eng::GameObject* box, float startScale, eng::Ease settle, const std::string& prefix);

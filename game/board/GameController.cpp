@@ -97,10 +97,10 @@ void GameController::AnnounceMagnets(const BoardRules::TurnReport& report) {
     if (delta != 0) events.magnetsChanged(delta);
 }
 
-TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int scoreBefore) {
+TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int scoreBefore, bool opening) {
     StoreProgress(scoreBefore);
     AnnounceMagnets(report);
-    TurnAnimator::Setup setup{.practice = model_.tutorial, .storedBest = Stored().best};
+    TurnAnimator::Setup setup{.practice = model_.tutorial, .storedBest = Stored().best, .opening = opening};
     return turn.Begin(std::move(report), setup, model_.magnets, Level.get());
 }
 
@@ -166,6 +166,7 @@ void GameController::Update() {
     drag_.Update(context);
     keyboard_.Update(context, drag_, tutorialDirector.glowBar());
     hintGuide.Update(model_, CURRENT_STATE == GAME_EVENT_TYPE::PLAY, model_.tutorial);
+    magnet.SetAvailable(!model_.tutorial);
 }
 
 void GameController::StartGame() {
@@ -304,7 +305,7 @@ eng::Routine GameController::StartHurdleUpdate() {
     events.gameStarting();
     GameReports::GameStarted(model_.stage);
     SceneRows rows(Level.get());
-    TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score);
+    TurnAnimator::WalkPtr w = Show(BoardRules::PlayOpening(model_, rows), model_.score, true);
     co_await StartRoutine("Rises", Rises(w));
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     co_await StartRoutine("AllClearAgain", turn.AllClearAgain(w));

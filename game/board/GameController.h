@@ -158,7 +158,8 @@ private:
     // The moved bar's turn: started by the drag input once a bar is let go somewhere new.
     void PlayMove(int bar, int toX);
     // Stores what the report changed (at once) and starts showing it.
-    TurnAnimator::WalkPtr Show(BoardRules::TurnReport report, int scoreBefore);
+    // `opening`: the report of a game's first rows, whose points the player did not make.
+    TurnAnimator::WalkPtr Show(BoardRules::TurnReport report, int scoreBefore, bool opening = false);
     void Gained(const BoardRules::Gain& g, int magnetsShown);
     void Reached(Achievement a);
     void AnnounceProgress();

@@ -67,6 +67,8 @@ void KeyboardInput::Prefer(int bar, const DragInput& drag) {
 
 void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred) {
     bool take = Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space);
+    // The pointer is the player's hand now: the outline goes until the next key.
+    if (Input::GetMouseButtonDown(0) && !drag.keyHeld()) hidden_ = true;
     Prefer(preferred, drag);
     // The Escape that put a bar back is the board's until it is let go: the screens act on its
     // release, which comes a frame or more later.
@@ -90,7 +92,18 @@ void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred
         bool moveKey = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right) || Input::GetKeyDown(Key::Up) ||
                        Input::GetKeyDown(Key::Down);
         if (!OnBoard(gc, selected_)) selected_ = -1;
-        if (selected_ < 0) {
+        if (hidden_ && (moveKey || take)) {
+            // The first key after the pointer only shows where the choice is.
+            hidden_ = false;
+            if (selected_ < 0) selected_ = Default(gc, preferred);
+        } else if (OnBoard(gc, preferred)) {
+            // Only the bar the tutorial lit can be moved: the choice stays on it.
+            if (selected_ != preferred) {
+                if (moveKey || take) selected_ = preferred;
+            } else if (take) {
+                drag.Take(gc, selected_);
+            }
+        } else if (selected_ < 0) {
             if (moveKey || take) selected_ = Default(gc, preferred);
         } else if (take) {
             drag.Take(gc, selected_);
@@ -110,7 +123,7 @@ void KeyboardInput::Update(const DragContext& gc, DragInput& drag, int preferred
         lastY_ = b.y;
     }
     // A pointer drag is the player's choice now: the outline steps aside for it.
-    bool shown = drag.keyHeld() ? drag.heldBar() == selected_ : !drag.held() && gc.playing && !gc.keysBlocked;
+    bool shown = drag.keyHeld() ? drag.heldBar() == selected_ : !hidden_ && !drag.held() && gc.playing && !gc.keysBlocked;
     ShowOutline(gc, shown && OnBoard(gc, selected_) ? selected_ : -1);
 }
 
@@ -130,6 +143,7 @@ void KeyboardInput::ShowOutline(const DragContext& gc, int bar) {
 
 void KeyboardInput::Clear() {
     selected_ = -1;
+    hidden_ = false;
     preferred_ = -1;
     lastX_ = 3.5f;
     lastY_ = BoardRules::kHeight - 1;

@@ -19,6 +19,8 @@ public:
     void Clear();
     // The bar chosen now, or -1.
     int selected() const { return selected_; }
+    // The outline is put away: the pointer was used since the last key.
+    bool hidden() const { return hidden_; }
     // Escape belongs to the board this frame: a bar is taken, or Escape just put one back.
     // The screens' back key must then stay still.
     bool TakesBack(const DragInput& drag) const;
@@ -37,5 +39,6 @@ private:
     float lastX_ = 3.5f;  // centre and row of the last chosen bar: the next choice starts there
     int lastY_ = BoardRules::kHeight - 1;
     bool escapeOwned_ = false;
+    bool hidden_ = false;  // the pointer was used since the last key: no outline
     uint64_t releaseFrame_ = UINT64_MAX;
 };

@@ -38,6 +38,11 @@ void MagnetItem::PlayButton(const char* state) {
         if (auto* a = btn->GetComponent<eng::Animator>()) a->Play(state);
 }
 
+void MagnetItem::SetAvailable(bool available) {
+    if (auto* btn = UI_Magnetic_Item_Btn.get())
+        if (auto* b = btn->GetComponent<eng::Button>(); b && b->interactable != available) b->interactable = available;
+}
+
 void MagnetItem::Awarded(int magnets) {
     Show(magnets, 0.3f);
     PlayButton("BtnItemMagetic");

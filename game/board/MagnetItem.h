@@ -23,6 +23,9 @@ public:
     void Awarded(int magnets);
     // A new game: nothing of a use or an explanation stays, the count is the hand's.
     void Reset(int magnets);
+    // The button dimmed and off where the magnet is refused all along (the tutorial, whose
+    // moves are planned on its rows), so it does not look usable.
+    void SetAvailable(bool available);
     // A press with no magnet: the explanation shows for a while (again from the start).
     void Explain();
     // The use: the magnet flies out of its button, takes the bars, flies back with them.

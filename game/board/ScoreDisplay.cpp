@@ -1,5 +1,7 @@
 #include "game/board/ScoreDisplay.h"
 
+#include <algorithm>
+
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "game/board/BoardModel.h"
@@ -31,23 +33,31 @@ void ScoreDisplay::ShowTrophy() {
     if (auto* t = UI_BestTrophy.get(); t && !t->enabled()) t->setEnabled(true);
 }
 
-void ScoreDisplay::ComboTextEffect(int y, int combo) { BoardView::ComboNumber(y, combo, ComboNumber_image); }
+void ScoreDisplay::ComboTextEffect(int, int combo) {
+    if (auto* old = number_.get()) GameObject::Destroy(old);
+    number_ = BoardView::ComboNumber(ComboNumberAt, combo, ComboNumber_image);
+}
 
-void ScoreDisplay::ComboAction(int count) {
+void ScoreDisplay::ShowCaption(const eng::SpritePtr& picture) {
     BoardView::KillPopUp("Combo");
     GameObject* box = UI_ComboBox.get();
-    if (box) {
-        box->SetActive(false);
-        if (count < 12)
-            if (auto* te = box->Find("TextEffect"))
-                if (auto* img = te->GetComponent<eng::UIImage>()) {
-                    size_t k = size_t(count - 2);
-                    if (k < TextEffect_image.size()) img->sprite = TextEffect_image[k];
-                }
-    }
-    if (auto* s = SoundManager::instance()) s->ComboSound(count < 10 ? count - 2 : 9);
-    if (box) BoardView::PopUp(box, 0.8f, eng::Ease::OutBack, "Combo");
+    if (!box) return;
+    box->SetActive(false);
+    if (picture)
+        if (auto* te = box->Find("TextEffect"))
+            if (auto* img = te->GetComponent<eng::UIImage>()) img->sprite = picture;
+    BoardView::PopUp(box, 0.8f, eng::Ease::OutBack, "Combo");
 }
+
+void ScoreDisplay::ComboAction(int count) {
+    // From 12 on the caption stays the one of 11.
+    size_t k = size_t(std::min(count, 11) - 2);
+    eng::SpritePtr picture = k < TextEffect_image.size() ? TextEffect_image[k] : nullptr;
+    if (auto* s = SoundManager::instance()) s->ComboSound(count < 10 ? count - 2 : 9);
+    ShowCaption(picture);
+}
+
+void ScoreDisplay::OpeningCaption() { ShowCaption(OpeningCaption_image); }
 
 void ScoreDisplay::ScoreAction(int count) {
     BoardView::KillPopUp("SCORE");

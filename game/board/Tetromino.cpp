@@ -1,5 +1,7 @@
 #include "game/board/Tetromino.h"
 
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/EnabledSet.h"
 
 void Tetromino::Update() {
@@ -17,7 +19,24 @@ eng::Routine Tetromino::AfterDestroyRoutine() {
     eng::GameObject::Destroy(gameObject());
 }
 
+void TextEffect::Drop(float hold, eng::Vec2 impulse, float spin) {
+    hold_ = hold;
+    impulse_ = impulse;
+    spin_ = spin;
+}
+
 void TextEffect::Update() {
+    if (hold_ >= 0) {
+        hold_ -= eng::Time::deltaTime();
+        if (hold_ < 0) {
+            auto* body = gameObject()->GetComponent<eng::Body>();
+            if (!body) body = gameObject()->AddComponent<eng::Body>();
+            body->kinematic = false;
+            body->gravityScale = 6;
+            body->AddImpulse(impulse_);
+            body->AddAngularImpulse(spin_);
+        }
+    }
     if (transform().position().y < -7) eng::GameObject::Destroy(gameObject());
 }
 

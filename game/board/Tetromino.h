@@ -29,11 +29,18 @@ private:
     eng::Routine AfterDestroyRoutine();
 };
 
-// The flying combo number; gone once it has fallen below the board.
+// The combo number: held where it popped up, then let fall; gone once it is below the board.
 class TextEffect : public eng::Cloneable<TextEffect> {
 public:
+    // After `hold` seconds its body falls with gravity 6, given `impulse` and a spin.
+    void Drop(float hold, eng::Vec2 impulse, float spin);
     void Update() override;
     const char* TypeName() const override { return "TextEffect"; }
+
+private:
+    float hold_ = -1;
+    eng::Vec2 impulse_;
+    float spin_ = 0;
 };
 
 // The bar a grid cell belongs to (cell -> "Blocks" -> bar), or null.

@@ -136,6 +136,8 @@ eng::Routine TurnAnimator::DeleteRow(WalkPtr w) {
         if (plan.combo > 1) {
             score_.ComboAction(plan.combo);
             if (step->combo != BoardRules::kNoAchievement && reached) reached(step->combo);
+        } else if (w->setup.opening && plan.rowPoints > 0) {
+            score_.OpeningCaption();  // points before the first move: say where they come from
         }
         if (plan.rowPoints > 0) {
             score_.ScoreAction(plan.rowPoints);

@@ -40,6 +40,7 @@ public:
     struct Setup {
         bool practice = false;  // the tutorial's points: never shown as a best
         int storedBest = 0;     // the best the score label counts past
+        bool opening = false;   // a game's first rows: rows they clear get a caption saying so
     };
     // One report being shown: where its walk stands. Each sequence walks its own, so two that
     // overlap (a magnet pressed during the opening) never take each other's steps.

@@ -6,7 +6,7 @@
 
 std::string AppVersionText::VersionLine() {
     const eng::DeviceInfo& d = eng::Platform::device();
-    return d.productName + " " + d.version + " " + d.systemLanguage + " " + d.platform;
+    return d.productName + " " + d.version + " " + d.systemLanguage + " " + (d.platformLabel.empty() ? d.platform : d.platformLabel);
 }
 
 void AppVersionText::UpdateText() {

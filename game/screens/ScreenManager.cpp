@@ -115,19 +115,21 @@ void ScreenManager::Update() {
     UpdateDailyButton();
 }
 
-// Keyboard players answer popups: where the board has no use for the keys (a popup or an
-// overlay holds the screen, as the flow says), the arrows move a focus among the buttons that
-// can be clicked and Enter or Space presses it; on a slider Left/Right move it. The first key
-// only shows the focus, so nothing is pressed unseen. The keys it used are hidden from the rest
-// of the frame (the title's Enter, the board's).
+// Keyboard players reach every button: where the board has no use for the keys (a popup or an
+// overlay holds the screen, as the flow says, or no game is under way: the title and its panels
+// too), the arrows move a focus among the buttons that can be clicked and Enter or Space
+// presses it; on a slider Left/Right move it. The first key only shows the focus, so nothing is
+// pressed unseen; on the title it starts on PLAY, and Enter with no focus shown is still PLAY. A
+// pointer press puts the focus away. The keys it used are hidden from the rest of the frame
+// (the title's Enter, the board's).
 void ScreenManager::UpdateKeyboardFocus() {
     using eng::Input;
     using eng::Key;
     Keys owner = keys ? keys() : Keys::Board;
     bool popup = owner == Keys::Ring;
-    // The title and the result panels have buttons too: a pad player reaches them with the d-pad.
+    // The title and the result panels have buttons too: keyboard and pad players reach them.
     bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && owner == Keys::Board;
-    if (!popup && !title) {
+    if ((!popup && !title) || Input::GetMouseButtonDown(0)) {
         eng::UISystem::ClearFocus();
         return;
     }
@@ -499,6 +501,13 @@ void ScreenManager::YesRewordWatch() {
     auto* ads = Ads();
     if (!ads || !ads->IsAnyRewardedReady("OnGameOver")) return;  // the offer stays open, its countdown stopped
     eng::Ref<ScreenManager> self(this);
+    // Once the ad is up the offer has had its answer, whatever the ad's end: it goes at once
+    // under the ad, so it does not show again, empty, while the ad's answer comes in.
+    adStarted_ = ads->RewardStarted.Subscribe([self](std::string placement) {
+        auto* sm = self.get();
+        if (!sm || !sm->offerOpen_ || placement != "OnGameOver") return;
+        if (auto* p = sm->Popup_manager.get()) p->HidePopup(Popup::Continue);
+    });
     ads->ShowRewarded(
         "OnGameOver", "", [self] { if (self) self->YesContinuePop(); }, [self] { if (self) self->NoContinuePop(); });
 }

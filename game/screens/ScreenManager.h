@@ -144,4 +144,5 @@ private:
     std::vector<eng::Subscription> subscriptions_;
     eng::Subscription dailyBegun_;
     eng::Subscription countdown_;
+    eng::Subscription adStarted_;
 };

@@ -1,13 +1,17 @@
 #include "game/screens/UIPop.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "framework/core/ServiceLocator.h"
+#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
+#include "game/rows/Leveling.h"
 #include "game/services/SoundManager.h"
 
 const std::vector<std::string>& UIPop::Tips() {
@@ -23,6 +27,17 @@ const std::vector<std::string>& UIPop::Tips() {
     return tips;
 }
 
+std::vector<std::string> UIPop::TipsFor(bool stones, bool bombs) {
+    auto about = [](std::string tip, const char* word) {
+        for (char& c : tip) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return tip.find(word) != std::string::npos;
+    };
+    std::vector<std::string> out;
+    for (const std::string& tip : Tips())
+        if ((stones || !about(tip, "stone")) && (bombs || !about(tip, "bomb"))) out.push_back(tip);
+    return out;
+}
+
 namespace {
 eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int num) {
     return (num >= 0 && size_t(num) < list.size()) ? list[size_t(num)].get() : nullptr;
@@ -30,12 +45,35 @@ eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int
 }  // namespace
 
 void UIPop::Follow(GameController* board) {
+    board_ = board;
     tutorialStarts_.Reset();
     if (!board) return;
     eng::Ref<UIPop> self(this);
     tutorialStarts_ = board->events.tutorialStarting.Subscribe([self] {
         if (self) self->CloseAllPopups();
     });
+}
+
+void UIPop::LateUpdate() { OneDim(); }
+
+void UIPop::OneDim() {
+    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
+    const bool frameworkOnTop = framework && framework->IsPopupShowing();
+    // The popup opened last is last among its siblings; one on its way out no longer counts.
+    eng::GameObject* top = nullptr;
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        if (!p || !p->activeSelf() || !Showing(i)) continue;
+        if (!top || p->siblingIndex() > top->siblingIndex()) top = p;
+    }
+    for (int i = 0; i < int(PopupObjs.size()); ++i) {
+        eng::GameObject* p = PopupObjs[size_t(i)].get();
+        auto* bg = p && p->activeSelf() ? p->Find("BG") : nullptr;
+        auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+        if (!img) continue;
+        bool shown = !frameworkOnTop && (p == top || !Showing(i));
+        if (img->enabled() != shown) img->setEnabled(shown);
+    }
 }
 
 bool UIPop::IsOpen(int num) const {
@@ -89,6 +127,7 @@ void UIPop::OpenPopup(int num) {
         p->SetParent(parent);
     }
     p->SetActive(true);
+    OneDim();
     opened(num);
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
@@ -115,6 +154,7 @@ void UIPop::ClosePopup(int num) {
         return;
     }
     if (wasShowing) closing_.push_back(num);
+    OneDim();
     // Answered while still opening: the opening must not finish, or its completion would start
     // the continue countdown on a popup that is already closed.
     eng::Tween::KillTarget(inbox->id());
@@ -126,6 +166,24 @@ void UIPop::ClosePopup(int num) {
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);
                                          }});
+    if (wasShowing) closed(num);
+}
+
+void UIPop::HidePopup(int num) {
+    auto* p = PopupAt(PopupObjs, num);
+    if (!p) return;
+    const bool wasShowing = Showing(num);
+    if (num == int(Popup::Continue)) KillContinueCounter();
+    if (auto* inbox = p->Find("Inbox")) {
+        eng::Tween::KillTarget(inbox->id());
+        inbox->transform().setLocalScale({0, 0, 1});
+    }
+    if (auto* bg = p->Find("BG"))
+        if (auto* img = bg->GetComponent<eng::UIImage>()) {
+            eng::Tween::KillTarget(img->id());
+            img->color.a = 0;
+        }
+    CompleteClosePopup(num);
     if (wasShowing) closed(num);
 }
 
@@ -142,6 +200,7 @@ void UIPop::CompleteClosePopup(int num) {
     if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
     std::erase(closing_, num);
     std::erase(order_, num);
+    OneDim();
 }
 
 // One countdown at a time: a second one would decline the offer a second time.
@@ -188,7 +247,8 @@ std::string UIPop::TwoLines(const std::string& text, size_t longest) {
 void UIPop::Tip_Text() {
     auto* p = PopupAt(PopupObjs, int(Popup::Continue));
     if (!p) return;
-    const auto& tips = Tips();
+    const Leveling* rows = board_ ? board_->Level.get() : nullptr;
+    const auto tips = TipsFor(rows && rows->rows_stone_chance > 0, rows && rows->rows_bomb_chance > 0);
     // The longer tips take two lines to stay inside the panel.
     std::string tip = TwoLines(tips[size_t(eng::Random::Cosmetic().Range(0, int(tips.size())))], 34);
     if (auto* t = p->Find("Inbox/TextTip"))

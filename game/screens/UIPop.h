@@ -36,6 +36,9 @@ public:
     float CloseSpeed = 0.25f;
 
     static const std::vector<std::string>& Tips();
+    // The tips that hold for the rows of this game: those about stone bars only when stone bars
+    // can come (a default game has none), and likewise for bombs.
+    static std::vector<std::string> TipsFor(bool stones, bool bombs);
     // Text longer than `longest` bytes, broken at the space nearest its middle.
     static std::string TwoLines(const std::string& text, size_t longest);
     // The continue offer's countdown reached its end without an answer.
@@ -49,7 +52,11 @@ public:
     void ClosePopup(Popup p) { ClosePopup(static_cast<int>(p)); }
     // Closes every popup when the board's first-game tutorial begins.
     void Follow(GameController* board);
+    void LateUpdate() override;
     void CloseAllPopups();
+    // Closed at once, with no animation: for a popup already out of sight (under an ad).
+    void HidePopup(int num);
+    void HidePopup(Popup p) { HidePopup(static_cast<int>(p)); }
     void CompleteOpenPopup(int num);
     void CompleteClosePopup(int num);
     void ContinueCounter();
@@ -80,7 +87,11 @@ public:
 private:
     eng::Routine ContinueCounterActive();
     eng::Routine EnableLater(eng::Ref<eng::GameObject> obj);
+    // One dim under the top popup: the dims of those beneath it (and all of them under a
+    // popup of the framework's, which brings its own) are not drawn.
+    void OneDim();
     int countdown_ = -1;
+    eng::Ref<GameController> board_;  // its rows choose the tips
     std::vector<int> order_;    // open popups, the one opened last at the end
     std::vector<int> closing_;  // open popups animating out
     eng::Subscription tutorialStarts_;

@@ -102,6 +102,17 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [uid, u] : uploads_) SDL_DestroyTexture(u.texture);
     for (auto& [key, s] : scaled_)
         if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [key, s] : painted_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+}
+
+size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
+    const eng::Shape& s = k.shape;
+    size_t h = std::hash<uint64_t>()(uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h)) ^ (size_t(k.tint) << 1);
+    for (float f : {s.width, s.height, s.radius, s.borderWidth, s.fill.r, s.fill.g, s.fill.b, s.fill.a, s.border.r,
+                    s.border.g, s.border.b, s.shade.r, s.shade.a, s.toothDepth, s.hole})
+        h = h * 1000003u ^ std::hash<float>()(f);
+    return h ^ (size_t(s.kind) << 7) ^ (size_t(s.teeth) << 11);
 }
 
 size_t SdlRenderer::scaledCopies() const {
@@ -112,9 +123,10 @@ size_t SdlRenderer::scaledCopies() const {
 
 bool SdlRenderer::Recorded::operator==(const Recorded& o) const {
     const eng::DrawItem &a = item, &b = o.item;
-    return uid == o.uid && version == o.version && a.kind == b.kind && a.dst == b.dst && a.rotation == b.rotation &&
-           a.color == b.color && a.fill == b.fill && a.fontSize == b.fontSize && a.align == b.align &&
-           a.bold == b.bold && a.text == b.text && a.corners == b.corners;
+    return uid == o.uid && version == o.version && overlayUid == o.overlayUid && overlayVersion == o.overlayVersion &&
+           a.kind == b.kind && a.dst == b.dst && a.rotation == b.rotation && a.color == b.color && a.fill == b.fill &&
+           a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.text == b.text &&
+           a.corners == b.corners && a.shape == b.shape;
 }
 
 void SdlRenderer::BeginFrame(int width, int height, eng::Color clear) {
@@ -129,6 +141,10 @@ void SdlRenderer::Draw(const eng::DrawItem& item) {
     if (item.texture) {
         r.uid = item.texture->uid();
         r.version = item.texture->version();
+    }
+    if (item.overlay) {
+        r.overlayUid = item.overlay->uid();
+        r.overlayVersion = item.overlay->version();
     }
     items_.push_back(std::move(r));
 }
@@ -152,6 +168,8 @@ void SdlRenderer::EndFrame() {
             if (u.lastUsed == lastDrawn_) u.lastUsed = frame_;
         for (auto& [key, sc] : scaled_)
             if (sc.lastUsed == lastDrawn_) sc.lastUsed = frame_;
+        for (auto& [key, sc] : painted_)
+            if (sc.lastUsed == lastDrawn_) sc.lastUsed = frame_;
     }
     lastDrawn_ = frame_;
     items_.clear();
@@ -173,6 +191,8 @@ void SdlRenderer::Replay() {
             DrawText(r.item);
         else if (r.item.kind == eng::DrawItem::Kind::Gradient)
             DrawGradient(r.item);
+        else if (r.item.shape)
+            DrawShape(r.item);
         else
             DrawQuad(r.item);
     }
@@ -188,15 +208,48 @@ void SdlRenderer::DropUnused() {
         }
     }
     // Sizes seen during a scale tween are never drawn again: forget them quickly.
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-        uint64_t idle = frame_ - it->second.lastUsed;
-        if (idle > kUnusedFramesBeforeDrop || (!it->second.texture && idle > 2)) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = scaled_.erase(it);
-        } else {
-            ++it;
+    auto forget = [this](auto& copies) {
+        for (auto it = copies.begin(); it != copies.end();) {
+            uint64_t idle = frame_ - it->second.lastUsed;
+            if (idle > kUnusedFramesBeforeDrop || (!it->second.texture && idle > 2)) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = copies.erase(it);
+            } else {
+                ++it;
+            }
         }
+    };
+    forget(scaled_);
+    forget(painted_);
+}
+
+SDL_Texture* SdlRenderer::PaintedFor(const eng::Shape& shape, int w, int h, uint32_t tint) {
+    ShapeKey key{shape, w, h, tint};
+    auto found = painted_.find(key);
+    if (found == painted_.end() && still_) found = painted_.emplace(key, Scaled{nullptr, 0, frame_}).first;
+    if (found == painted_.end()) {
+        // Seen once: likely a size in passing (a tween); stretch the picture this time.
+        painted_[key].lastUsed = frame_;
+        return nullptr;
     }
+    Scaled& s = found->second;
+    bool seenRecently = frame_ - s.lastUsed <= 1;
+    s.lastUsed = frame_;
+    if (s.texture) return s.texture;
+    if (!seenRecently || painted_.size() > kMaxScaledCopies) return nullptr;
+    s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!s.texture) return nullptr;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    auto painted = eng::Shapes::Paint(shape, w, h);
+    const auto& px = painted->pixels();
+    const Uint32 tr = tint >> 16 & 0xff, tg = tint >> 8 & 0xff, tb = tint & 0xff;
+    std::vector<Uint32> argb(size_t(w) * size_t(h));
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = &px[i * 4];
+        argb[i] = Uint32(p[3]) << 24 | (p[0] * tr + 127) / 255 << 16 | (p[1] * tg + 127) / 255 << 8 | (p[2] * tb + 127) / 255;
+    }
+    SDL_UpdateTexture(s.texture, nullptr, argb.data(), w * 4);
+    return s.texture;
 }
 
 SdlRenderer::Upload* SdlRenderer::UploadFor(const eng::Texture& t) {
@@ -236,6 +289,7 @@ SdlRenderer::Upload* SdlRenderer::UploadFor(const eng::Texture& t) {
 SDL_Texture* SdlRenderer::ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint) {
     ScaledKey key{t.uid(), uint32_t(w) << 16 | uint32_t(h), tint};
     auto found = scaled_.find(key);
+    if (found == scaled_.end() && still_) found = scaled_.emplace(key, Scaled{nullptr, 0, frame_}).first;
     if (found == scaled_.end()) {
         // Seen once: likely a size in passing (a tween); stretch it this time.
         scaled_[key].lastUsed = frame_;
@@ -333,6 +387,141 @@ void SdlRenderer::DrawGradient(const eng::DrawItem& item) {
     v[4].tex_coord = {0, 0};
     const int indices[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
     SDL_RenderGeometry(renderer_, nullptr, v, 5, indices, 12);
+}
+
+namespace {
+
+// The triangles of one shape, in screen pixels: points are given about the drawn part's
+// centre and turned with the item about the whole quad's centre.
+class ShapeMesh {
+public:
+    ShapeMesh(const eng::DrawItem& item, float w) : tint_(item.color) {
+        const float rad = item.rotation * eng::kPi / 180.0f;
+        cos_ = std::cos(rad), sin_ = std::sin(rad);
+        centre_ = {item.dst.x + item.dst.w / 2, item.dst.y + item.dst.h / 2};
+        shift_ = (w - item.dst.w) / 2;  // a part filled from the left sits left of the centre
+    }
+    int Add(eng::Vec2 p, eng::Color c, float coverage) {
+        float x = p.x + shift_, y = p.y;
+        SDL_Vertex v;
+        // Counter-clockwise on a screen whose y grows downwards, as the quads turn.
+        v.position = {centre_.x + x * cos_ + y * sin_, centre_.y - x * sin_ + y * cos_};
+        v.color = {Byte(c.r * tint_.r), Byte(c.g * tint_.g), Byte(c.b * tint_.b), Byte(c.a * tint_.a * coverage)};
+        v.tex_coord = {0, 0};
+        vertices_.push_back(v);
+        return int(vertices_.size()) - 1;
+    }
+    // The strip between two closed outlines of as many points.
+    template <class ColourAt>
+    void Band(const std::vector<eng::Vec2>& a, float coverageA, const std::vector<eng::Vec2>& b, float coverageB,
+              ColourAt colour) {
+        const size_t n = std::min(a.size(), b.size());
+        if (n < 3 || (coverageA <= 0 && coverageB <= 0)) return;
+        const int first = int(vertices_.size());
+        for (size_t i = 0; i < n; ++i) {
+            Add(a[i], colour(a[i].y), coverageA);
+            Add(b[i], colour(b[i].y), coverageB);
+        }
+        for (int i = 0; i < int(n); ++i) {
+            int j = (i + 1) % int(n);
+            int a0 = first + 2 * i, b0 = a0 + 1, a1 = first + 2 * j, b1 = a1 + 1;
+            indices_.insert(indices_.end(), {a0, a1, b1, a0, b1, b0});
+        }
+    }
+    template <class ColourAt>
+    void Fan(const std::vector<eng::Vec2>& outline, ColourAt colour) {
+        if (outline.size() < 3) return;
+        const int centre = Add({0, 0}, colour(0.0f), 1);
+        const int first = int(vertices_.size());
+        for (const eng::Vec2& p : outline) Add(p, colour(p.y), 1);
+        const int n = int(outline.size());
+        for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {centre, first + i, first + (i + 1) % n});
+    }
+    void Draw(SDL_Renderer* r) const {
+        if (!indices_.empty())
+            SDL_RenderGeometry(r, nullptr, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+    }
+
+private:
+    eng::Color tint_;
+    float cos_ = 1, sin_ = 0, shift_ = 0;
+    eng::Vec2 centre_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace
+
+void SdlRenderer::DrawShape(const eng::DrawItem& item) {
+    const eng::Shape& s = item.shape;
+    const float fill = eng::Clamp01(item.fill);
+    const float w = item.dst.w * fill, h = item.dst.h;
+    if (w <= 0 || h <= 0 || item.color.a <= 0) return;
+    if (software_) {
+        int pw = int(std::lround(w)), ph = int(std::lround(h));
+        Uint8 r = Byte(item.color.r), g = Byte(item.color.g), b = Byte(item.color.b);
+        uint32_t tint = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        SDL_Texture* painted = item.rotation == 0 && pw >= 1 && ph >= 1 && pw <= kMaxScaledSide && ph <= kMaxScaledSide
+                                   ? PaintedFor(s, pw, ph, tint)
+                                   : nullptr;
+        if (!painted) {
+            // A size in passing or a turning shape: its picture, stretched as any texture.
+            eng::DrawItem picture = item;
+            picture.shape = {};
+            picture.overlay = nullptr;
+            DrawQuad(picture);
+            return;
+        }
+        SDL_FRect dst{std::round(item.dst.x), std::round(item.dst.y), float(pw), float(ph)};
+        SDL_SetTextureAlphaMod(painted, Byte(item.color.a));
+        SDL_RenderCopyF(renderer_, painted, nullptr, &dst);
+    } else {
+        DrawMesh(item, w, h);
+    }
+    if (item.overlay) {
+        eng::DrawItem over = item;
+        over.texture = item.overlay;
+        over.shape = {};
+        over.overlay = nullptr;
+        DrawQuad(over);
+    }
+}
+
+// Shapes are filled polygons whose edges fade out over one pixel, so they are smooth at any
+// size and turn cleanly; a border is a band over the fill's edge.
+void SdlRenderer::DrawMesh(const eng::DrawItem& item, float w, float h) {
+    using eng::ShapeGeometry::Hole;
+    using eng::ShapeGeometry::Outline;
+    const eng::Shape& s = item.shape;
+    ShapeMesh mesh(item, w);
+    const bool bordered = s.borderWidth > 0 && s.border.a > 0;
+    if (s.fill.a > 0) {
+        auto colour = [&s, h](float y) {
+            eng::Color c = s.fill;
+            if (s.shade.a > 0) {
+                float t = s.shade.a * eng::Clamp01(y / h + 0.5f);
+                c = {eng::Lerp(c.r, s.shade.r, t), eng::Lerp(c.g, s.shade.g, t), eng::Lerp(c.b, s.shade.b, t), c.a};
+            }
+            return c;
+        };
+        // Under a border the fill ends out of sight; else its edge fades over a pixel.
+        auto solid = Outline(s, w, h, 0.5f);
+        auto hole = Hole(s, w, h, 0.5f);
+        if (hole.empty()) mesh.Fan(solid, colour);
+        else mesh.Band(hole, 1, solid, 1, colour);
+        if (!bordered) mesh.Band(solid, 1, Outline(s, w, h, -0.5f), 0, colour);
+        if (!hole.empty()) mesh.Band(Hole(s, w, h, -0.5f), 0, hole, 1, colour);
+    }
+    if (bordered) {
+        const float px = s.borderWidth * eng::ShapeGeometry::Scale(s, w, h);
+        const float cover = std::min(1.0f, px), in = std::min(0.5f, px / 2), out = std::max(px - 0.5f, px / 2);
+        auto colour = [&s](float) { return s.border; };
+        auto edge = Outline(s, w, h, -0.5f), a = Outline(s, w, h, in), b = Outline(s, w, h, out);
+        mesh.Band(edge, 0, a, cover, colour);
+        mesh.Band(a, cover, b, cover, colour);
+        mesh.Band(b, cover, Outline(s, w, h, px + 0.5f), 0, colour);
+    }
+    mesh.Draw(renderer_);
 }
 
 int SdlRenderer::TextMetricsId() const { return font_ && font_->open() ? 2 : 1; }

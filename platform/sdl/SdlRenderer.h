@@ -19,7 +19,8 @@ class SdlFont;
 // that no frame has drawn for a while are dropped, since the engine frees textures silently.
 // On SDL's software renderer, stretching with blending is by far the dearest step, so a
 // picture drawn at the same size and tint frame after frame is resampled and tinted once and
-// then blitted as it is.
+// then blitted as it is; shapes are painted there at the size they are drawn, with exact
+// edges (its triangles snap to half pixels), and drawn as triangles with soft edges elsewhere.
 // A window renderer also keeps the previous frame's list: when a frame would draw exactly
 // the same, nothing is drawn or presented, so a still screen costs next to nothing.
 class SdlRenderer : public eng::Renderer {
@@ -38,6 +39,9 @@ public:
     float TextLineHeight(int pixelSize, bool bold) override;
     int TextMetricsId() const override;
 
+    // Every frame is a picture kept as it is (a screenshot): pictures are resampled and shapes
+    // painted at once, instead of once their size holds for a second frame.
+    void SetStillPictures(bool still) { still_ = still; }
     // The window lost its picture (exposed, resized): draw the next frame even if unchanged.
     void Invalidate() { invalid_ = true; }
     uint64_t framesDrawn() const { return drawn_; }
@@ -74,16 +78,30 @@ private:
             return std::hash<uint64_t>()(uint64_t(k.uid) << 32 ^ k.size) ^ (std::hash<uint32_t>()(k.tint) << 1);
         }
     };
+    // A shape painted at one size and tint (software renderer).
+    struct ShapeKey {
+        eng::Shape shape;
+        int w, h;
+        uint32_t tint;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& k) const;
+    };
     struct Recorded {
         eng::DrawItem item;
         uint32_t uid = 0, version = 0;  // the texture's, since its address may be reused
+        uint32_t overlayUid = 0, overlayVersion = 0;
         bool operator==(const Recorded& o) const;
     };
     void Replay();
     Upload* UploadFor(const eng::Texture& t);
     SDL_Texture* ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint);
+    SDL_Texture* PaintedFor(const eng::Shape& s, int w, int h, uint32_t tint);
     void DropUnused();
     void DrawQuad(const eng::DrawItem& item);
+    void DrawShape(const eng::DrawItem& item);
+    void DrawMesh(const eng::DrawItem& item, float w, float h);
     void DrawText(const eng::DrawItem& item);
     void DrawGradient(const eng::DrawItem& item);
 
@@ -93,7 +111,9 @@ private:
     SdlText text_;
     std::unordered_map<uint32_t, Upload> uploads_;  // by texture uid, never reused
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> scaled_;
+    std::unordered_map<ShapeKey, Scaled, ShapeKeyHash> painted_;
     bool software_ = false;
+    bool still_ = false;
     uint64_t frame_ = 0, drawn_ = 0, lastDrawn_ = 0;
     std::vector<Recorded> items_, previous_;
     int width_ = 0, height_ = 0, prevWidth_ = -1, prevHeight_ = -1;

@@ -20,6 +20,7 @@ SdlScreenshot::SdlScreenshot(int width, int height, SdlFont* font) {
         return;
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, font, false);
+    renderer_->SetStillPictures(true);
 }
 
 SdlScreenshot::~SdlScreenshot() {

@@ -99,6 +99,8 @@ PixelBox CanvasFrames::Bounds(const eng::DrawItem& it) const {
 
 bool CanvasFrames::Entry::Shows(const eng::DrawItem& it) const {
     if (it.texture ? (uid != it.texture->uid() || version != it.texture->version()) : uid != 0) return false;
+    if (it.overlay ? (overlayUid != it.overlay->uid() || overlayVersion != it.overlay->version()) : overlayUid != 0)
+        return false;
     return item == it;
 }
 
@@ -125,6 +127,10 @@ void CanvasFrames::Add(const eng::DrawItem& item) {
     if (item.texture) {
         e.uid = item.texture->uid();
         e.version = item.texture->version();
+    }
+    if (item.overlay) {
+        e.overlayUid = item.overlay->uid();
+        e.overlayVersion = item.overlay->version();
     }
     e.box = Bounds(item);
     items_.push_back(std::move(e));
@@ -246,21 +252,26 @@ void CanvasFrames::FillLayer(const PixelBox& area) {
 }
 
 void CanvasFrames::DrawEntry(const Entry& e) {
-    if (const eng::Texture* t = e.item.texture) {
-        auto found = uploaded_.find(e.uid);
-        if (found == uploaded_.end() || found->second != e.version) {
+    auto upload = [this](const eng::Texture* t, uint32_t uid, uint32_t version) {
+        if (!t) return;
+        auto found = uploaded_.find(uid);
+        if (found == uploaded_.end() || found->second != version) {
             sink_.Upload(*t);
-            uploaded_[e.uid] = e.version;
+            uploaded_[uid] = version;
         }
-    }
+    };
+    upload(e.item.texture, e.uid, e.version);
+    if (e.item.shape) upload(e.item.overlay, e.overlayUid, e.overlayVersion);  // drawn over the shape
     sink_.Draw(e.item);
     ++counts_.itemsDrawn;
 }
 
 void CanvasFrames::ReleaseUnused() {
     // A still screen keeps what it shows.
-    for (const Entry& e : shown_)
+    for (const Entry& e : shown_) {
         if (e.uid) lastSeen_[e.uid] = counts_.frames;
+        if (e.overlayUid) lastSeen_[e.overlayUid] = counts_.frames;
+    }
     for (auto it = lastSeen_.begin(); it != lastSeen_.end();) {
         if (counts_.frames - it->second > kUnusedFramesBeforeRelease) {
             if (uploaded_.erase(it->first)) sink_.Release(it->first);

@@ -89,8 +89,12 @@ private:
     struct Entry {
         eng::DrawItem item;
         uint32_t uid = 0, version = 0;  // the texture's: its address may be reused
+        uint32_t overlayUid = 0, overlayVersion = 0;  // a shape's overlay's, likewise
         PixelBox box;
-        bool operator==(const Entry& o) const { return uid == o.uid && version == o.version && item == o.item; }
+        bool operator==(const Entry& o) const {
+            return uid == o.uid && version == o.version && overlayUid == o.overlayUid &&
+                   overlayVersion == o.overlayVersion && item == o.item;
+        }
         bool Shows(const eng::DrawItem& it) const;  // the same item as `it`, texture version and all
     };
     void DrawArea(const PixelBox& area);

@@ -102,9 +102,16 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     return EM_TRUE;  // no scrolling or zooming of the page under a drag
 }
 
+// Keys typed into a field of the page (none today) are the field's: Backspace there deletes.
+EM_JS(int, web_typing, (), {
+    var a = document.activeElement;
+    return a && (a.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(a.tagName)) ? 1 : 0;
+});
+
 std::optional<eng::Key> KeyOf(const EmscriptenKeyboardEvent* e) {
     std::string_view k = e->key;
-    if (k == "Escape" || k == "BrowserBack") return eng::Key::Escape;
+    // Backspace is a back key, as on the desktop.
+    if (k == "Escape" || k == "BrowserBack" || k == "Backspace") return eng::Key::Escape;
     if (k == " ") return eng::Key::Space;
     if (k == "Enter") return eng::Key::Enter;
     if (k == "ArrowLeft") return eng::Key::Left;
@@ -139,6 +146,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // With Ctrl, Alt or Meta a key is the browser's (Alt+Left is its back), not an arrow; its
     // release still counts, so a key held before the modifier never stays held.
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && (e->ctrlKey || e->altKey || e->metaKey)) return EM_FALSE;
+    if (web_typing()) return EM_FALSE;
     if (e->repeat) return EM_TRUE;
     auto key = KeyOf(e);
     if (!key) return EM_FALSE;  // the browser keeps its own keys (reload, zoom)

@@ -64,6 +64,8 @@ WebPlatform::WebPlatform() {
     s.device.platform = eng::PlatformName::Web;
     s.device.operatingSystem = "Browser";
     s.device.deviceModel = "browser";
+    s.device.canQuit = false;
+    s.device.platformLabel = "Browser (Canvas 2D)";  // the page draws with the canvas, not WebGL
     eng::Platform::Set(std::move(s));
     eng::Clock::UseSystem(true);  // the player's own dates
 }

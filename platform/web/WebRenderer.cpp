@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/render/Shape.h"
 
 namespace platform {
 namespace {
@@ -209,6 +211,50 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
 // left): the blend is painted once into a small picture per set of corners, which is then
 // stretched with smoothing; a 2x2 picture stretched alone shows bands. The most recently drawn
 // sets are kept (a fading gradient makes a new set every frame).
+// A shape as the canvas's own paths, which it fills smooth at any density: `outer` (n points),
+// a hole in it (nh points, or none), and a border band from `outer` in to `inner` (ni points,
+// or none); points are about the drawn part's centre, which sits `shift` right of the quad's
+// centre (cx, cy) before the quad turns. `k` holds four RGBA colours: the fill at the top, the
+// shade's presence (its alpha), the fill at the bottom and the border; `half` is half the height.
+EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha, const float* outer, int n,
+                        const float* hole, int nh, const float* inner, int ni, const float* k, float half), {
+    var ctx = Module.dc, o = Module.origin, F = HEAPF32, K = k >> 2;
+    function path(p, m) {
+        var i = p >> 2;
+        ctx.moveTo(F[i], F[i + 1]);
+        for (var j = 1; j < m; ++j) ctx.lineTo(F[i + 2 * j], F[i + 2 * j + 1]);
+        ctx.closePath();
+    }
+    function rgba(at) {
+        var i = K + at;
+        return "rgba(" + Math.round(F[i] * 255) + "," + Math.round(F[i + 1] * 255) + "," + Math.round(F[i + 2] * 255) + "," + F[i + 3] + ")";
+    }
+    var t = -rot * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
+    ctx.setTransform(c, s, -s, c, cx - o[0] + shift * c, cy - o[1] + shift * s);
+    ctx.globalAlpha = alpha;
+    if (F[K + 3] > 0) {
+        ctx.beginPath();
+        path(outer, n);
+        if (nh) path(hole, nh);
+        if (F[K + 7] > 0) {
+            var g = ctx.createLinearGradient(0, -half, 0, half);
+            g.addColorStop(0, rgba(0));
+            g.addColorStop(1, rgba(8));
+            ctx.fillStyle = g;
+        } else {
+            ctx.fillStyle = rgba(0);
+        }
+        ctx.fill("evenodd");
+    }
+    if (ni && F[K + 15] > 0) {
+        ctx.beginPath();
+        path(outer, n);
+        path(inner, ni);
+        ctx.fillStyle = rgba(12);
+        ctx.fill("evenodd");
+    }
+});
+
 EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
     var c = [];
     for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
@@ -417,8 +463,47 @@ void WebRenderer::PageCanvas::Draw(const eng::DrawItem& it) {
                  c.r, c.g, c.b, c.a, TextLineStep(px), TextPadding(px));
         return;
     }
+    if (it.shape) {
+        DrawShape(it);
+        return;
+    }
     web_quad(it.texture ? int(it.texture->uid()) : 0, it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, c.r, c.g, c.b,
              c.a, it.fill);
+}
+
+namespace {
+std::vector<float> Flat(const std::vector<eng::Vec2>& points) {
+    std::vector<float> out;
+    out.reserve(points.size() * 2);
+    for (const eng::Vec2& p : points) out.insert(out.end(), {p.x, p.y});
+    return out;
+}
+eng::Color Tinted(eng::Color c, const eng::Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; }
+}  // namespace
+
+// Rounded boxes, gears and the focus ring are paths the canvas fills anti-aliased, so their
+// edges stay smooth at any devicePixelRatio (a picture stretched up shows its pixels); a partly
+// filled bar keeps its round end.
+void WebRenderer::PageCanvas::DrawShape(const eng::DrawItem& it) {
+    using namespace eng::ShapeGeometry;
+    const eng::Shape& s = it.shape;
+    const float w = it.dst.w * eng::Clamp01(it.fill), h = it.dst.h;
+    if (w <= 0 || h <= 0 || it.color.a <= 0) return;
+    const std::vector<float> outer = Flat(Outline(s, w, h)), hole = Flat(Hole(s, w, h));
+    const bool bordered = s.borderWidth > 0 && s.border.a > 0;
+    const std::vector<float> inner = bordered ? Flat(Outline(s, w, h, s.borderWidth * Scale(s, w, h))) : std::vector<float>{};
+    eng::Color bottom = s.fill;
+    if (s.shade.a > 0)
+        bottom = {eng::Lerp(s.fill.r, s.shade.r, s.shade.a), eng::Lerp(s.fill.g, s.shade.g, s.shade.a),
+                  eng::Lerp(s.fill.b, s.shade.b, s.shade.a), s.fill.a};
+    const eng::Color k[4] = {Tinted(s.fill, it.color), {0, 0, 0, s.shade.a}, Tinted(bottom, it.color), Tinted(s.border, it.color)};
+    float colours[16];
+    for (int i = 0; i < 4; ++i) colours[i * 4] = k[i].r, colours[i * 4 + 1] = k[i].g, colours[i * 4 + 2] = k[i].b, colours[i * 4 + 3] = k[i].a;
+    web_shape(it.dst.x + it.dst.w / 2, it.dst.y + it.dst.h / 2, it.rotation, (w - it.dst.w) / 2, it.color.a, outer.data(),
+              int(outer.size() / 2), hole.data(), int(hole.size() / 2), inner.data(), int(inner.size() / 2), colours, h / 2);
+    if (const eng::Texture* over = it.overlay)
+        web_quad(int(over->uid()), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, it.color.r, it.color.g, it.color.b,
+                 it.color.a, it.fill);
 }
 
 void WebRenderer::PageCanvas::EndArea() {

@@ -12,7 +12,8 @@ namespace platform {
 // Draws on the page's canvas with its 2D context, through CanvasFrames: a still frame costs no
 // drawing, a changed one only its changed area. Textures become image canvases on the page
 // (sent again when their version changes; a picture of one colour is filled instead), tinted
-// copies are made once, and each text is set once into a canvas of its own and then copied.
+// copies are made once, shapes are the canvas's own paths, and each text is set once into a
+// canvas of its own and then copied.
 class WebRenderer : public eng::Renderer {
 public:
     WebRenderer();
@@ -40,6 +41,9 @@ private:
         void Draw(const eng::DrawItem& item) override;
         void EndArea() override;
         void DropLayer() override;
+
+    private:
+        void DrawShape(const eng::DrawItem& item);
     };
     PageCanvas canvas_;
     CanvasFrames frames_;

@@ -339,4 +339,29 @@ TEST(CanvasFrames, TexturesAreSentOnceAndReleasedWhenGone) {
     EXPECT_EQ(f.canvas.uploads.size(), 3u);
 }
 
+// A shape's overlay (the details drawn over it) is a texture of its own: sent before the shape
+// is first drawn, again at a new version, a changed version redraws the shape, and it is kept
+// while the shape shows.
+TEST(CanvasFrames, AShapesOverlayIsSentKeptAndFollowedLikeATexture) {
+    Fixture f;
+    auto overlay = std::make_shared<eng::Texture>(2, 2);
+    eng::DrawItem box = Quad(4, 4, 8, 8, {1, 1, 1, 1});
+    box.shape.kind = eng::Shape::Kind::Box;
+    box.shape.width = box.shape.height = 8;
+    box.shape.fill = {1, 0, 0, 1};
+    box.overlay = overlay.get();
+    const std::vector<eng::DrawItem> items = {box};
+    f.Show(items);
+    EXPECT_EQ(f.canvas.uploads, (std::vector<uint32_t>{overlay->uid()})) << "sent before the shape is drawn";
+    int draws = f.canvas.draws;
+    f.Show(items);
+    EXPECT_EQ(f.canvas.draws, draws) << "a still shape draws nothing";
+    overlay->Touch();
+    f.Show(items);
+    EXPECT_EQ(f.canvas.uploads.size(), 2u) << "a new version is sent again";
+    EXPECT_GT(f.canvas.draws, draws) << "and the shape under it drawn again";
+    for (uint64_t i = 0; i < CanvasFrames::kUnusedFramesBeforeRelease + 60; ++i) f.Show(items);
+    EXPECT_TRUE(f.canvas.releases.empty()) << "kept while the shape shows";
+}
+
 }  // namespace

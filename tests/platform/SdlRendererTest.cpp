@@ -191,6 +191,28 @@ TEST_F(SdlRendererTest, PlainColoursAreFilledWithoutScaledCopies) {
     EXPECT_EQ(r.scaledCopies(), 1u);
 }
 
+// A shape (the level bar's fill, fully round) drawn 300 x 36: painted at that size, it ends in a
+// half circle with smooth edges, where its picture stretched would end in a long point.
+TEST_F(SdlRendererTest, ShapesArePaintedRoundAtTheSizeTheyAreDrawn) {
+    platform::SdlScreenshot shot(kW * 3, kH, nullptr);
+    auto fill = eng::Shapes::RoundedRect("fill", 64, 18, 9, {0, 1, 0, 1});
+    DrawItem d = Quad({0, 10, 300, 36}, {1, 1, 1, 1}, fill->texture.get());
+    d.shape = fill->shape;
+    shot.renderer().BeginFrame(kW * 3, kH, kClear);
+    shot.renderer().Draw(d);
+    shot.renderer().EndFrame();
+    SDL_Surface* s = shot.surface();
+    EXPECT_EQ(PixelAt(s, 6, 16), (Rgb{0, 255, 0})) << "inside the half-circle cap";
+    EXPECT_EQ(PixelAt(s, 0, 10), (Rgb{0, 0, 0})) << "past the corner";
+    int soft = 0;  // pixels along the cap's edge that are neither clear nor full
+    for (int y = 10; y < 46; ++y)
+        for (int x = 0; x < 18; ++x)
+            if (int g = PixelAt(s, x, y)[1]; g > 20 && g < 235) ++soft;
+    EXPECT_GT(soft, 10) << "the edge is blended, not stepped";
+    EXPECT_EQ(static_cast<platform::SdlRenderer&>(shot.renderer()).uploadedTextures(), 0u)
+        << "the picture itself is not needed";
+}
+
 TEST_F(SdlRendererTest, WindowRendererSkipsOnlyUnchangedFrames) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -217,6 +239,12 @@ TEST_F(SdlRendererTest, WindowRendererSkipsOnlyUnchangedFrames) {
         DrawFrame(r, {two});
         EXPECT_EQ(r.framesDrawn(), 6u) << "an exposed window is drawn again";
         EXPECT_EQ(r.framesSkipped(), 1u);
+        DrawItem shape = Quad({10, 10, 20, 20}, {1, 1, 1, 1});
+        shape.shape = eng::Shapes::Circle("dot", 16, {1, 0, 0, 1})->shape;
+        DrawFrame(r, {shape});
+        shape.shape.fill = {0, 0, 1, 1};
+        DrawFrame(r, {shape});
+        EXPECT_EQ(r.framesDrawn(), 8u) << "a shape's change is a change";
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UI.h"
+#include "game/board/GameController.h"
 #include "game/screens/ScreenManager.h"
 #include "game/screens/UIPop.h"
 #include "platform/headless/HeadlessRenderer.h"
@@ -121,6 +123,103 @@ TEST_P(PlayTextFitTest, EveryPopupAndPanelFits) {
         pop->CloseAllPopups();
         Frames(60);
     }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    constexpr float e = 0.5f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+// The top bar at its widest: every figure at the largest int it can hold, the trophy lit. What
+// each piece draws (a text's lines, a picture, a button) stays clear of every other piece.
+TEST_P(PlayTextFitTest, TopBarFiguresKeepClearOfEachOtherAtTheirWidest) {
+    sm->OpenAtOnce();
+    Frames(120);
+    auto* gc = eng::World::FindObjectOfType<GameController>();
+    ASSERT_NE(gc, nullptr);
+    gc->scoreDisplay.UI_BestTrophy->setEnabled(true);
+    for (const char* name : {"UI_CurrentScore", "UI_BestScore", "CoinsText"})
+        eng::World::Find(name)->GetComponent<eng::UIText>()->text = "2147483647";
+    Frames(2);
+    struct Piece {
+        std::string name;
+        std::vector<Rect> rects;
+    };
+    std::vector<Piece> pieces;
+    for (const char* name : {"BestLabel", "UI_BestScore", "UI_CurrentScore", "CoinsText"}) {
+        eng::UISystem::TextLines lines;
+        ASSERT_TRUE(eng::UISystem::LayoutText(eng::World::Find(name), renderer, lines)) << name;
+        pieces.push_back({name, lines.lines});
+    }
+    for (const char* name : {"UI_BestTrophy", "CoinIcon", "BtnBack", "BtnMenu"}) {
+        eng::UISystem::ScreenRect r;
+        ASSERT_TRUE(eng::UISystem::Layout(eng::World::Find(name), r)) << name;
+        EXPECT_GT(r.alpha, 0.5f) << name << " is shown";
+        pieces.push_back({name, {r.rect}});
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j)
+            for (const Rect& a : pieces[i].rects)
+                for (const Rect& b : pieces[j].rects)
+                    EXPECT_FALSE(Overlap(a, b)) << pieces[i].name << " runs into " << pieces[j].name;
+}
+
+// Button captions are drawn no smaller than the HUD's captions (34 layout units), on the title
+// and in a game: the corner buttons' BACK and MENU once shrank to a third of that.
+TEST_P(PlayTextFitTest, ButtonCaptionsStayReadable) {
+    auto check = [&](const std::string& where) {
+        int seen = 0;
+        for (eng::Button* b : eng::UISystem::VisibleButtons()) {
+            auto* label = b->gameObject()->Find("Label");
+            auto* t = label ? label->GetComponent<eng::UIText>() : nullptr;
+            if (!t || t->text.empty() || t->fontSize < 34) continue;
+            eng::UISystem::TextLines lines;
+            auto* canvas = label->GetComponentInParent<eng::Canvas>();
+            EXPECT_TRUE(canvas && eng::UISystem::LayoutText(label, renderer, lines)) << PathOf(label);
+            if (!canvas) continue;
+            EXPECT_GE(lines.layout.pixelSize, int(std::lround(34 * canvas->ScaleFactor())))
+                << where << ": \"" << t->text << "\" (" << PathOf(label) << ")";
+            ++seen;
+        }
+        return seen;
+    };
+    Frames(30);
+    EXPECT_GT(check("title"), 0);
+    sm->OpenAtOnce();
+    Frames(120);
+    EXPECT_GT(check("game"), 1);
+}
+
+// The title shows the version the player runs (the README says so), and not over the tagline.
+TEST_P(PlayTextFitTest, TheTitleShowsTheVersion) {
+    Frames(2);
+    eng::GameObject* version = sm->ResultObjs[0]->Find("Version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(version->GetComponent<eng::UIText>()->text.find(eng::BuildVersion()), std::string::npos);
+    eng::UISystem::TextLines shown, tagline;
+    ASSERT_TRUE(eng::UISystem::LayoutText(version, renderer, shown));
+    ASSERT_TRUE(eng::UISystem::LayoutText(sm->ResultObjs[0]->Find("Tagline"), renderer, tagline));
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_FALSE(Overlap(shown.lines[0], tagline.lines.at(0)));
+}
+
+// The title's key line and the help panel give the one list of keys, taking and hint included.
+TEST_P(PlayTextFitTest, TheTitleAndTheHelpListTheSameKeys) {
+    auto flat = [](std::string t) {
+        for (size_t at; (at = t.find('\n')) != std::string::npos;) t.replace(at, 1, " \xC2\xB7 ");
+        return t;
+    };
+    const std::string keys =
+        "Arrows choose \xC2\xB7 Enter take \xC2\xB7 Left/Right slide \xC2\xB7 Enter drop \xC2\xB7 "
+        "Esc put back / back \xC2\xB7 M magnet \xC2\xB7 H hint \xC2\xB7 T help";
+    GameObject* line = sm->CoverDown->Find("Keys");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(flat(line->GetComponent<eng::UIText>()->text), keys);
+    GameObject* help = pop->PopupObjs[size_t(Popup::Hello)]->Find("Inbox/Body");
+    ASSERT_NE(help, nullptr);
+    std::string body = flat(help->GetComponent<eng::UIText>()->text);
+    ASSERT_GE(body.size(), keys.size());
+    EXPECT_EQ(body.substr(body.size() - keys.size()), keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlayTextFitTest,

@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
@@ -154,6 +155,29 @@ TEST_F(StartSceneTest, WithoutPlayItLogsAndStaysOnTheLoadingScreen) {
     eng::GameObject* version = eng::World::Find("Version");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetComponent<eng::UIText>()->text, "Marrowfen " + eng::BuildVersion() + " English Linux");
+}
+
+}  // namespace
+
+namespace {
+
+// While the start scene loads, each of its bars says on screen what it loads.
+TEST_F(StartSceneTest, TheLoadingBarsSayWhatTheyLoad) {
+    eng::SceneManager::LoadScene("Start");
+    Frames(2);
+    for (const char* name : {"ServiceBar", "ProgressBar"}) {
+        eng::GameObject* bar = eng::World::Find(name);
+        eng::GameObject* label = eng::World::Find(std::string(name) + "Label");
+        ASSERT_NE(bar, nullptr) << name;
+        ASSERT_NE(label, nullptr) << name << " has a label";
+        eng::UISystem::ScreenRect b, l;
+        ASSERT_TRUE(eng::UISystem::Layout(bar, b));
+        ASSERT_TRUE(eng::UISystem::Layout(label, l));
+        EXPECT_FALSE(label->GetComponent<eng::UIText>()->text.empty());
+        EXPECT_LE(l.rect.y + l.rect.h, b.rect.y + 0.5f) << name << ": the label sits just above its bar";
+        EXPECT_GT(l.rect.y + l.rect.h, b.rect.y - b.rect.h) << name;
+        EXPECT_GT(l.alpha, 0.5f);
+    }
 }
 
 }  // namespace

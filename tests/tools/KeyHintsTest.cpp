@@ -25,7 +25,7 @@ TEST(KeyHints, TheTitlesKeyLineFollowsTheDeviceUsedLast) {
     eng::Prefs::SetInt("IsTutorial", 100);
     ASSERT_TRUE(d.LoadGame(nullptr));
     d.Step(2);
-    ASSERT_EQ(KeyLine().rfind("Arrows:", 0), 0u) << KeyLine();
+    ASSERT_EQ(KeyLine().rfind("Arrows choose", 0), 0u) << KeyLine();
     struct Press {
         const char* what;
         void (*press)();
@@ -34,9 +34,9 @@ TEST(KeyHints, TheTitlesKeyLineFollowsTheDeviceUsedLast) {
     const Press presses[] = {
         {"the pad's X", [] { eng::Input::PadDown(eng::PadButton::X); eng::Input::PadUp(eng::PadButton::X); }, "D-pad:"},
         {"the pointer moving", [] { eng::Input::PointerMove({20, 100}); }, "D-pad:"},
-        {"a click", [] { eng::Input::PointerDown({20, 100}); eng::Input::PointerUp({20, 100}); }, "Arrows:"},
+        {"a click", [] { eng::Input::PointerDown({20, 100}); eng::Input::PointerUp({20, 100}); }, "Arrows choose"},
         {"the pad's Y", [] { eng::Input::PadDown(eng::PadButton::Y); eng::Input::PadUp(eng::PadButton::Y); }, "D-pad:"},
-        {"a key", [] { eng::Input::KeyDown(eng::Key::M); eng::Input::KeyUp(eng::Key::M); }, "Arrows:"},
+        {"a key", [] { eng::Input::KeyDown(eng::Key::M); eng::Input::KeyUp(eng::Key::M); }, "Arrows choose"},
         {"the stick", [] { eng::Input::PadStick({0, 0.8f}); eng::Input::PadStick({0, 0}); }, "D-pad:"},
     };
     for (const Press& p : presses) {

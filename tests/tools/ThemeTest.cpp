@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "engine/Engine.h"
@@ -135,6 +137,81 @@ TEST(Themes, UnlockIsDimmedUntilTheCoinsReachThePriceAndGoesOnceEveryThemeIsOpen
     EXPECT_EQ(ActiveTheme(), "moss");
     EXPECT_EQ(coins->GetCurrency("coins"), 0);
     EXPECT_FALSE(unlock->activeSelf()) << "nothing left to buy";
+
+    // The settings' grid closes up behind it: rows of two, a last button alone in the middle.
+    d.Step();
+    eng::GameObject* inbox = d.popups()->PopupObjs[5]->Find("Inbox");
+    eng::UISystem::ScreenRect box;
+    ASSERT_TRUE(eng::UISystem::Layout(inbox, box));
+    const float middle = box.rect.x + box.rect.w / 2;
+    std::map<int, std::vector<float>> rows;  // button centres by row
+    for (const char* name : {"BtnTutorial", "BtnHowTo", "BtnTheme", "BtnPrivacy", "BtnSupport"}) {
+        eng::UISystem::ScreenRect r;
+        ASSERT_TRUE(eng::UISystem::Layout(inbox->Find(name), r)) << name;
+        rows[int(std::lround(r.rect.y))].push_back(r.rect.x + r.rect.w / 2);
+    }
+    ASSERT_EQ(rows.size(), 3u) << "five buttons in three rows";
+    for (auto& [y, xs] : rows) {
+        if (xs.size() == 1) {
+            EXPECT_EQ(y, rows.rbegin()->first) << "only the last row has one button";
+            EXPECT_NEAR(xs[0], middle, 1) << "and it sits in the middle";
+        } else {
+            EXPECT_EQ(xs.size(), 2u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The seam line along the title cover's halves takes each theme's colour, as its halves do;
+// it once stayed violet on MOSS.
+TEST(Themes, TheCoversSeamFollowsTheTheme) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    auto* skins = Corvane::Skins::SkinsManager::Instance();
+    ASSERT_NE(skins, nullptr);
+    std::vector<std::array<float, 3>> seen;
+    for (int t = 0; t < int(skins->themes.size()); ++t) {
+        skins->SetActiveTheme(t);
+        d.Step();
+        const eng::Color want = skins->GetThemeItem("cover_edge")->color;
+        for (const char* half : {"CoverUp", "CoverDown"}) {
+            eng::GameObject* edge = d.screens()->Cover->Find(std::string(half) + "/Edge");
+            ASSERT_NE(edge, nullptr) << half;
+            EXPECT_EQ(edge->GetComponent<eng::UIImage>()->color, want) << skins->themes[size_t(t)].name << " " << half;
+        }
+        seen.push_back({want.r, want.g, want.b});
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "each theme has a seam of its own";
+}
+
+// The cover's captions and the records table on its result panels take each theme's HUD ink,
+// as the HUD's do; the table's header once stayed lavender on MOSS.
+TEST(Themes, TheCoversCaptionsAndRecordsFollowTheTheme) {
+    tools::GameDriver d({});
+    eng::Prefs::SetInt("IsTutorial", 100);
+    ASSERT_TRUE(d.LoadGame(nullptr));
+    auto* skins = Corvane::Skins::SkinsManager::Instance();
+    ASSERT_NE(skins, nullptr);
+    const char* const captions[] = {"CoverUp/Title/Tagline", "CoverUp/GameOver/Records/Head/Cell1",
+                                    "CoverUp/GameOver/Records/None", "CoverUp/NewRecord/BestCaption",
+                                    "CoverUp/Daily/ScoreCaption"};
+    for (int t = 0; t < int(skins->themes.size()); ++t) {
+        skins->SetActiveTheme(t);
+        for (eng::Ref<eng::GameObject>& panel : d.screens()->ResultObjs)
+            if (panel) panel->SetActive(true);  // as a game's end shows them
+        d.Step();
+        const eng::Color want = skins->GetThemeItem("hud_ink")->color;
+        for (const char* path : captions) {
+            eng::GameObject* o = d.screens()->Cover->Find(path);
+            ASSERT_NE(o, nullptr) << path;
+            EXPECT_EQ(o->GetComponent<eng::UIText>()->color, want) << skins->themes[size_t(t)].name << " " << path;
+        }
+    }
 }
 
 }  // namespace

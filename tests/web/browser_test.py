@@ -18,7 +18,10 @@ chromedriver (WebDriver over plain HTTP, no client library):
   6. a start that fails (opened as a file, marrowfen.wasm missing or cut short) says why;
   7. scripts of megabytes run in the page as natively, and one over 64 MiB is refused the same way;
   8. a gamepad the page sees plays, F11 puts the canvas in full screen, and the day's game
-     played to its end in the page hands over a recording the native build verifies.
+     played to its end in the page hands over a recording the native build verifies;
+  9. the page's console has the game's log lines at their own levels and no failed request (the
+     icon is in the page); Backspace is a back key; on the title it asks no QUIT question (a page
+     cannot close its tab), only says how to leave.
 Exits 77 with one line when emcc, chromium or chromedriver is missing.
 
 Usage: browser_test.py --source DIR --native MARROWFEN --out DIR SCRIPT.txt...
@@ -125,6 +128,8 @@ def check_game(wd, site, native, out):
     print(f"first frame {first:.0f} ms after navigation start")
     wd.wait_for("the title", "return Module.ccall('marrowfen_print', 'string', ['string'], ['state'])"
                 ".indexOf('\"screen\":\"MAIN\"') >= 0;", LOAD_SECONDS)
+    check_console(wd)
+    check_title_back(wd)
     key(wd, "\ue007")  # Enter: PLAY
     st, before = settled(wd, SETTLE_SECONDS)
     if st["screen"] != "PLAY":
@@ -184,6 +189,39 @@ def check_game(wd, site, native, out):
     check_no_store(wd, site)
 
 
+def check_console(wd):
+    """The game's log lines reach the console at their levels; nothing the page asked for failed."""
+    entries = wd.s("POST", "/se/log", {"type": "browser"}) or []
+    levels = {}
+    for e in entries:
+        m = re.search(r'"?([IWE])\|', e.get("message", ""))
+        if m:
+            levels.setdefault(m.group(1), set()).add(e.get("level"))
+        if "Failed to load resource" in e.get("message", "") or "favicon" in e.get("message", ""):
+            raise Failure(f"the page's console shows a failed request: {e.get('message')}")
+    want = {"I": {"INFO"}, "W": {"WARNING"}, "E": {"SEVERE"}}
+    if "I" not in levels:
+        raise Failure(f"no info line of the game in the console: {[e.get('message') for e in entries][:5]}")
+    for level, seen in levels.items():
+        if seen != want[level]:
+            raise Failure(f"the game's {level}| lines reach the console as {sorted(seen)}, not {sorted(want[level])}")
+    print(f"the game's log lines are in the console at their levels ({', '.join(sorted(levels))}); no failed request")
+
+
+def check_title_back(wd):
+    """Backspace on the title asks how to leave, without a QUIT that cannot work; OK closes it."""
+    key(wd, "\ue003")  # Backspace
+    st, _ = settled(wd, SETTLE_SECONDS)
+    if st["popups"] != [6]:
+        raise Failure(f"Backspace on the title gave popups {st['popups']}, not [6]")
+    key(wd, "\ue007")  # Enter: the ring on the popup's one button
+    key(wd, "\ue007")  # Enter: presses it
+    st, _ = settled(wd, SETTLE_SECONDS)
+    if st["popups"] != [] or not wd.js("return !!window.Module && !!window.marrowfenFirstFrame;"):
+        raise Failure(f"the title's leaving question did not close with its one button: popups {st['popups']}")
+    print("Backspace on the title asked how to leave (no QUIT); its one button closed it")
+
+
 # With the game's loop held: the canvas as frames drawn a changed area at a time left it, then
 # the same frame drawn whole from nothing; how far apart they are.
 REDRAW_WHOLE = """Module.pauseMainLoop();
@@ -218,17 +256,19 @@ def check_redraws(wd):
 
 
 def check_back(wd):
-    """The browser's back is the game's back key: the menu opens, then closes; the page stays."""
+    """The browser's back and Backspace are the game's back key: the menu opens, then closes; the page stays."""
     url = wd.s("GET", "/url")
-    for want in ([4], []):
-        wd.s("POST", "/back", {})
-        wd.frames(10)
-        if wd.s("GET", "/url") != url or not wd.js("return !!window.Module && !!window.marrowfenFirstFrame;"):
-            raise Failure(f"the browser's back left the game (now at {wd.s('GET', '/url')})")
-        st, _ = settled(wd, SETTLE_SECONDS)
-        if st["popups"] != want:
-            raise Failure(f"the browser's back gave popups {st['popups']}, not {want}")
-    print("the browser's back opened the menu and closed it; the page stayed")
+    for how, press in (("the browser's back", lambda: wd.s("POST", "/back", {})),
+                       ("Backspace", lambda: key(wd, "\ue003"))):
+        for want in ([4], []):
+            press()
+            wd.frames(10)
+            if wd.s("GET", "/url") != url or not wd.js("return !!window.Module && !!window.marrowfenFirstFrame;"):
+                raise Failure(f"{how} left the game (now at {wd.s('GET', '/url')})")
+            st, _ = settled(wd, SETTLE_SECONDS)
+            if st["popups"] != want:
+                raise Failure(f"{how} gave popups {st['popups']}, not {want}")
+        print(f"{how} opened the menu and closed it; the page stayed")
 
 
 # A pad as the Gamepad API shows one in the standard layout; the page reads it every frame.

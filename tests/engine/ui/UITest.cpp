@@ -166,6 +166,46 @@ TEST_F(UITest, KeyboardFocusReachesSlidersAndGoesInLineFirst) {
     UISystem::ClearFocus();
 }
 
+// The focus ring follows a rounded button's corners (its radius grown by the ring's gap) and is
+// drawn with the button, just after what it holds: a picture made after it (a shade, an ad over
+// the screen) is drawn over the ring as over the button, and one that takes its clicks hides it.
+TEST_F(UITest, FocusRingFollowsTheButtonAndLiesUnderWhatCoversIt) {
+    Button* b = MakeButton("Play", {0, 0});
+    b->gameObject()->GetComponent<UIImage>()->sprite = Shapes::RoundedRect("pill", 300, 120, 60, {0.3f, 0.7f, 0.3f, 1});
+    GameObject* caption = GameObject::Create("Caption", b->gameObject());
+    caption->AddComponent<RectTransform>()->Stretch();
+    caption->AddComponent<UIImage>();
+    GameObject* shade = MakeBlocker();
+    shade->GetComponent<UIImage>()->raycastTarget = false;  // drawn over it, the button still takes keys
+    shade->GetComponent<UIImage>()->color = {0, 0, 0, 0.5f};
+    Frames(1);
+    ASSERT_TRUE(UISystem::Focus(b));
+    platform::HeadlessRenderer r;
+    r.BeginFrame(450, 800, {0, 0, 0, 1});
+    UISystem::Render(r);
+    r.EndFrame();
+    const auto& items = r.lastFrame();
+    ASSERT_EQ(items.size(), 4u) << "the button, its caption, the ring, the shade";
+    const DrawItem& ring = items[2];
+    EXPECT_EQ(ring.shape.kind, Shape::Kind::Box);
+    EXPECT_EQ(ring.shape.fill.a, 0) << "a ring, not a patch";
+    ASSERT_GT(ring.shape.borderWidth, 0);
+    ASSERT_NE(ring.texture, nullptr) << "back ends without shapes draw its picture";
+    const Rect& button = items[0].dst;
+    float grow = (ring.dst.w - button.w) / 2;
+    EXPECT_GT(grow, ring.shape.borderWidth);
+    // The pill's ends stay round: half the button's height, and the gap and the ring around it.
+    EXPECT_NEAR(ring.shape.radius, button.h / 2 + grow, 1.0f);
+    EXPECT_EQ(items[3].color.a, 0.5f) << "the shade lies over the ring";
+    // A layer that takes the clicks over the button (a popup's backdrop) takes the ring with it.
+    shade->GetComponent<UIImage>()->raycastTarget = true;
+    r.BeginFrame(450, 800, {0, 0, 0, 1});
+    UISystem::Render(r);
+    r.EndFrame();
+    EXPECT_EQ(r.lastFrame().size(), 3u) << "the button, its caption, the shade: no ring";
+    UISystem::ClearFocus();
+}
+
 TEST_F(UITest, BlockingImageStopsClicksBelowIt) {
     struct Case {
         const char* name;

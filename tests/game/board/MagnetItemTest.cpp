@@ -92,10 +92,19 @@ TEST(Magnet, RefusedInTheTutorial) {
     ASSERT_TRUE(d.RunUntilIdle());
     ASSERT_TRUE(gc->tutorial());
     std::string board = d.BoardPicture();
+    // The button says so: dimmed and off while the tutorial runs, as it was not before.
+    eng::UISystem::ScreenRect shown;
+    ASSERT_TRUE(eng::UISystem::Layout(gc->magnet.UI_Magnetic_Item_Btn.get(), shown));
+    EXPECT_LT(shown.alpha, 0.6f);
+    EXPECT_FALSE(gametest::ClickOperation(d, "Item_Magnetic")) << "a dimmed button takes no click";
     gc->Item_Magnetic();
     ASSERT_TRUE(d.RunUntilIdle());
     EXPECT_EQ(gc->magnets(), 2);
     EXPECT_EQ(d.BoardPicture(), board);
+    gc->ReSetGame(true);
+    ASSERT_TRUE(d.RunUntilIdle());
+    ASSERT_TRUE(eng::UISystem::Layout(gc->magnet.UI_Magnetic_Item_Btn.get(), shown));
+    EXPECT_FLOAT_EQ(shown.alpha, 1) << "lit again in a game";
 }
 
 // The magnet waits for the board: pressed while the opening (state NONE) or the game's end

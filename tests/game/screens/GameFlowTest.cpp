@@ -74,10 +74,11 @@ TEST(FlowOverlays, TheRewardedAdHoldsEveryKeyUntilItMayClose) {
     d.screens()->YesRewordWatch();
     ASSERT_TRUE(StepUntil(d, 60, [] { return Ad() && Ad()->open(); }));
     EXPECT_EQ(Flow(d)->moment(), Moment::Ad);
+    const std::vector<int> under = d.popups()->OpenNumbers();  // the offer goes as its ad starts
     for (eng::Key k : {eng::Key::Escape, eng::Key::Enter, eng::Key::Space, eng::Key::T, eng::Key::M, eng::Key::Down}) {
         Key(d, k);
         EXPECT_TRUE(Ad()->open()) << int(k);
-        EXPECT_EQ(d.popups()->OpenNumbers(), std::vector<int>{int(Popup::Continue)}) << int(k);
+        EXPECT_EQ(d.popups()->OpenNumbers(), under) << int(k);
         EXPECT_EQ(eng::UISystem::FocusedButton(), nullptr) << int(k);
     }
     d.Step(60 * 5);

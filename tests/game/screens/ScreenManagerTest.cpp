@@ -5,6 +5,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
+#include "framework/ads/IAdsManager.h"
+#include "framework/core/ServiceLocator.h"
 #include "game/board/GameController.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
@@ -189,4 +191,30 @@ TEST(ScreenFlow, TheCountdownStopsWithItsPopup) {
     o.d.Step(60 * 8);
     EXPECT_EQ(o.pop->countdownFigure(), -1);
     EXPECT_EQ(o.ends, 0) << "a closed offer must not decline itself later";
+}
+
+// Once the rewarded ad is up, the continue offer is gone for good: it must not show again,
+// empty, when the ad closes and its answer comes in (it once closed only then, with its
+// closing animation, half a second after the ad).
+TEST(ScreenFlow, TheContinueOfferLeavesOnceTheRewardedAdIsUp) {
+    for (gametest::Driver::Rewarded answer : {gametest::Driver::Rewarded::Complete, gametest::Driver::Rewarded::Skip}) {
+        Offer o;
+        ASSERT_TRUE(o.Open());
+        o.d.Step(40);  // opened, its countdown running
+        o.d.SetAds(answer);
+        auto* ads = Corvane::ServiceLocator::Get<Corvane::Ads::IAdsManager>();
+        ASSERT_NE(ads, nullptr);
+        bool started = false;
+        eng::Subscription sub = ads->RewardStarted.Subscribe([&](std::string) { started = true; });
+        o.sm->YesRewordWatch();
+        eng::GameObject* offer = o.pop->PopupObjs[size_t(Popup::Continue)].get();
+        for (int frame = 0; frame < 120; ++frame) {
+            o.d.Step();
+            if (!started) continue;
+            bool drawn = offer->activeSelf() && offer->Find("Inbox")->transform().localScale().x > 0.01f;
+            EXPECT_FALSE(drawn) << "frame " << frame << " after the ad started";
+        }
+        EXPECT_TRUE(started);
+        EXPECT_FALSE(o.sm->offerOpen()) << "answered";
+    }
 }
