@@ -10,19 +10,8 @@ command -v strace >/dev/null || { echo "skipped: strace is not installed"; exit 
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/data" || exit 1
 
-xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; }
-trap cleanup EXIT
-# Xvfb picks a free display and writes its number to fd 3; no TCP listener of its own.
-Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -gt 200 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.05
-done
-display=:$(head -n 1 "$work/display")
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 
 # Long enough for the start-up loader, the network check at start and the Play scene. A
 # sanitizer build's leak check cannot run under ptrace: it is left to the other tests.

@@ -10,25 +10,12 @@ work=$2
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/data" || exit 1
 
-xvfb=
-game=
-cleanup() {
-  [ -n "$game" ] && kill -KILL "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -gt 200 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.05
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 
 # A sanitizer build checks for leaks at the exit, but for the system libraries' own.
 LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/window.lsan.supp \
-DISPLAY=:$(head -n 1 "$work/display") SDL_AUDIODRIVER=dummy \
+DISPLAY=$display SDL_AUDIODRIVER=dummy \
   "$bin" --seed 1 --data-dir "$work/data" 2>"$work/log" &
 game=$!
 # Until the game scene is up (a sanitizer build starts slowly).

@@ -10,18 +10,9 @@ work=$2
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
 rm -rf "$work" && mkdir -p "$work/data" || exit 1
 
-xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; }
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -gt 200 ] && { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.05
-done
-export DISPLAY=:$(head -n 1 "$work/display") SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
 # A sanitizer build reports the buffer libdbus keeps for SDL's window for the life of the
 # process; the game's own leaks are the other tests' to find.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
