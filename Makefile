@@ -42,7 +42,8 @@ bench: build
 	done; [ $$found = 1 ] || echo "No benchmarks built under build/release/bench"
 
 # Soak, not part of `make test`: the monkey on the release build over SOAK_SEEDS seeds of
-# SOAK_FRAMES frames, then SOAK_SPECIAL_SEEDS with bombs and stones, JOBS at a time (scripts/soak.sh).
+# SOAK_FRAMES frames, then SOAK_SPECIAL_SEEDS with bombs and stones, then SOAK_LIVENESS_SEEDS in
+# the liveness mode, and the whole race table (SOAK_RACE=0: without), JOBS at a time (scripts/soak.sh).
 soak: build-game
 	JOBS=$(JOBS) bash scripts/soak.sh
 

@@ -14,7 +14,6 @@ namespace scenes::play {
 void BuildGameButtons(const PlayParts& parts) {
     auto* canvas = ui::Canvas("GameButtons", 1);
     eng::Ref<ScreenManager> smRef(parts.sm);
-    eng::Ref<UIPop> popRef(parts.pop);
     auto place = [](eng::Button* b, float x, float y) {
         auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0};
@@ -28,11 +27,7 @@ void BuildGameButtons(const PlayParts& parts) {
                      [smRef] { if (smRef) smRef->BtnBack(); }, Color::Rgb(0x5A4A7A)),
           95, 1850);
     place(ui::Button("BtnMenu", canvas, {0, 0}, {170, 90}, "MENU", "OpenMenu",
-                     [smRef, popRef] {
-                         // The menu belongs to a running game, as the back key's.
-                         auto* sm = smRef.get();
-                         if (popRef && sm && sm->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) popRef->OpenPopup(Popup::Menu);
-                     },
+                     [smRef] { if (smRef) smRef->OpenMenu(); },
                      Color::Rgb(0x5A4A7A)),
           980, 1850);
 }

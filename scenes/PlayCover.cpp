@@ -201,7 +201,6 @@ void BuildCover(const PlayParts& parts) {
     auto* cover = ui::Stretch("CoverPanels", coverCanvas);
     sm->Cover = cover;
     eng::Ref<ScreenManager> smRef(sm);
-    eng::Ref<UIPop> popRef(parts.pop);
 
     // The lower half first: the upper half's shadow falls across the seam onto it. Each half
     // hangs from the seam (its pivot there), so growing it to a taller window leaves the seam
@@ -212,7 +211,7 @@ void BuildCover(const PlayParts& parts) {
     Themed<Corvane::Skins::ThemeImageBehaviour>(down, themes::kCoverDown);
     Seam(AtSeam("Edge", down, false, 6, 0, {8000, 12}));
     auto* gear = ui::Button("BtnSettings", down, {-400, -350}, {130, 130}, "", "OpenSettings",
-                            [popRef] { if (popRef) popRef->OpenPopup(Popup::Settings); }, Color::Rgb(0x5A4A7A));
+                            [smRef] { if (smRef) smRef->OpenSettings(); }, Color::Rgb(0x5A4A7A));
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMin = {0.5f, 1};
     gear->gameObject()->GetComponent<eng::RectTransform>()->anchorMax = {0.5f, 1};
     Themed<Corvane::Skins::ThemeColorBehaviour>(gear->gameObject(), themes::kHudButton);

@@ -133,7 +133,6 @@ void BuildHud(const PlayParts& parts) {
     coins->progress = gc->progress;
     eng::Ref<DailyGame> daily(parts.sm ? parts.sm->daily.get() : nullptr);
     coins->adsAllowed = [daily] { return !daily || !daily->active(); };
-    coins->Follow(gc);
     // Bottom left, beside the hint and magnet buttons: clear of the board and the score.
     auto* dailyCaption = ui::Text(ui::Node("DailyCaption", hud, {340, 70}, {620, 48}, {0, 0}), "", 34, Color::Rgb(0xFFD54A));
     dailyCaption->gameObject()->AddComponent<DailyCaption>()->daily = daily;

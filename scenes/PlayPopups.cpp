@@ -176,7 +176,7 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
     ui::Text(ui::Node("Title", inbox, {0, 290}, {800, 110}), title, 68, kBrown);
     eng::Ref<UIPop> popRef(pop);
     eng::Ref<ScreenManager> smRef(sm);
-    auto close = [popRef, number] { if (popRef) popRef->ClosePopup(number); };
+    auto close = [smRef, number] { if (smRef) smRef->ClosePopupButton(number); };
     auto call = [smRef](void (ScreenManager::*op)()) {
         return [smRef, op] { if (auto* s = smRef.get()) (s->*op)(); };
     };
@@ -296,8 +296,9 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                 Small("BtnClose", inbox, {0, -250}, "OK", "ClosePopup", close, kGrey);
                 break;
             }
-            Body(inbox, "Leave Marrowfen now?", 90, 160);
-            Small("BtnQuit", inbox, left, "QUIT", "AppQuit", [popRef] { if (popRef) popRef->AppQuit(); }, kRed);
+            // A game waiting under the cover ends with the app; the best it reached is kept.
+            Body(inbox, "Leave Marrowfen now?\nA game in progress ends;\nits best score is kept.", 90, 200);
+            Small("BtnQuit", inbox, left, "QUIT", "AppQuit", call(&ScreenManager::BtnQuit), kRed);
             Small("BtnClose", inbox, right, "STAY", "ClosePopup", close, kGrey);
             break;
         case Popup::Hello:
@@ -306,6 +307,11 @@ GameObject* MakePopup(GameObject* canvas, int number, const std::string& title, 
                         "Gamepad: d-pad or stick choose and slide,\nA takes and drops, X uses a magnet,\n"
                         "Y a hint \xC2\xB7 B: back \xC2\xB7 Start: the menu");
             Small("BtnClose", inbox, {0, -250}, "CLOSE", "ClosePopup", close, kGrey);
+            break;
+        case Popup::TutorialQuestion:
+            Body(inbox, "The game in progress ends\nand the tutorial starts.\nIts best score is kept.", 90, 200);
+            Small("BtnTutorialYes", inbox, left, "YES", "OnTutorialYes", call(&ScreenManager::OnTutorialYes), kBlue);
+            Small("BtnClose", inbox, right, "NO", "ClosePopup", close, kGrey);
             break;
         case Popup::LevelUp: {
             // The new level, two bonuses (a small one, and a bigger one behind an ad) and a
@@ -357,7 +363,9 @@ void BuildPopups(const PlayParts& parts) {
     auto* pop = parts.pop;
     auto* popCanvas = ui::Canvas("Popups", 10);
     const char* titles[] = {"BACK TO TITLE?", "ENJOYING IT?", "CONTINUE?", "HOW TO PLAY", "MENU",
-                            "SETTINGS",       "QUIT?",        "HELP",      "LEVEL UP!",   "RECORDS"};
+                            "SETTINGS",       "QUIT?",        "HELP",      "LEVEL UP!",   "RECORDS",
+                            "TUTORIAL?"};
+    static_assert(std::size(titles) == kPopups);
     for (int i = 0; i < int(std::size(titles)); ++i) pop->PopupObjs.push_back(MakePopup(popCanvas, i, titles[i], pop, sm, gc));
 }
 

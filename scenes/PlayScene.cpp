@@ -19,6 +19,9 @@
 #include "game/services/Global.h"
 #include "scenes/FrameworkPopups.h"
 #include "game/screens/CameraActive.h"
+#include "game/screens/CoinsController.h"
+#include "game/screens/GameFlow.h"
+#include "game/screens/RatePrompts.h"
 #include "game/screens/LevelProgressBar.h"
 #include "game/screens/ScreenManager.h"
 #include "game/services/SoundManager.h"
@@ -128,6 +131,8 @@ void BuildPlay() {
     // start.
     auto* root = GameObject::Create("GameManager");
     auto* progress = root->AddComponent<PlayerProgress>();
+    // The flow reads the player's keys before anyone else this frame.
+    auto* flow = root->AddComponent<GameFlow>();
     auto* level = root->AddComponent<Leveling>();
     BarArt& art = Bars();
     level->block1_image = art.wood[0];
@@ -148,6 +153,10 @@ void BuildPlay() {
     pop->progress = progress;
     auto* sm = root->AddComponent<ScreenManager>();
     sm->progress = progress;
+    auto* rating = root->AddComponent<RatePrompts>();
+    rating->progress = progress;
+    rating->popups = pop;
+    sm->rating = rating;
     framework_popups::AddTitlePlacement(root, sm);
     auto* gc = root->AddComponent<GameController>();
     gc->progress = progress;
@@ -163,6 +172,9 @@ void BuildPlay() {
     sm->Follow(gc);
     sm->UsePopups(pop);
     pop->Follow(gc);
+    flow->board = gc;
+    flow->screens = sm;
+    flow->popups = pop;
     auto* records = root->AddComponent<GameRecords>();
     records->board = gc;
     eng::Ref<ScreenManager> screens(sm);
@@ -181,6 +193,7 @@ void BuildPlay() {
     BuildCover(parts);
     BuildSocialButtons(parts);
     BuildPopups(parts);
+    flow->coins = root->GetComponent<CoinsController>();
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ void RegisterDemoScene();   // "Demo": a small showcase of the engine layer
 // an ad, instead of the network. Off by default; a player's build ignores it.
 extern bool standByAds;
 
+// Headless runs show what a window shows the player and wait for their answer: the placeholder
+// ad (a countdown and X) and the login panel. Off by default; tests and the monkey turn it on.
+extern bool viewerOverlays;
+
 // The scene the start scene leads to once the services are up: "Play" (the game), or "Demo"
 // (the showcase, `--scene Demo`).
 extern std::string gameScene;

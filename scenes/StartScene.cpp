@@ -52,6 +52,7 @@
 namespace scenes {
 
 bool standByAds = false;
+bool viewerOverlays = false;
 std::string gameScene = "Play";
 
 namespace {
@@ -163,7 +164,7 @@ Corvane::LoadingTemplate FacebookStep() {
     using namespace Corvane::Facebook;
     return Step("FacebookManager", false, [](GameObject* go, Corvane::ServiceLoadingStep* step) {
         auto settings = sdk::facebook::LoginStandIn::StartSettings();
-        bool window = eng::Clock::system();
+        bool window = eng::Clock::system() || viewerOverlays;
         settings.awaitViewer = window;
         auto service = std::make_shared<sdk::facebook::LoginStandIn>(settings);
         auto* manager = go->AddComponent<FacebookManager>();
@@ -225,6 +226,7 @@ Corvane::LoadingTemplate AdsStep() {
             sdk::ads::SimulatedAdsNetwork::Settings settings = sdk::ads::SimulatedAdsNetwork::StartSettings();
             bool window = device.platform != eng::PlatformName::Headless;
             settings.threaded = window;
+            window = window || viewerOverlays;
             if (window) {  // the player decides at the placeholder: closing early skips
                 settings.rewarded = sdk::ads::SimulatedAdsNetwork::RewardedEnd::Complete;
                 settings.interstitial = sdk::ads::SimulatedAdsNetwork::InterstitialEnd::Show;

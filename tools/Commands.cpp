@@ -70,6 +70,17 @@ constexpr Refusal kRefusals[] = {
     {"bot", "--scene", "it plays the game"},
     {"balance", "--scene", "it plays on the board rules alone"},
     {"monkey", "--scene", "it plays the game"},
+    {"race", "--data-dir", "each case plays in a fresh temporary folder"},
+    {"race", "--seed", "its stretches play fixed boards"},
+    {"race", "--frames", "use --frame and --every"},
+    {"race", "--screenshot", "the tools draw no picture"},
+    {"race", "--window-size", "it plays at 450x800"},
+    {"race", "--scene", "it plays the game"},
+    {"race", "--clock", "its stretches start at the fixed clock"},
+    {"race", "--set", "its stretches play the default rows"},
+    {"race", "--remote-config", "its stretches play the default rows"},
+    {"race", "--push-message", "its stretches play the game alone"},
+    {"race", "--system-setting", "its stretches play the default settings"},
     {"perf", "--scene", "it times the game"},
     {"replay", "--scene", "a recording plays the game"},
     {"record", "--scene", "a recording plays the game"},
@@ -90,6 +101,12 @@ constexpr const char* kScenes[] = {"Play", "Demo"};
 
 // Long enough for an expect's wanted and actual values, short enough for a terminal.
 constexpr size_t kMaxScriptErrorBytes = 400;
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
 
 // A parser message as one line of bounded length: it may carry the user's input.
 std::string OneLine(const std::string& message) { return EscapeInput(message, 120); }
@@ -232,6 +249,19 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
     auto* m = cli.add_subcommand("monkey", "Random input with invariant checks after every frame");
     m->add_option("--frames", subFrames, "frames to run (1 to " + std::to_string(kMaxFrames) + ")")->type_name("N");
     m->add_option("--seed", subSeed, "random seed (0 to 18446744073709551615)")->type_name("N");
+    m->add_flag("--liveness", c.monkey.liveness,
+                "bursts of random input, each followed by a way back to a playable board within 30 s of game "
+                "time, with the screens' invariants too");
+
+    auto* race = cli.add_subcommand("race", "Acts once at every few frames of the game's busiest stretches, then "
+                                            "checks a way back to a playable board and the screens' invariants");
+    std::string raceFrame, raceEvery, raceSample;
+    race->add_option("--timeline", c.race.timeline, "one stretch: " + JoinNames(RaceTimelines()))->type_name("NAME");
+    race->add_option("--action", c.race.action, "one action: " + JoinNames(RaceActions()))->type_name("NAME");
+    auto* raceFrameOption = race->add_option("--frame", raceFrame, "one frame of the stretch (0 to 100000)")->type_name("N");
+    auto* raceEveryOption = race->add_option("--every", raceEvery, "every N-th frame (1 to 1000, default 3)")->type_name("N");
+    auto* raceSampleOption =
+        race->add_option("--sample", raceSample, "every N-th case of the table only (1 to 100000, default 1)")->type_name("N");
 
     auto* p = cli.add_subcommand("perf", "Headless performance report (one JSON line)");
     p->add_option("--frames", subFrames, "frames of bot play to time (1 to " + std::to_string(kMaxFrames) + ")")
@@ -418,6 +448,20 @@ CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& o
         c.balance.compareB = compare[1];
     }
 
+    if (raceFrameOption->count() > 0) {
+        if (!ParseWhole(raceFrame, "--frame", 0, 100000, value, error)) return refuse(error);
+        c.race.frame = int(value);
+    }
+    if (raceEveryOption->count() > 0) {
+        if (!ParseWhole(raceEvery, "--every", 1, 1000, value, error)) return refuse(error);
+        c.race.every = int(value);
+    }
+    if (raceSampleOption->count() > 0) {
+        if (!ParseWhole(raceSample, "--sample", 1, 100000, value, error)) return refuse(error);
+        c.race.sample = int(value);
+    }
+    if (std::string why = CheckRaceOptions(c.race); !why.empty()) return refuse(OneLine(why));
+
     c.botOut = outOption->count() > 0;
     c.script.dataDir = c.common.dataDir;
     c.bot.dataDir = c.common.dataDir;
@@ -460,6 +504,7 @@ int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err) {
             }
             if (c.command == "balance") return RunBalance(c.balance, out, err);
             if (c.command == "monkey") return RunMonkey(c.monkey, out, err);
+            if (c.command == "race") return RunRace(c.race, out, err);
             if (c.command == "perf") return RunPerf(c.perf, out, err);
             if (c.command == "replay") return RunReplay(c.file, out, err);
             if (c.command == "daily") return RunDailyVerify(c.file, out, err);

@@ -9,6 +9,7 @@
 #include "tools/Bot.h"
 #include "tools/Monkey.h"
 #include "tools/Perf.h"
+#include "tools/Race.h"
 #include "tools/Replay.h"
 #include "tools/ScenarioRunner.h"
 
@@ -18,7 +19,7 @@ namespace tools {
 // by it or refused.
 struct CommandLine {
     int exitCode = -1;    // 0 or more: end now with this code (help, version, a refused option)
-    std::string command;  // empty: the game; else script, bot, monkey, perf, replay or record
+    std::string command;  // empty: the game; else script, bot, monkey, race, perf, replay or record
     AppOptions common;
     // The game's own run (no command, or record).
     bool headless = false;
@@ -34,13 +35,14 @@ struct CommandLine {
     BalanceOptions balance;
     MonkeyOptions monkey;
     PerfOptions perf;
+    RaceOptions race;
     WatchOptions watch;  // replay --window: the app opens the window, not RunCommand
 };
 
 // Help and the version go to `out`; a refusal is one line on `err` and exit code 2.
 CommandLine ParseCommandLine(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
-// Runs one of the tool commands (script, bot, balance, monkey, perf, replay), with the stop signals
+// Runs one of the tool commands (script, bot, balance, monkey, race, perf, replay), with the stop signals
 // caught; returns the exit code.
 int RunCommand(const CommandLine& c, std::ostream& out, std::ostream& err);
 

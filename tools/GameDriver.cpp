@@ -78,6 +78,7 @@ GameDriver::GameDriver(const Options& o) : render_(o.render) {
     SoundManager::StopRecording();  // until a reader asks for them
     eng::Random::Seed(o.seed);
     renderer_.setKeepItems(false);
+    scenes::viewerOverlays = o.overlays;
     // Reset forgot every scene and template, and a test may have put its own in their place.
     scenes::RegisterAll();
     ok_ = true;

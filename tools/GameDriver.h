@@ -28,6 +28,7 @@ public:
         uint64_t seed = 1;
         bool render = false;     // draw every frame into the recording renderer
         int width = 450, height = 800;  // the headless screen, in pixels
+        bool overlays = false;  // the placeholder ad and the login panel wait for the player, as in a window
     };
     explicit GameDriver(const Options& o);
     ~GameDriver();

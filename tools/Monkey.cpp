@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -20,6 +21,7 @@
 #include "game/board/Tetromino.h"
 #include "tools/CommandLine.h"
 #include "tools/GameDriver.h"
+#include "tools/Liveness.h"
 
 namespace tools {
 namespace {
@@ -164,7 +166,11 @@ struct Action {
 
 class Monkey {
 public:
-    Monkey(GameDriver& d, uint64_t seed, MonkeyResult& r) : d_(d), rng_(seed * 7919 + 13), r_(r) {}
+    Monkey(GameDriver& d, uint64_t seed, MonkeyResult& r, bool liveness)
+        : d_(d), rng_(seed * 7919 + 13), r_(r), liveness_(liveness) {}
+
+    // What was planned is dropped (the probe takes over); a pressed finger is let go by it.
+    void Clear() { plan_.clear(); }
 
     void Frame() {
         if (plan_.empty()) Plan();
@@ -196,7 +202,17 @@ private:
         else if (r < 65) Key(eng::Key(rng_.Range(0, int(eng::Key::Count))));
         else if (r < 70) Raw();
         else if (r < 72) Pad();
+        else if (liveness_ && r < 77) GameKey();
+        else if (liveness_ && r < 82) Pad();
         else Wait(rng_.Range(1, 90));
+    }
+
+    // The keys the screens and the board answer, often, at any moment (the liveness mode).
+    void GameKey() {
+        static constexpr eng::Key kKeys[] = {eng::Key::Escape, eng::Key::Enter, eng::Key::Space, eng::Key::M,
+                                             eng::Key::H,      eng::Key::T,     eng::Key::Left,  eng::Key::Right,
+                                             eng::Key::Up,     eng::Key::Down,  eng::Key::Menu};
+        Key(kKeys[rng_.Range(0, int(std::size(kKeys)))]);
     }
 
     void Drag() {
@@ -278,6 +294,7 @@ private:
     GameDriver& d_;
     eng::Rng rng_;
     MonkeyResult& r_;
+    bool liveness_;
     std::deque<Action> plan_;
 };
 
@@ -289,7 +306,7 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
         r.violation = "the frame count must be from 1 to " + std::to_string(kMaxFrames);
         return r;
     }
-    GameDriver d({.dataDir = o.dataDir, .seed = o.seed});
+    GameDriver d({.dataDir = o.dataDir, .seed = o.seed, .overlays = o.liveness && o.seed % 2 == 0});
     if (!d.ok()) {
         r.violation = d.error();
         return r;
@@ -301,14 +318,40 @@ MonkeyResult RunMonkeyFrames(const MonkeyOptions& o) {
     GameDriver::SetAds(moods[o.seed % 3]);
     GameDriver::SetAds(o.seed % 2 ? GameDriver::Interstitial::Show : GameDriver::Interstitial::Fail);
     if (!d.BeginLoad(&r.violation)) return r;
-    Monkey monkey(d, o.seed, r);
+    Monkey monkey(d, o.seed, r, o.liveness);
     InvariantChecker checker;
+    FlowInvariants flowChecks;
+    RecoveryProbe probe;
+    eng::Rng bursts(o.seed * 104729 + 7);
+    // 10 to 60 s of tapping, then the way back to a board that takes a move.
+    auto burst = [&bursts] { return bursts.Range(600, 3601); };
+    int burstLeft = burst();
+    bool probing = false;
     int lastScore = 0;
     for (r.frames = 0; r.frames < o.frames;) {
-        monkey.Frame();
+        if (!o.liveness) {
+            monkey.Frame();
+        } else if (!probing) {
+            monkey.Frame();
+            if (--burstLeft <= 0) {
+                probing = true;
+                probe = RecoveryProbe();
+                monkey.Clear();
+            }
+        } else if (probe.Step(d)) {
+            probing = false;
+            ++r.probes;
+            r.longestProbe = std::max(r.longestProbe, probe.frames());
+            burstLeft = burst();
+        } else if (probe.frames() > RecoveryProbe::kLimitFrames) {
+            r.violation = "no board took a move 30 s after the burst: " + Situation(d);
+            r.board = d.BoardPicture();
+            break;
+        }
         d.Step();
         ++r.frames;
         r.violation = checker.Check(d);
+        if (r.violation.empty() && o.liveness) r.violation = flowChecks.Check(d);
         if (checker.settled()) ++r.settledFrames;
         if (GameController* gc = d.game()) {
             if (gc->model().score < lastScore) ++r.newGames;
@@ -331,6 +374,8 @@ int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
     MonkeyResult r = RunMonkeyFrames(o);
     if (!r.violation.empty()) {
         err << "monkey: seed " << o.seed << " frame " << r.frames << ": " << r.violation << "\n" << r.board;
+        err << "reproduce: marrowfen monkey" << (o.liveness ? " --liveness" : "") << " --frames " << r.frames
+            << " --seed " << o.seed << "\n";
         return 1;
     }
     nlohmann::ordered_json j;
@@ -346,6 +391,10 @@ int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err) {
     j["settled_frames"] = r.settledFrames;
     j["new_games"] = r.newGames;
     j["max_score"] = r.maxScore;
+    if (o.liveness) {
+        j["probes"] = r.probes;
+        j["longest_probe_frames"] = r.longestProbe;
+    }
     j["violations"] = 0;
     out << j.dump() << "\n";
     return 0;

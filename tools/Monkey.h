@@ -33,6 +33,10 @@ struct MonkeyOptions {
     int64_t frames = 10000;  // 1 to kMaxFrames
     uint64_t seed = 1;
     std::string dataDir;  // empty: a fresh temporary folder, removed afterwards
+    // Bursts of random input, each followed by the recovery probe, with the flow's invariants
+    // checked every frame too; every other seed shows the window's overlays (the placeholder
+    // ad and the login panel wait for the player).
+    bool liveness = false;
 };
 
 struct MonkeyResult {
@@ -41,12 +45,14 @@ struct MonkeyResult {
     std::string board;      // the board picture at the violation
     int presses = 0, drags = 0, clicks = 0, backs = 0, keys = 0, raw = 0, pads = 0, newGames = 0, maxScore = 0;
     int64_t settledFrames = 0;  // frames checked with positions too
+    int probes = 0;             // bursts the recovery probe brought back to a playable board
+    int longestProbe = 0;       // its longest way back, in frames
 };
 // Random input for `frames` frames from `seed`, checking after every one; stops at the first
 // violation.
 MonkeyResult RunMonkeyFrames(const MonkeyOptions& o);
-// `marrowfen monkey`: exit 0 with a one-line JSON summary, 1 with seed, frame, invariant and
-// board picture on `err`.
+// `marrowfen monkey`: exit 0 with a one-line JSON summary, 1 with seed, frame, invariant,
+// board picture and the command that reproduces it on `err`.
 int RunMonkey(const MonkeyOptions& o, std::ostream& out, std::ostream& err);
 
 }  // namespace tools

@@ -206,14 +206,24 @@ bool CheckRow(const Words& w, std::string& err) { return BoardRow(w[1], err) && 
 bool CheckDrag(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err) && Column(w[3], err); }
 bool CheckPress(const Words& w, std::string& err) { return Column(w[1], err) && BoardRow(w[2], err); }
 bool CheckMove(const Words& w, std::string& err) { return Column(w[1], err); }
-bool CheckRelease(const Words& w, std::string& err) {
+// `release` and `back`: nothing, or nowait.
+bool CheckNoWait(const Words& w, std::string& err) {
     if (w.size() == 1 || w[1] == "nowait") return true;
-    err = "release takes nothing or nowait";
+    err = std::string(w[0]) + " takes nothing or nowait";
     return false;
 }
 bool CheckKey(const Words& w, std::string& err) {
-    if (FindKey(w[1])) return true;
-    err = "unknown key " + Echo(w[1]);
+    if (!FindKey(w[1])) {
+        err = "unknown key " + Echo(w[1]);
+        return false;
+    }
+    if (w.size() == 2 || w[2] == "nowait") return true;
+    err = "key takes a key and then nothing or nowait";
+    return false;
+}
+bool CheckClick(const Words& w, std::string& err) {
+    if (w.size() == 2 || w[2] == "nowait") return true;
+    err = "click takes a name and then nothing or nowait";
     return false;
 }
 bool CheckPad(const Words& w, std::string& err) {
@@ -581,13 +591,17 @@ private:
         return ok;
     }
 
-    bool CmdClick(GameController*, const ScriptCommand& c) { return Click(c.words[1]); }
+    // `nowait` acts at this very frame and leaves whatever it started under way, so that a
+    // script can press at an exact moment of a turn or a transition.
+    static bool NoWait(const ScriptCommand& c, size_t at) { return c.words.size() > at && c.words[at] == "nowait"; }
 
-    bool CmdBack(GameController*, const ScriptCommand&) { return PressKey(eng::Key::Escape); }
+    bool CmdClick(GameController*, const ScriptCommand& c) { return Click(c.words[1], NoWait(c, 2)); }
 
-    bool CmdKey(GameController*, const ScriptCommand& c) { return PressKey(*FindKey(c.words[1])); }
+    bool CmdBack(GameController*, const ScriptCommand& c) { return PressKey(eng::Key::Escape, NoWait(c, 1)); }
+
+    bool CmdKey(GameController*, const ScriptCommand& c) { return PressKey(*FindKey(c.words[1]), NoWait(c, 2)); }
     // The player's H: the hint, as the key asks for it.
-    bool CmdHint(GameController*, const ScriptCommand&) { return PressKey(eng::Key::H); }
+    bool CmdHint(GameController*, const ScriptCommand&) { return PressKey(eng::Key::H, false); }
 
     // A pad button pressed and let go, as a player taps it.
     bool CmdPad(GameController*, const ScriptCommand& c) {
@@ -615,13 +629,13 @@ private:
         return ok;
     }
 
-    bool PressKey(eng::Key k) {
+    bool PressKey(eng::Key k, bool nowait) {
         BeginAdvance();
         eng::Input::KeyDown(k);
         Step();
         eng::Input::KeyUp(k);
         Step();
-        bool ok = Settle();
+        bool ok = nowait || Settle();
         EndAdvance();
         return ok;
     }
@@ -760,7 +774,7 @@ private:
         }
     }
 
-    bool Click(const std::string& name) {
+    bool Click(const std::string& name, bool nowait) {
         eng::Button* target = nullptr;
         for (auto* b : eng::UISystem::VisibleButtons())
             if (b->operation == name) {
@@ -783,7 +797,7 @@ private:
         Step();
         driver_->PointerUp(c);
         Step();
-        bool ok = Settle();
+        bool ok = nowait || Settle();
         EndAdvance();
         return ok;
     }
@@ -890,10 +904,10 @@ std::span<const CommandEntry> Runner::Table() {
         {{"drag", 3, 3, CheckDrag}, true, Input, &R::CmdDrag},
         {{"press", 2, 2, CheckPress}, true, Input, &R::CmdPress},
         {{"move", 1, 1, CheckMove}, true, Input, &R::CmdMove},
-        {{"release", 0, 1, CheckRelease}, true, Input, &R::CmdRelease},
-        {{"click", 1, 1, nullptr}, true, Input, &R::CmdClick},
-        {{"back", 0, 0, nullptr}, true, Input, &R::CmdBack},
-        {{"key", 1, 1, CheckKey}, true, Input, &R::CmdKey},
+        {{"release", 0, 1, CheckNoWait}, true, Input, &R::CmdRelease},
+        {{"click", 1, 2, CheckClick}, true, Input, &R::CmdClick},
+        {{"back", 0, 1, CheckNoWait}, true, Input, &R::CmdBack},
+        {{"key", 1, 2, CheckKey}, true, Input, &R::CmdKey},
         {{"hint", 0, 0, nullptr}, true, Input, &R::CmdHint},
         {{"pad", 1, 1, CheckPad}, true, Input, &R::CmdPad},
         {{"stick", 2, 2, CheckStick}, true, Input, &R::CmdStick},

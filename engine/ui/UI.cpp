@@ -457,6 +457,9 @@ std::vector<Usable> Usables() {
         if (!c || !c->isActiveAndEnabled() || !v.frame.clickable || v.frame.alpha <= 0.01f) continue;
         Usable u{c, ToScreen(v.frame, v.canvas)};
         if (u.r.w <= 0 || u.r.h <= 0) continue;
+        // Off the screen (a cover sliding out of sight) nobody can reach it, nor should the focus.
+        Vec2 centre = u.centre();
+        if (centre.x < 0 || centre.y < 0 || centre.x >= float(Screen::width()) || centre.y >= float(Screen::height())) continue;
         const GameObject* top = HitTop(u.centre(), all);
         if (!top) continue;
         bool reached = c == b ? top->GetComponentInParent<Button>() == b : top->GetComponentInParent<Slider>() == s;

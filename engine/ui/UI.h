@@ -180,7 +180,7 @@ struct TextLines {
 bool LayoutText(const GameObject* obj, Renderer& r, TextLines& out);
 // The button the pointer holds now, if any.
 const Button* HeldButton();
-// Buttons the player could click now (active, interactable, topmost at their centre).
+// Buttons the player could click now (active, interactable, on the screen, topmost at their centre).
 std::vector<Button*> VisibleButtons();
 // A keyboard focus among the visible buttons and sliders, drawn as a ring that follows the
 // element's shape, just after it and what it holds (so what lies over the element hides it).

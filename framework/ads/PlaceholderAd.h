@@ -26,6 +26,8 @@ public:
     const char* TypeName() const override { return "PlaceholderAd"; }
 
     bool open() const { return open_; }
+    // Its countdown ran out: closing it now loses nothing (a rewarded ad has earned its reward).
+    bool mayClose() const { return open_ && remaining_ <= 0; }
     float remaining() const { return remaining_; }
     std::string message() const;  // the countdown, then what the end of it means
     void Close();

@@ -34,10 +34,11 @@ void Popup::DeclareFields(eng::FieldList& f) {
 
 void Popup::Update() {
     // Hidden popups are inactive and never get here.
-    if (_isShowing && CloseByBackButton && eng::Input::GetKeyUp(eng::Key::Escape) && !BackKeyTaken()) {
-        if (auto* manager = ServiceLocator::Get<PopupManager>(true)) manager->backKeyFrame_ = eng::Time::frameCount();
-        Close();
-    }
+    if (!_isShowing || !CloseByBackButton || !eng::Input::GetKeyUp(eng::Key::Escape) || BackKeyTaken()) return;
+    auto* manager = ServiceLocator::Get<PopupManager>(true);
+    if (manager && !manager->BackKeyByPopups) return;
+    if (manager) manager->backKeyFrame_ = eng::Time::frameCount();
+    Close();
 }
 
 void Popup::OnBackgroundClick() {

@@ -30,6 +30,9 @@ public:
     eng::Event<> PopupOpenedEvent;      // a popup became current and was shown
     eng::Event<> PopupsAllClosedEvent;  // the stack became empty
     bool ControlTimeScale = false;      // game time stands still while a popup is open
+    // The popups close themselves on the back key; a game that arbitrates the back key for its
+    // own popups and these in one place turns it off and closes them itself.
+    bool BackKeyByPopups = true;
     std::vector<PopupTemplate> basePopups;
 
     // The template's own instance (built once, kept inactive), for promotion set-up; null when

@@ -28,6 +28,21 @@ std::optional<Promo::PromoConfig> ConfigFrom(const PopupParams& params) {
 }
 }  // namespace
 
+eng::Event<RateUsAnswer>& RateUsPopup::Answered() {
+    static eng::Event<RateUsAnswer> answered;
+    return answered;
+}
+
+std::function<bool()>& RateUsPopup::MayAsk() {
+    static std::function<bool()> mayAsk;
+    return mayAsk;
+}
+
+void RateUsPopup::Close() {
+    if (_isShowing && !_rated) Answered().Invoke(_step == 3 ? RateUsAnswer::No : RateUsAnswer::Later);
+    Popup::Close();
+}
+
 void RateUsPopup::DeclareFields(eng::FieldList& f) {
     Popup::DeclareFields(f);
     f.Add("ResetPromoEveryVersion", &ResetPromoEveryVersion);
@@ -79,6 +94,10 @@ void RateUsPopup::Rated() {
         if (auto* promos = ServiceLocator::Get<Promo::PromoManager>(true)) promos->CompletePromo(*promoConfig);
     eng::Prefs::SetString(LAST_VERSION, eng::Platform::device().version);
     Report(Analytics::AnalyticsEvents::pl_rateus_completed, _stars);
+    if (!_rated) {
+        _rated = true;
+        Answered().Invoke(RateUsAnswer::Rated);
+    }
 }
 
 void RateUsPopup::UpdateView() {

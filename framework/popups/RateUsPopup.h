@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "framework/popups/Popup.h"
@@ -16,6 +18,10 @@ class Animator;
 }  // namespace eng
 
 namespace Corvane::Popups {
+
+// How the player left the rate-us prompt: a rating (RATE or WRITE), a no (the page for one to
+// three stars closed without writing) or later (closed before any of those).
+enum class RateUsAnswer { Rated, No, Later };
 
 // Asks for a star rating and branches on it. Pages: 0 choose stars, 1 confirm, 2 the final page
 // for 4 or 5 stars, 3 the final page for 1 to 3 stars. With FastFlow a star goes straight to
@@ -36,9 +42,16 @@ public:
     eng::Ref<eng::Animator> TutorialAnimator;
     bool FastFlow = false;
 
+    // Every answer of every rate-us prompt, for a game that asks for ratings in more places.
+    static eng::Event<RateUsAnswer>& Answered();
+    // Asked before the prompt is shown (the game may know the player answered it elsewhere, or
+    // asked to be left alone for a while); unset, it may always show.
+    static std::function<bool()>& MayAsk();
+
     void InitPromo(const Promo::PromoConfig& initialPromoConfig) override;
-    bool CanBeShowed() override { return true; }
+    bool CanBeShowed() override { return !MayAsk() || MayAsk()(); }
     void Show(const PopupParams& optionalParams) override;
+    void Close() override;
 
     void StarChoised(int star);
     void ShowStep(int step);
@@ -58,6 +71,7 @@ private:
 
     int _stars = 0;
     int _step = 0;
+    bool _rated = false;
     std::optional<Promo::PromoConfig> promoConfig;
 };
 

@@ -23,6 +23,11 @@ bool TutorialPick(const DragContext& gc, const GameObject* bar) {
     return bar && gc.view->IdOf(bar) == gc.tutorialBar &&
            TutorialScript::MayPick(gc.tutorialTurn, bar->transform().position().x);
 }
+// The first move shows the one bar to take and nothing else; from the second on the player
+// knows how to drag, so a bar the move does not need is refused aloud, like a wrong drop.
+void RefuseTutorialBar(const DragContext& gc, bool onBoard) {
+    if (onBoard && gc.tutorialTurn >= 1) Sound(GameSound::Refused);
+}
 }  // namespace
 
 void DragInput::Update(const DragContext& gc) {
@@ -62,15 +67,23 @@ void DragInput::MoveHeld(const DragContext& gc, float x) {
 void DragInput::Pick(const DragContext& gc, eng::Vec2 p) {
     if (SelectBlock || !gc.playing || gc.inputBlocked || !gc.board || !gc.view) return;
     eng::BoxCollider* hit = eng::Physics::OverlapPoint(p, 1);
-    if (hit && gc.tutorialTurn >= 0 && !TutorialPick(gc, BarOfCell(hit->gameObject()))) return;
-    if (!hit || hit->gameObject()->tag() != "Block" || hit->transform().position().y < 0) return;
+    bool onBoard = hit && hit->gameObject()->tag() == "Block" && hit->transform().position().y >= 0;
+    if (hit && gc.tutorialTurn >= 0 && !TutorialPick(gc, BarOfCell(hit->gameObject()))) {
+        RefuseTutorialBar(gc, onBoard);
+        return;
+    }
+    if (!onBoard) return;
     if (Grab(gc, BarOfCell(hit->gameObject()), p)) DragAble = true;
 }
 
 bool DragInput::Take(const DragContext& gc, int id) {
     if (SelectBlock || !gc.playing || gc.inputBlocked || !gc.board || !gc.view) return false;
     GameObject* bar = gc.view->Of(id);
-    if (!bar || (gc.tutorialTurn >= 0 && !TutorialPick(gc, bar))) return false;
+    if (!bar) return false;
+    if (gc.tutorialTurn >= 0 && !TutorialPick(gc, bar)) {
+        RefuseTutorialBar(gc, true);
+        return false;
+    }
     Vec3 bp = bar->transform().position();
     if (!Grab(gc, bar, {bp.x, bp.y})) return false;
     keyHeld_ = true;

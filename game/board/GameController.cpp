@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -85,8 +86,20 @@ void GameController::Reached(Achievement a) {
     if (auto* g = Global::instance()) g->RecordAchievement(a);
 }
 
+void GameController::AnnounceMagnets(const BoardRules::TurnReport& report) {
+    int delta = 0;
+    for (const BoardRules::TurnStep& step : report.steps) {
+        if (auto* d = std::get_if<BoardRules::Deleted>(&step))
+            for (const auto& g : d->gains) delta += g.magnets;
+        if (auto* a = std::get_if<BoardRules::MagnetsAwarded>(&step)) delta += a->magnets;
+        if (std::holds_alternative<BoardRules::Pulled>(step)) --delta;
+    }
+    if (delta != 0) events.magnetsChanged(delta);
+}
+
 TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int scoreBefore, bool opening) {
     StoreProgress(scoreBefore);
+    AnnounceMagnets(report);
     TurnAnimator::Setup setup{.practice = model_.tutorial, .storedBest = Stored().best, .opening = opening};
     return turn.Begin(std::move(report), setup, model_.magnets, Level.get());
 }
@@ -94,6 +107,7 @@ TurnAnimator::WalkPtr GameController::Show(BoardRules::TurnReport report, int sc
 void GameController::NextLevel() {
     int magnets = BoardRules::LevelUp(model_);
     StoreProgress(model_.score);
+    if (magnets > 0) events.magnetsChanged(magnets);
     AnnounceProgress();
     if (magnets > 0) magnet.Awarded(model_.magnets);
     GameReports::StageReached(model_.stage);
@@ -108,14 +122,26 @@ void GameController::ResetStages() {
 
 // ---- life ------------------------------------------------------------------------------------
 
+void GameController::SetState(GAME_EVENT_TYPE s) {
+    if (CURRENT_STATE == s) return;
+    CURRENT_STATE = s;
+    events.stateChanged(s);
+}
+
 void GameController::Start() {
     if (!progress) progress = gameObject()->GetComponent<PlayerProgress>();
     if (!progress) progress = gameObject()->AddComponent<PlayerProgress>();
+    // A best the player saw must not be lost to the app quitting or being sent away.
+    eng::Ref<GameController> self(this);
+    persist_ = eng::Engine::persist().Subscribe([self] {
+        if (self) self->KeepBest();
+    });
+    startBest_ = Stored().best;
     // The board is not stored, so neither is a running score: a new process starts at 0. The
     // stored "CurrentScore" stays for the result panel of the last finished game.
     BoardRules::NewGame(model_);
     BoardRules::TakeProgress(model_, Stored());
-    CURRENT_STATE = GAME_EVENT_TYPE::NONE;
+    SetState(GAME_EVENT_TYPE::NONE);
     scoreDisplay.Reset(model_.best);
     AnnounceProgress();
     magnet.Show(model_.magnets, 0);
@@ -139,9 +165,6 @@ void GameController::Update() {
     };
     drag_.Update(context);
     keyboard_.Update(context, drag_, tutorialDirector.glowBar());
-    if (eng::Input::GetKeyDown(eng::Key::M) && CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !keysBlocked() && !drag_.held())
-        Item_Magnetic();
-    if (eng::Input::GetKeyDown(eng::Key::H) && !drag_.held()) ShowHint();
     hintGuide.Update(model_, CURRENT_STATE == GAME_EVENT_TYPE::PLAY, model_.tutorial);
     magnet.SetAvailable(!model_.tutorial);
 }
@@ -151,6 +174,7 @@ void GameController::StartGame() {
     // first-game tutorial is still due: its rows must not rise into a board in play.
     if (!model_.pending.empty()) return;
     BoardRules::TakeProgress(model_, Stored());
+    startBest_ = Stored().best;
     if (rules.tutorial && Stored().tutorial == 0) {
         events.tutorialStarting.Invoke();
         StartRoutine("StartToturialHurdleUpdate", StartToturialHurdleUpdate());
@@ -167,14 +191,17 @@ void GameController::StopBoardWork() {
 }
 
 void GameController::ReSetGame(bool now) {
+    // A game thrown away (restart, tutorial) keeps the best it reached.
+    KeepBest();
     // Nothing may go on working on the board once it is cleared (restart and tutorial
     // buttons can land in the middle of a turn).
     StopBoardWork();
     drag_.Drop();
-    CURRENT_STATE = GAME_EVENT_TYPE::NONE;
+    SetState(GAME_EVENT_TYPE::NONE);
     turn.HideWarning();
     BoardRules::NewGame(model_);
     BoardRules::TakeProgress(model_, Stored());
+    startBest_ = Stored().best;
     scoreDisplay.Reset(model_.best);
     magnet.Reset(model_.magnets);
     tutorialDirector.Reset();
@@ -189,7 +216,7 @@ void GameController::ReSetGame(bool now) {
 // A restart throws off the board as it stands: whatever else was working on it stops first.
 void GameController::ReStart() {
     StopBoardWork();
-    CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    SetState(GAME_EVENT_TYPE::WATING);
     StartRoutine("ReStartAction", ReStartAction());
 }
 
@@ -202,13 +229,13 @@ void GameController::DoTutorial() {
 // run on a board in play (the end throws every bar off while the turn goes on).
 void GameController::DoContinue() {
     if (CURRENT_STATE != GAME_EVENT_TYPE::FINISH) return;
-    CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    SetState(GAME_EVENT_TYPE::WATING);
     StartRoutine("ContinueYesAction", ContinueYesAction());
 }
 
 void GameController::GameFinal() {
     if (CURRENT_STATE != GAME_EVENT_TYPE::FINISH) return;
-    CURRENT_STATE = GAME_EVENT_TYPE::NONE;
+    SetState(GAME_EVENT_TYPE::NONE);
     StartRoutine("GameFinalActive", GameFinalActive());
 }
 
@@ -230,7 +257,7 @@ eng::Routine GameController::Rises(TurnAnimator::WalkPtr w) {
 }
 
 eng::Routine GameController::BlockSetup(BoardRules::Move move) {
-    CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    SetState(GAME_EVENT_TYPE::WATING);
     hintGuide.Hide();
     if (model_.tutorial) tutorialDirector.MoveStarted();
     int scoreBefore = model_.score;
@@ -249,9 +276,9 @@ eng::Routine GameController::BlockSetup(BoardRules::Move move) {
     if (!model_.gameOver) {
         while (const BoardRules::MagnetsAwarded* a = w->Take<BoardRules::MagnetsAwarded>())
             co_await StartRoutine("Item_Get_Magnetic_Act", turn.Item_Get_Magnetic_Act(w, a->magnets));
-        CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+        SetState(GAME_EVENT_TYPE::PLAY);
     } else {
-        CURRENT_STATE = GAME_EVENT_TYPE::FINISH;
+        SetState(GAME_EVENT_TYPE::FINISH);
         StartRoutine("EndAction", EndAction());
     }
     events.turnEnded();
@@ -261,7 +288,7 @@ eng::Routine GameController::BlockSetup(BoardRules::Move move) {
         if (model_.tutorialTurn < TutorialScript::kMoves && LightTutorialMove()) {
             tutorialDirector.ShowCover(model_.tutorialTurn);
         } else {
-            CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+            SetState(GAME_EVENT_TYPE::WATING);
             tutorialDirector.WellDone([this] { ReSetGame(true); });
         }
     }
@@ -282,7 +309,7 @@ eng::Routine GameController::StartHurdleUpdate() {
     co_await StartRoutine("Rises", Rises(w));
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     co_await StartRoutine("AllClearAgain", turn.AllClearAgain(w));
-    CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    SetState(GAME_EVENT_TYPE::PLAY);
 }
 
 eng::Routine GameController::StartToturialHurdleUpdate() {
@@ -294,7 +321,7 @@ eng::Routine GameController::StartToturialHurdleUpdate() {
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     tutorialDirector.ShowCover(0);
     LightTutorialMove();
-    CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    SetState(GAME_EVENT_TYPE::PLAY);
 }
 
 eng::Routine GameController::EndAction() {
@@ -326,7 +353,7 @@ eng::Routine GameController::ContinueYesAction() {
     co_await eng::Wait(0.5f);
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     events.continued();
-    CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    SetState(GAME_EVENT_TYPE::PLAY);
 }
 
 eng::Routine GameController::GameFinalActive() {
@@ -335,9 +362,13 @@ eng::Routine GameController::GameFinalActive() {
     co_await eng::Wait(0.9f);
     const int score = model_.score;
     BoardRules::GameEnd end;
+    // Judged against the best that stood when the game began: a best already stored from this
+    // game (left for a while, the app sent away) is its own, not one it must beat.
     if (progress)
         progress->Change([&](Progress& p) {
-            end = BoardRules::EndGame(score, p.best);
+            int best = startBest_;
+            if (!model_.tutorial) end = BoardRules::EndGame(score, best);
+            p.best = std::max(p.best, best);
             p.score = score;
         });
     if (!model_.tutorial) GameReports::GameEnded(score, end.bestRaised);
@@ -357,12 +388,36 @@ eng::Routine GameController::ReStartAction() {
 void GameController::Item_Get_Magnetic() { StartRoutine("Item_Get_Magnetic_Act", Item_Get_Magnetic_Act(2)); }
 
 eng::Routine GameController::Item_Get_Magnetic_Act(int add_num) {
-    if (BoardRules::AwardMagnets(model_, add_num) > 0) {
+    if (int taken = BoardRules::AwardMagnets(model_, add_num); taken > 0) {
         StoreProgress(model_.score);
+        events.magnetsChanged(taken);
         magnet.Awarded(model_.magnets);
     }
     co_return;
 }
+
+void GameController::KeepBest() {
+    if (!progress || model_.tutorial || model_.score <= Stored().best) return;
+    const int score = model_.score;
+    progress->Change([score](Progress& p) { p.best = score; });
+}
+
+bool GameController::GameUnderWay() const { return !model_.tutorial && !model_.pending.empty(); }
+
+BoardSequence GameController::Sequence() const {
+    // A restart or a reset stops the others first, so at most one of the long ones runs.
+    if (IsRoutineRunning("ReStartAction")) return BoardSequence::Restarting;
+    if (IsRoutineRunning("GameFinalActive") || IsRoutineRunning("EndAction") || CURRENT_STATE == GAME_EVENT_TYPE::FINISH)
+        return BoardSequence::Ending;
+    if (IsRoutineRunning("ContinueYesAction")) return BoardSequence::Continuing;
+    if (IsRoutineRunning("TutorialWellDone")) return BoardSequence::TutorialEnd;
+    if (IsRoutineRunning("Item_Magnetic_Act")) return BoardSequence::Magnet;
+    if (IsRoutineRunning("BlockSetup")) return BoardSequence::Turn;
+    if (IsRoutineRunning("StartHurdleUpdate") || IsRoutineRunning("StartToturialHurdleUpdate")) return BoardSequence::Opening;
+    return BoardSequence::None;
+}
+
+void GameController::OnDestroy() { persist_.Reset(); }
 
 // The board's own sequences: while one of them runs, the board is not free for another.
 bool GameController::Busy() const {
@@ -373,6 +428,7 @@ bool GameController::Busy() const {
 }
 
 void GameController::Item_Magnetic() {
+    if (!Allowed(BoardRequest::Magnet)) return;
     // A magnet pulled while another sequence works on the board (an opening, the game's end)
     // would leave its animation showing bars where the model no longer has them.
     if (CURRENT_STATE == GAME_EVENT_TYPE::WATING || Busy()) return;
@@ -392,7 +448,7 @@ void GameController::Item_Magnetic() {
 }
 
 eng::Routine GameController::Item_Magnetic_Act() {
-    CURRENT_STATE = GAME_EVENT_TYPE::WATING;
+    SetState(GAME_EVENT_TYPE::WATING);
     SceneRows rows(Level.get());
     TurnAnimator::WalkPtr w = Show(BoardRules::PlayMagnet(model_, rows, eng::Random::Shared()), model_.score);
     magnet.Show(w->magnets, 0.5f);
@@ -403,11 +459,12 @@ eng::Routine GameController::Item_Magnetic_Act() {
     co_await StartRoutine("DeleteRowAgain", turn.DeleteRowAgain(w));
     co_await StartRoutine("AllClearAgain", turn.AllClearAgain(w));
     co_await StartRoutine("WarningCheck", turn.WarningCheck(w));
-    CURRENT_STATE = GAME_EVENT_TYPE::PLAY;
+    SetState(GAME_EVENT_TYPE::PLAY);
     co_await eng::NextFrame();
 }
 
 bool GameController::ShowHint() {
+    if (!Allowed(BoardRequest::Hint)) return false;
     // The tutorial guides every move itself; a hint there would point elsewhere.
     if (model_.tutorial || CURRENT_STATE != GAME_EVENT_TYPE::PLAY || inputBlocked_ || disarmed_) return false;
     return hintGuide.Show(model_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@
 #include "game/progress/PlayerProgress.h"
 
 class Leveling;
+
+// What the screens may refuse of the board's own buttons and keys.
+enum class BoardRequest { Magnet, Hint };
+
+// One of the board's sequences, or none: what the board is busy with.
+enum class BoardSequence { None, Opening, Turn, Magnet, Ending, Continuing, Restarting, TutorialEnd };
 
 // Owns the board: the one model value of the game and the view that shows it. Each move, the
 // opening, the continue and the magnet are played on the model by the rules at once
@@ -42,8 +49,12 @@ public:
     // scene sets none).
     eng::Ref<eng::GameObject> Key_Select;
 
+    // The board state; the board changes it only through SetState, which tells the screens.
     GAME_EVENT_TYPE CURRENT_STATE = GAME_EVENT_TYPE::NONE;
     BoardEvents events;
+    // Asked before the magnet and the hint act on a press (the screens know whether a popup or
+    // a transition has the screen); unset, the board alone decides.
+    std::function<bool(BoardRequest)> allow;
     // How the games that start from now on go: the daily game has no tutorial before it and
     // no continue offer at its end.
     struct Rules {
@@ -61,6 +72,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void StartGame();
     void ReSetGame(bool now);
@@ -78,6 +90,13 @@ public:
     const std::optional<BoardRules::Move>& hint() const { return hintGuide.hint(); }
     // The continue offer was declined: the run of stages starts again at 1.
     void ResetStages();
+    // The game is left, thrown away or the app leaves: a best its score beat is stored now, as
+    // that game's end would store it (nothing else of the end happens).
+    void KeepBest();
+    // A real game (not the tutorial) has begun on the board and not ended yet.
+    bool GameUnderWay() const;
+    // What the board is busy with now.
+    BoardSequence Sequence() const;
     bool IsFullRowAt(int y) const;
 
     // The game as the rules hold it.
@@ -119,6 +138,11 @@ public:
 private:
     class SceneRows;
 
+    void SetState(GAME_EVENT_TYPE s);
+    bool Allowed(BoardRequest r) const { return !allow || allow(r); }
+    // Magnets a report gave or took, as the rules decided them.
+    void AnnounceMagnets(const BoardRules::TurnReport& report);
+
     eng::Routine BlockSetup(BoardRules::Move move);
     eng::Routine StartHurdleUpdate();
     eng::Routine StartToturialHurdleUpdate();
@@ -150,4 +174,6 @@ private:
     bool inputBlocked_ = false;
     bool keysBlocked_ = false;
     bool disarmed_ = false;
+    int startBest_ = 0;  // the stored best when this game began: what its end is judged against
+    eng::Subscription persist_;
 };

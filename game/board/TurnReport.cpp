@@ -48,7 +48,8 @@ void SettleLoop(Model& m, TurnReport& r) {
         Deleted d;
         d.plan = DeleteRows(m);
         for (const auto& h : d.plan.rowHits) {
-            if (h.outcome != DeletePlan::Outcome::Removed) continue;
+            // The tutorial is practice: it brings no experience, so no level-up, coins or magnets.
+            if (h.outcome != DeletePlan::Outcome::Removed || m.tutorial) continue;
             Gain g{.bar = h.bar, .amount = m.board.bars[size_t(h.bar)].length};
             if (GainExperience(m, g.amount)) {
                 g.levelUp = true;

@@ -42,6 +42,7 @@ std::vector<ProgressKey> MakeKeys() {
         {.key = "IsSoundSave", .real = &Progress::volume, .max = 1, .fallback = 0.5},
         {.key = "IsItemMagneticAble", .field = &Progress::magnetAble, .min = INT_MIN},
         {.key = "MagnetCount", .field = &Progress::magnets, .max = kMaxMagnets},
+        {.key = "RateUsPausedUntil", .field = &Progress::ratePausedUntil},
     };
     for (int i = 0; i < kAchievements; ++i)
         keys.push_back({.key = kAchievementKeys[i], .achievement = i, .min = INT_MIN});

@@ -47,6 +47,7 @@ struct Progress {
     int rateUs = 0;        // 100 once the player followed the store link
     int magnetAble = 10;   // written as 10 at every start, read by nothing else
     int magnets = 0;       // in hand, 0..kMaxMagnets
+    int ratePausedUntil = 0;  // days since 1970 (UTC): no rate-us prompt asks before this day
     float volume = 0.5f;   // of the effects (and the music), 0..1
     std::array<int, kAchievements> achievements{};
     bool operator==(const Progress&) const = default;

@@ -8,7 +8,6 @@
 #include "engine/fields/Fields.h"
 #include "framework/ads/IAdsManager.h"
 #include "framework/economy/CurrencyManager.h"
-#include "game/board/GameController.h"
 #include "game/screens/UIPop.h"
 
 using Corvane::ServiceLocator;
@@ -33,15 +32,6 @@ IAdsManager* CoinsController::Ads() {
     return _adsManager.get();
 }
 
-void CoinsController::Follow(GameController* board) {
-    levelUps_.Reset();
-    if (!board) return;
-    eng::Ref<CoinsController> self(this);
-    levelUps_ = board->events.levelledUp.Subscribe([self](int level) {
-        if (self) self->OpenOffer(level);
-    });
-}
-
 void CoinsController::Start() {
     const int stored = progress ? progress->get().coins : 0;
     _currencyManager = ServiceLocator::GetRef<CurrencyManager>(true);
@@ -64,10 +54,7 @@ void CoinsController::Start() {
     _adsManager = ServiceLocator::GetRef<IAdsManager>(true);
 }
 
-void CoinsController::OnDestroy() {
-    balance_.Reset();
-    levelUps_.Reset();
-}
+void CoinsController::OnDestroy() { balance_.Reset(); }
 
 void CoinsController::Update() {
     if (!offerOpen_) return;
@@ -152,20 +139,20 @@ void CoinsController::Pay(int amount) {
 // Each button answers an open offer only: a second tap, or a tap while the popup closes,
 // pays nothing.
 void CoinsController::NextLevelCloseButtonLi() {
-    if (!offerOpen_) return;
+    if (!offerOpen_ || !Allowed()) return;
     ShowInterstitial();
     CloseOffer();
 }
 
 void CoinsController::GetBonusButtonLi() {
-    if (!offerOpen_) return;
+    if (!offerOpen_ || !Allowed()) return;
     ShowInterstitial();
     CloseOffer();
     Pay(levelUpReward);
 }
 
 void CoinsController::GetRewardedBonusButtonLi() {
-    if (!offerOpen_) return;
+    if (!offerOpen_ || !Allowed()) return;
     IAdsManager* ads = Ads();
     if (!ads) eng::Log::Info("NO _adsManager AVAILABLE");
     bool ready = ads && ads->IsAnyRewardedReady(kPlacement);

@@ -7,8 +7,8 @@
 #include "engine/ui/UI.h"
 #include "framework/core/ServiceLocator.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/screens/FlowTable.h"
 
-class GameController;
 class UIPop;
 namespace Corvane::Currency {
 class CurrencyManager;
@@ -39,9 +39,9 @@ public:
 
     // Coins just paid into the balance (the flying coin follows it).
     eng::Event<int> paid;
+    // Asked before a button of the offer acts (the game's flow answers); unset, they all may.
+    std::function<bool(Action)> allowed;
 
-    // Opens a level-up offer at each of the board's level-ups.
-    void Follow(GameController* board);
     // A level-up offer is open: one of the buttons may pay, once.
     void OpenOffer(int level);
     bool offerOpen() const { return offerOpen_; }
@@ -75,7 +75,9 @@ private:
 
     Corvane::ServiceRef<Corvane::Currency::CurrencyManager> _currencyManager;
     Corvane::ServiceRef<Corvane::Ads::IAdsManager> _adsManager;
-    eng::Subscription balance_, levelUps_;
+    bool Allowed() const { return !allowed || allowed(Action::LevelUpButton); }
+
+    eng::Subscription balance_;
     bool offerOpen_ = false;
     int nextTicket_ = 0;
     int liveTicket_ = 0;  // the one rewarded request that may still pay (0: none)

@@ -1,5 +1,7 @@
 #include "game/screens/ScreenManager.h"
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -10,10 +12,10 @@
 #include "engine/ui/UI.h"
 #include "framework/ads/IAdsManager.h"
 #include "framework/core/ServiceLocator.h"
-#include "framework/popups/PopupManager.h"
 #include "game/board/GameController.h"
 #include "game/daily/DailyGame.h"
 #include "game/records/GameRecords.h"
+#include "game/screens/RatePrompts.h"
 #include "game/screens/UIPop.h"
 #include "game/services/Global.h"
 #include "game/services/SoundManager.h"
@@ -41,7 +43,7 @@ void PlayGameSound(int n) {
 }
 
 constexpr int kDailyPanel = 3;
-constexpr int kSoundRestart = 9, kSoundStart = 10, kSoundCoverClose = 14, kSoundBack = 2;
+constexpr int kSoundRestart = 9, kSoundStart = 10, kSoundCoverClose = 14;
 constexpr float kButtonLock = 0.6f, kFlowDelay = 0.4f, kPressTime = 0.3f, kPressDepth = 5;
 }  // namespace
 
@@ -50,16 +52,14 @@ void ScreenManager::Follow(GameController* board) {
     subscriptions_.clear();
     if (!board) return;
     eng::Ref<ScreenManager> self(this);
-    subscriptions_.push_back(board->events.stackReachedTop.Subscribe([self] {
-        if (self) self->OpenContinuePop();
-    }));
     subscriptions_.push_back(board->events.gameEnded.Subscribe([self](int score, bool newBest) {
         if (!self) return;
         if (auto* d = self->daily.get(); d && d->active()) self->DailyOver(score);
         else self->GameOver(newBest);
     }));
+    // A game left for the title during its continue goes on under the closed cover.
     subscriptions_.push_back(board->events.continued.Subscribe([self] {
-        if (self) self->SetScreen(SCREEN_EVENT_TYPE::PLAY);
+        if (self && !self->away_) self->SetScreen(SCREEN_EVENT_TYPE::PLAY);
     }));
 }
 
@@ -68,15 +68,13 @@ void ScreenManager::UsePopups(UIPop* popups) {
     countdown_.Reset();
     if (!popups) return;
     eng::Ref<ScreenManager> self(this);
-    popups->inGame = [self] { return !self || self->CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY; };
     countdown_ = popups->countdownRanOut.Subscribe([self] {
-        if (self) self->NoContinuePop();
+        if (self && self->Allowed(Action::Countdown)) self->Decline();
     });
 }
 
 void ScreenManager::SetScreen(SCREEN_EVENT_TYPE s) {
     CURRENT_SCREEN = s;
-    if (auto* p = Popup_manager.get()) p->TellBoard();
     ScreenChanged.Invoke(s);
 }
 
@@ -103,18 +101,7 @@ void ScreenManager::Start() {
 }
 
 void ScreenManager::Update() {
-    // A framework popup over the screens takes the back key and the pointer, also in the frame
-    // in which the back key closed it.
-    auto* framework = Corvane::ServiceLocator::Get<Corvane::Popups::PopupManager>(true);
-    UpdateKeyboardFocus(framework && framework->IsPopupShowing());
-    if ((framework && framework->IsPopupShowing()) || Corvane::Popups::Popup::BackKeyTaken()) {
-        UpdateWatchButton();
-        return;
-    }
-    // Escape that puts back a bar taken with the keyboard is not the back key.
-    auto* board = game_manager.get();
-    if (eng::Input::GetKeyUp(eng::Key::Escape) && !(board && board->TakesBackKey())) BackKey();
-    if (eng::Input::GetKeyDown(eng::Key::Menu)) MenuKey();
+    UpdateKeyboardFocus();
     // Press feedback of the play button: the engine's buttons only report clicks.
     auto* box = PlayButtonInBox.get();
     if (box && CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && box->activeInHierarchy()) {
@@ -124,35 +111,25 @@ void ScreenManager::Update() {
         }
     }
     if (pressed_ && eng::Input::GetMouseButtonUp(0)) StartButtonUp();
-    // Keyboard players start from the title, or again from a result panel, with Enter or Space.
-    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::Space)))
-        if (auto* pop = Popup_manager.get(); !pop || pop->OpenNumbers().empty())
-            for (auto* o : {BtnStart.get(), ReBtnStart.get()})
-                if (auto* b = o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr) {
-                    b->Click();
-                    break;
-                }
     UpdateWatchButton();
     UpdateDailyButton();
 }
 
-// Keyboard players reach every button: where the board has no use for the keys (a popup holds
-// the screen, or no game is under way: the title and its panels too), the arrows move a focus
-// among the buttons that can be clicked and Enter or Space presses it; on a slider Left/Right
-// move it. The first key only shows the focus, so nothing is pressed unseen; on the title it
-// starts on PLAY, and Enter with no focus shown is still PLAY. A pointer press puts the focus
-// away. The keys it used are hidden from the rest of the frame (the title's Enter, the board's).
-void ScreenManager::UpdateKeyboardFocus(bool frameworkPopup) {
+// Keyboard players reach every button: where the board has no use for the keys (a popup or an
+// overlay holds the screen, as the flow says, or no game is under way: the title and its panels
+// too), the arrows move a focus among the buttons that can be clicked and Enter or Space
+// presses it; on a slider Left/Right move it. The first key only shows the focus, so nothing is
+// pressed unseen; on the title it starts on PLAY, and Enter with no focus shown is still PLAY. A
+// pointer press puts the focus away. The keys it used are hidden from the rest of the frame
+// (the title's Enter, the board's).
+void ScreenManager::UpdateKeyboardFocus() {
     using eng::Input;
     using eng::Key;
-    auto* pop = Popup_manager.get();
-    auto* board = game_manager.get();
-    bool popup = frameworkPopup || (pop && !pop->OpenNumbers().empty());
-    bool boardKeys = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY && board &&
-                     board->CURRENT_STATE == GAME_EVENT_TYPE::PLAY && !board->keysBlocked();
+    Keys owner = keys ? keys() : Keys::Board;
+    bool popup = owner == Keys::Ring;
     // The title and the result panels have buttons too: keyboard and pad players reach them.
-    bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN;
-    if ((!popup && !title) || boardKeys || Input::GetMouseButtonDown(0)) {
+    bool title = CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN && owner == Keys::Board;
+    if ((!popup && !title) || Input::GetMouseButtonDown(0)) {
         eng::UISystem::ClearFocus();
         return;
     }
@@ -182,23 +159,6 @@ void ScreenManager::FocusPlayButton() {
     eng::UISystem::MoveFocus({});
 }
 
-// Start on a pad: the menu of the screen, the in-game menu or the title's settings, and again
-// to close it. It does nothing while another popup or a transition holds the screen.
-void ScreenManager::MenuKey() {
-    auto* pop = Popup_manager.get();
-    auto* board = game_manager.get();
-    if (!pop || (board && board->drag().held())) return;
-    Popup menu = CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY ? Popup::Menu : Popup::Settings;
-    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::NONE) return;
-    std::vector<int> open = pop->OpenNumbers();
-    if (open.empty()) {
-        pop->OpenPopup(int(menu));
-    } else if (open.size() == 1 && open[0] == int(menu)) {
-        pop->ClosePopup(int(menu));
-        if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
-    }
-}
-
 // CONTINUE plays a rewarded ad: it can be pressed only while one is loaded, and the ad may
 // load or be used up while the offer is on screen.
 void ScreenManager::UpdateWatchButton() {
@@ -225,31 +185,6 @@ void ScreenManager::UpdateDailyButton() {
     bool free = gm->model().pending.empty();
     if (b->interactable == free) return;
     b->interactable = free;
-}
-
-void ScreenManager::BackKey() {
-    auto* pop = Popup_manager.get();
-    if (!pop) return;
-    static const std::vector<int> kInGame = {7, 1, 3, 0, 4};
-    static const std::vector<int> kTitle = {7, 1, 3, 5, 6, int(Popup::Records)};
-    const std::vector<int>* order = nullptr;
-    int fallback = 0;
-    if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) {
-        order = &kInGame;
-        fallback = int(Popup::Menu);
-    } else if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::MAIN) {
-        order = &kTitle;
-        fallback = int(Popup::Quit);
-    } else {
-        return;  // a transition or the continue offer owns the screen
-    }
-    for (int n : *order)
-        if (pop->IsOpen(n)) {
-            pop->ClosePopup(n);
-            if (auto* s = SoundManager::instance()) s->SystemSound(kSoundBack);
-            return;
-        }
-    pop->OpenPopup(fallback);
 }
 
 // ---- the cover -------------------------------------------------------------------------------
@@ -291,11 +226,17 @@ void ScreenManager::MoveCover(bool open, std::function<void()> done) {
     for (auto& p : pieces)
         if (p.obj && p.obj != PlayButtonOutBox.get())
             eng::Tween::MoveLocalY(p.obj, p.to, {.duration = OpenSpeed, .ease = ease});
+    coverMoving_ = true;
+    eng::Ref<ScreenManager> self(this);
+    auto moved = [self, done = std::move(done)] {
+        if (self) self->coverMoving_ = false;
+        if (done) done();
+    };
     if (auto* box = PlayButtonOutBox.get())
         eng::Tween::MoveLocalY(box, open ? PlayButtonPosY_Max : PlayButtonPosY_Min,
-                               {.duration = OpenSpeed, .ease = ease, .onComplete = std::move(done)});
-    else if (done)
-        done();
+                               {.duration = OpenSpeed, .ease = ease, .onComplete = std::move(moved)});
+    else
+        moved();
 }
 
 void ScreenManager::OpenScreen() {
@@ -316,6 +257,7 @@ void ScreenManager::OpenTutorialScreen() {
 }
 
 void ScreenManager::Opened(Opening what) {
+    away_ = false;
     SetButtonsEnabled(true);
     ScreenChanger(0);
     if (auto* c = Cover.get()) c->SetActive(false);
@@ -337,6 +279,7 @@ void ScreenManager::OpenAtOnce() {
     place(CoverUp.get(), CoverUpPosY_Max);
     place(CoverDown.get(), CoverDownPosY_Max);
     place(PlayButtonOutBox.get(), PlayButtonPosY_Max);
+    coverMoving_ = false;
     SetIdle(false);
     Opened(Opening::Game);
 }
@@ -368,7 +311,7 @@ eng::Routine ScreenManager::UnlockLater(eng::Ref<eng::GameObject> obj) {
 }
 
 void ScreenManager::OnBtnStart(eng::GameObject* obj) {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;  // one transition at a time
+    if (!Allowed(Action::Play)) return;  // one transition at a time
     OnReview();
     LockButton(obj ? obj : BtnStart.get());
     PlayGameSound(kSoundStart);
@@ -376,7 +319,7 @@ void ScreenManager::OnBtnStart(eng::GameObject* obj) {
 }
 
 void ScreenManager::OnBtnReStart(eng::GameObject* obj) {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
+    if (!Allowed(Action::Play)) return;
     OnReview();
     LockButton(obj ? obj : ReBtnStart.get());
     PlayGameSound(kSoundRestart);
@@ -384,6 +327,7 @@ void ScreenManager::OnBtnReStart(eng::GameObject* obj) {
 }
 
 void ScreenManager::OnBtnDaily(eng::GameObject* obj) {
+    if (!Allowed(Action::Daily)) return;
     auto* d = daily.get();
     auto* gm = game_manager.get();
     if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN || !d || (gm && !gm->model().pending.empty())) return;
@@ -396,7 +340,7 @@ void ScreenManager::OnBtnDaily(eng::GameObject* obj) {
 }
 
 void ScreenManager::OpenRecords() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
+    if (!Allowed(Action::Records) || CURRENT_SCREEN != SCREEN_EVENT_TYPE::MAIN) return;
     if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Records);
 }
 
@@ -423,6 +367,26 @@ void ScreenManager::StartButtonUp() {
 }
 
 void ScreenManager::OnTutorial() {
+    if (!Allowed(Action::Tutorial)) return;
+    auto* gm = game_manager.get();
+    if (gm && gm->GameUnderWay()) {
+        // The tutorial would throw the game under way away: the player says so first.
+        if (auto* pop = Popup_manager.get()) {
+            for (Popup p : {Popup::Info, Popup::Menu, Popup::Settings}) pop->ClosePopup(p);
+            pop->OpenPopup(Popup::TutorialQuestion);
+        }
+        return;
+    }
+    StartTutorial();
+}
+
+void ScreenManager::OnTutorialYes() {
+    if (!Allowed(Action::TutorialYes)) return;
+    if (auto* pop = Popup_manager.get()) pop->ClosePopup(Popup::TutorialQuestion);
+    StartTutorial();
+}
+
+void ScreenManager::StartTutorial() {
     auto* pop = Popup_manager.get();
     if (CURRENT_SCREEN == SCREEN_EVENT_TYPE::PLAY) {
         if (pop) {
@@ -446,8 +410,38 @@ void ScreenManager::OnTutorial() {
 }
 
 void ScreenManager::BtnBack() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    if (!Allowed(Action::Back)) return;
     if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::BackToTitle);
+}
+
+void ScreenManager::OpenMenu() {
+    if (!Allowed(Action::Menu)) return;
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Menu);
+}
+
+void ScreenManager::OpenSettings() {
+    if (!Allowed(Action::Settings)) return;
+    if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Settings);
+}
+
+void ScreenManager::ClosePopupButton(int num) {
+    if (!Allowed(Action::Close)) return;
+    if (auto* p = Popup_manager.get()) p->ClosePopup(num);
+}
+
+void ScreenManager::BtnQuit() {
+    if (!Allowed(Action::Quit)) return;
+    if (auto* gm = game_manager.get()) gm->KeepBest();
+    if (auto* p = Popup_manager.get()) p->AppQuit();
+}
+
+// Every popup of the game that is left or thrown away goes with it; the level-up stays, since
+// it still pays.
+void ScreenManager::CloseGamePopups() {
+    auto* pop = Popup_manager.get();
+    if (!pop) return;
+    for (int n : pop->OpenNumbers())
+        if (n != int(Popup::LevelUp)) pop->ClosePopup(n);
 }
 
 void ScreenManager::FadeTutorialCovers() {
@@ -458,33 +452,37 @@ void ScreenManager::FadeTutorialCovers() {
             if (auto* g = cover->GetComponent<eng::AlphaGroup>()) eng::Tween::Fade(g, 0, {.duration = 0.2f});
 }
 
-void ScreenManager::LeaveGame(int popup) {
+void ScreenManager::LeaveGame() {
+    away_ = true;
     // The day's game is one sitting: left, it ends, and nothing waits under the cover.
     if (auto* d = daily.get()) d->Leave();
     SetScreen(SCREEN_EVENT_TYPE::NONE);
     ScreenChanger(0);
-    if (auto* p = Popup_manager.get()) p->ClosePopup(popup);
+    CloseGamePopups();
+    // The player saw the score: a best it beat is kept, whatever becomes of the game.
+    if (auto* gm = game_manager.get()) gm->KeepBest();
     eng::Ref<ScreenManager> self(this);
     Invoke("CloseScreen", kFlowDelay, [self] { if (self) self->CloseScreen(); });
 }
 
 void ScreenManager::BtnBackYes() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;  // already leaving
-    LeaveGame(int(Popup::BackToTitle));
+    // Leaving takes the screen out of PLAY at once: a second tap finds the flow elsewhere.
+    if (!Allowed(Action::BackYes) || CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    LeaveGame();
 }
 
 void ScreenManager::BtnHome() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    if (!Allowed(Action::Home) || CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
     FadeTutorialCovers();
-    LeaveGame(int(Popup::Menu));
+    LeaveGame();
 }
 
 void ScreenManager::BtnReStart() {
-    if (CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
+    if (!Allowed(Action::Restart) || CURRENT_SCREEN != SCREEN_EVENT_TYPE::PLAY) return;
     auto* gm = game_manager.get();
     if (gm && gm->IsRoutineRunning("ReStartAction")) return;  // a second tap while the menu closes
     FadeTutorialCovers();
-    if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Menu);
+    CloseGamePopups();
     if (auto* d = daily.get()) d->Restarted();
     if (gm) gm->ReStart();
 }
@@ -498,7 +496,7 @@ void ScreenManager::OpenContinuePop() {
 }
 
 void ScreenManager::YesRewordWatch() {
-    if (!offerOpen_) return;
+    if (!offerOpen_ || !Allowed(Action::Continue)) return;
     if (auto* p = Popup_manager.get()) p->KillContinueCounter();
     auto* ads = Ads();
     if (!ads || !ads->IsAnyRewardedReady("OnGameOver")) return;  // the offer stays open, its countdown stopped
@@ -517,6 +515,16 @@ void ScreenManager::YesRewordWatch() {
 // The offer takes one answer: the countdown's end, the decline button and the ad's callback
 // can all arrive, and a second answer would count or end the game twice.
 void ScreenManager::YesContinuePop() {
+    if (!Allowed(Action::OfferAdAnswer)) return;
+    Accept();
+}
+
+void ScreenManager::NoContinuePop() {
+    if (!Allowed(Action::NoThanks) && !Allowed(Action::OfferAdAnswer)) return;
+    Decline();
+}
+
+void ScreenManager::Accept() {
     if (!offerOpen_) return;
     offerOpen_ = false;
     if (auto* p = Popup_manager.get()) {
@@ -527,7 +535,7 @@ void ScreenManager::YesContinuePop() {
     Invoke("DoContinueInvoke", kFlowDelay, [gm] { if (gm) gm->DoContinue(); });
 }
 
-void ScreenManager::NoContinuePop() {
+void ScreenManager::Decline() {
     if (!offerOpen_) return;
     offerOpen_ = false;
     if (auto* ads = Ads(); ads && ads->IsAnyInterstitialReady("OnLevelUp", false)) ads->ShowInterstitial("OnLevelUp");
@@ -644,11 +652,33 @@ std::string ScreenManager::panel() const {
 
 // ---- rate-us and the store -------------------------------------------------------------------
 
+bool ScreenManager::coverOpen() const {
+    const eng::GameObject* c = Cover.get();
+    return !coverMoving_ && (!c || !c->activeSelf());
+}
+
+bool ScreenManager::coverClosed() const {
+    if (coverMoving_) return false;
+    const eng::GameObject* up = CoverUp.get();
+    return (!Cover || Cover->activeSelf()) && (!up || std::abs(up->transform().localPosition().y - CoverUpPosY_Min) < 1);
+}
+
+bool ScreenManager::transitioning() const {
+    if (coverMoving_) return true;
+    // DAILY was pressed: the day's game begins, and the cover opens, in the next frame.
+    if (auto* d = daily.get(); d && d->requested()) return true;
+    for (const char* step : {"CloseScreen", "OpenTutorialScreen", "DoContinueInvoke", "DoGameFinalInvoke"})
+        if (IsInvoking(step)) return true;
+    return false;
+}
+
 bool ScreenManager::OnReview() {
     const Progress& p = Stored();
     int n = p.playCount;
     bool due = n == 5 || n == 10 || n == 20 || n == 30;
-    if (p.rateUs < 1 && p.tutorial != 0 && due) {
+    // Either rate-us prompt answered (or put off) keeps this one quiet too.
+    bool mayAsk = p.rateUs < 1 && (!rating || rating->MayAsk());
+    if (mayAsk && p.tutorial != 0 && due) {
         if (auto* p = Popup_manager.get()) p->OpenPopup(Popup::Rate);
         return false;
     }
@@ -656,6 +686,7 @@ bool ScreenManager::OnReview() {
 }
 
 void ScreenManager::OnGoMarket() {
+    if (!Allowed(Action::Rate)) return;
     if (progress) progress->Change([](Progress& p) { p.rateUs = 100; });
     if (auto* p = Popup_manager.get()) p->ClosePopup(Popup::Rate);
     if (auto* g = Global::instance()) g->go_market();

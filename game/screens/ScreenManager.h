@@ -6,11 +6,13 @@
 #include "engine/core/Event.h"
 #include "engine/ui/UI.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/screens/FlowTable.h"
 #include "game/services/SingletonComponent.h"
 
 class DailyGame;
 class GameController;
 class GameRecords;
+class RatePrompts;
 class UIPop;
 
 enum class SCREEN_EVENT_TYPE : uint8_t { PLAY = 0, NONE = 1, MAIN = 2 };
@@ -25,6 +27,12 @@ public:
     eng::Ref<GameController> game_manager;
     eng::Ref<UIPop> Popup_manager;
     eng::Ref<PlayerProgress> progress;
+    eng::Ref<RatePrompts> rating;  // the two rate-us prompts as one
+    // Asked before a button, the countdown's end or an ad's answer acts (the game's flow
+    // answers); unset, everything is accepted.
+    std::function<bool(Action)> allowed;
+    // Who takes the arrows, Enter and Space (the flow answers); unset, nobody's focus ring.
+    std::function<Keys()> keys;
     std::vector<eng::Ref<eng::GameObject>> ResultObjs;  // 0 title, 1 game over, 2 new record
     // Holds the cover's pieces; switched off while the cover is fully open, so nothing on it
     // can be clicked or drawn during a game.
@@ -50,11 +58,18 @@ public:
     void StartButtonDown();
     void StartButtonUp();
     void OnTutorial();
+    // YES to "tutorial?": the game under way gives way to the tutorial.
+    void OnTutorialYes();
+    void OpenMenu();
+    void OpenSettings();
+    // A popup's CLOSE, NO, LATER or STAY.
+    void ClosePopupButton(int num);
+    void BtnQuit();
     void BtnBack();
     void BtnBackYes();
     void BtnHome();
     void BtnReStart();
-    // Listens to the board: the continue offer, the result panels, the return to play.
+    // Listens to the board: the result panels, the return to play.
     void Follow(GameController* board);
     // The numbered popups this flow opens; an unanswered continue countdown declines the offer.
     void UsePopups(UIPop* popups);
@@ -86,11 +101,22 @@ public:
     std::string panel() const;
     // The continue offer is waiting for its one answer.
     bool offerOpen() const { return offerOpen_; }
+    // The game was left for the title (BACK, HOME) and its cover has not opened on it again.
+    bool away() const { return away_; }
+    bool coverOpen() const;
+    bool coverClosed() const;
+    // A cover movement or one of the flow's delayed steps is under way.
+    bool transitioning() const;
     void DeclareFields(eng::FieldList& f) override;
     const char* TypeName() const override { return "ScreenManager"; }
 
 private:
     enum class Opening { Game, Tutorial };
+    bool Allowed(Action a) const { return !allowed || allowed(a); }
+    void StartTutorial();
+    void Accept();
+    void Decline();
+    void CloseGamePopups();
     const Progress& Stored() const;
     void MoveCover(bool open, std::function<void()> done);
     void Opened(Opening what);
@@ -99,21 +125,21 @@ private:
     void LockButton(eng::GameObject* obj);
     void SetButtonsEnabled(bool on);
     void SetIdle(bool on);
-    void BackKey();
-    void MenuKey();
+    void LeaveGame();
     void FocusPlayButton();
-    void LeaveGame(int popup);
     void FadeTutorialCovers();
     void UpdateWatchButton();
     void UpdateDailyButton();
     // Follows the day's game: the cover opens as it begins.
     void FollowDaily();
-    void UpdateKeyboardFocus(bool frameworkPopup);
+    void UpdateKeyboardFocus();
     eng::Routine UnlockLater(eng::Ref<eng::GameObject> obj);
     eng::Routine CountTo(eng::Ref<eng::UIText> label, int target);
     eng::Ref<eng::UIText> PanelText(int panel, const char* name) const;
     int shownPanel_ = 0;
     bool offerOpen_ = false;
+    bool away_ = false;
+    bool coverMoving_ = false;
     bool pressed_ = false;
     std::vector<eng::Subscription> subscriptions_;
     eng::Subscription dailyBegun_;

@@ -5,7 +5,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/fields/Fields.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
@@ -47,22 +46,12 @@ eng::GameObject* PopupAt(const std::vector<eng::Ref<eng::GameObject>>& list, int
 
 void UIPop::Follow(GameController* board) {
     board_ = board;
-    levelUps_.Reset();
     tutorialStarts_.Reset();
     if (!board) return;
     eng::Ref<UIPop> self(this);
-    levelUps_ = board->events.levelledUp.Subscribe([self](int) {
-        if (self) self->OpenPopup(Popup::LevelUp);
-    });
     tutorialStarts_ = board->events.tutorialStarting.Subscribe([self] {
         if (self) self->CloseAllPopups();
     });
-    TellBoard();
-}
-
-void UIPop::Update() {
-    if (board_ && eng::Input::GetKeyDown(eng::Key::T))
-        if (!inGame || inGame()) OpenPopup(Popup::Hello);  // a game's help only
 }
 
 void UIPop::LateUpdate() { OneDim(); }
@@ -74,8 +63,7 @@ void UIPop::OneDim() {
     eng::GameObject* top = nullptr;
     for (int i = 0; i < int(PopupObjs.size()); ++i) {
         eng::GameObject* p = PopupObjs[size_t(i)].get();
-        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
-        if (!p || !p->activeSelf() || leaving) continue;
+        if (!p || !p->activeSelf() || !Showing(i)) continue;
         if (!top || p->siblingIndex() > top->siblingIndex()) top = p;
     }
     for (int i = 0; i < int(PopupObjs.size()); ++i) {
@@ -83,28 +71,28 @@ void UIPop::OneDim() {
         auto* bg = p && p->activeSelf() ? p->Find("BG") : nullptr;
         auto* img = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
         if (!img) continue;
-        bool leaving = std::find(closing_.begin(), closing_.end(), i) != closing_.end();
-        bool shown = !frameworkOnTop && (p == top || leaving);
+        bool shown = !frameworkOnTop && (p == top || !Showing(i));
         if (img->enabled() != shown) img->setEnabled(shown);
     }
-}
-
-// The cover, a transition and the popups that ask the player something own the screen: the
-// board takes no picks under them (a game left for the title waits under the closed cover).
-void UIPop::TellBoard() {
-    auto* b = board_.get();
-    if (!b) return;
-    bool covered = false;
-    for (Popup p : {Popup::BackToTitle, Popup::Rate, Popup::Menu}) covered = covered || IsOpen(p);
-    if (inGame && !inGame()) covered = true;
-    b->SetInputBlocked(covered);
-    // The level-up leaves the board to the pointer, but its buttons have the keyboard.
-    b->SetKeysBlocked(IsOpen(Popup::LevelUp));
 }
 
 bool UIPop::IsOpen(int num) const {
     auto* p = PopupAt(PopupObjs, num);
     return p && p->activeSelf();
+}
+
+bool UIPop::Showing(int num) const {
+    return IsOpen(num) && std::find(closing_.begin(), closing_.end(), num) == closing_.end();
+}
+
+bool UIPop::AsksSomething(int num) {
+    return num != int(Popup::Info) && num != int(Popup::Settings) && num != int(Popup::Hello);
+}
+
+int UIPop::TopAsking() const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (AsksSomething(*it) && Showing(*it)) return *it;
+    return -1;
 }
 
 std::vector<int> UIPop::OpenNumbers() const {
@@ -125,6 +113,12 @@ void UIPop::OpenPopup(int num) {
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
     eng::UIImage* bgImage = bg ? bg->GetComponent<eng::UIImage>() : nullptr;
+    // Opened again while it closes: the closing must not finish and put it away.
+    if (inbox) eng::Tween::KillTarget(inbox->id());
+    if (bgImage) eng::Tween::KillTarget(bgImage->id());
+    std::erase(closing_, num);
+    std::erase(order_, num);
+    order_.push_back(num);
     if (bgImage) bgImage->color.a = 0;
     if (inbox) inbox->transform().setLocalScale({0, 0, 1});
     // The popup opened last is drawn (and hit) above the others: last among its siblings.
@@ -132,10 +126,9 @@ void UIPop::OpenPopup(int num) {
         p->SetParent(nullptr);
         p->SetParent(parent);
     }
-    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
     p->SetActive(true);
     OneDim();
-    TellBoard();
+    opened(num);
     if (bgImage) eng::Tween::Fade(bgImage, 0.7f, {.duration = OpenSpeed, .ease = eng::Ease::OutBack});
     eng::Ref<UIPop> self(this);
     if (inbox)
@@ -154,10 +147,14 @@ void UIPop::ClosePopup(int num) {
     if (num == int(Popup::Continue)) KillContinueCounter();
     auto* bg = p->Find("BG");
     auto* inbox = p->Find("Inbox");
+    const bool wasShowing = Showing(num);
     if (!p->activeSelf() || !inbox) {
         CompleteClosePopup(num);
+        if (wasShowing) closed(num);
         return;
     }
+    if (wasShowing) closing_.push_back(num);
+    OneDim();
     // Answered while still opening: the opening must not finish, or its completion would start
     // the continue countdown on a popup that is already closed.
     eng::Tween::KillTarget(inbox->id());
@@ -165,17 +162,17 @@ void UIPop::ClosePopup(int num) {
         eng::Tween::KillTarget(img->id());
         eng::Tween::Fade(img, 0.0f, {.duration = CloseSpeed, .ease = eng::Ease::InBack});
     }
-    if (std::find(closing_.begin(), closing_.end(), num) == closing_.end()) closing_.push_back(num);
-    OneDim();
     eng::Ref<UIPop> self(this);
     eng::Tween::Scale(inbox, {0, 0, 1}, {.duration = CloseSpeed, .ease = eng::Ease::InBack, .onComplete = [self, num] {
                                              if (auto* u = self.get()) u->CompleteClosePopup(num);
                                          }});
+    if (wasShowing) closed(num);
 }
 
 void UIPop::HidePopup(int num) {
     auto* p = PopupAt(PopupObjs, num);
     if (!p) return;
+    const bool wasShowing = Showing(num);
     if (num == int(Popup::Continue)) KillContinueCounter();
     if (auto* inbox = p->Find("Inbox")) {
         eng::Tween::KillTarget(inbox->id());
@@ -187,6 +184,7 @@ void UIPop::HidePopup(int num) {
             img->color.a = 0;
         }
     CompleteClosePopup(num);
+    if (wasShowing) closed(num);
 }
 
 void UIPop::CloseAllPopups() {
@@ -200,9 +198,9 @@ void UIPop::CompleteOpenPopup(int num) {
 
 void UIPop::CompleteClosePopup(int num) {
     if (auto* p = PopupAt(PopupObjs, num)) p->SetActive(false);
-    closing_.erase(std::remove(closing_.begin(), closing_.end(), num), closing_.end());
+    std::erase(closing_, num);
+    std::erase(order_, num);
     OneDim();
-    TellBoard();
 }
 
 // One countdown at a time: a second one would decline the offer a second time.

@@ -20,15 +20,15 @@ enum class Popup : int {
     Quit = 6,
     Hello = 7,
     LevelUp = 8,
-    Records = 9,  // the ten best games and the statistics (TROPHY on the title)
+    Records = 9,           // the ten best games and the statistics (TROPHY on the title)
+    TutorialQuestion = 10,  // "tutorial?": asked before the tutorial replaces a game under way
 };
+constexpr int kPopups = 11;
 
-// The game's numbered popups (0..9): animated in and out; popup 2 counts the continue
+// The game's numbered popups (0..10): animated in and out; popup 2 counts the continue
 // offer down and declines it when the player does not answer.
 class UIPop : public eng::Component {
 public:
-    // Whether a game runs (the screen flow answers; it also hears the countdown run out).
-    std::function<bool()> inGame;
     std::vector<eng::Ref<eng::GameObject>> PopupObjs;
     eng::Ref<PlayerProgress> progress;  // the sound slider shows the player's volume
     std::vector<eng::Ref<eng::GameObject>> ContinueNumbers;
@@ -43,14 +43,15 @@ public:
     static std::string TwoLines(const std::string& text, size_t longest);
     // The continue offer's countdown reached its end without an answer.
     eng::Event<> countdownRanOut;
+    // A popup began to open, or began to close (it no longer takes the player's answers).
+    eng::Event<int> opened, closed;
 
     void OpenPopup(int num);
     void ClosePopup(int num);
     void OpenPopup(Popup p) { OpenPopup(static_cast<int>(p)); }
     void ClosePopup(Popup p) { ClosePopup(static_cast<int>(p)); }
-    // Opens the level-up popup on the board's level-ups; tells it when a popup owns the screen.
+    // Closes every popup when the board's first-game tutorial begins.
     void Follow(GameController* board);
-    void Update() override;
     void LateUpdate() override;
     void CloseAllPopups();
     // Closed at once, with no animation: for a popup already out of sight (under an ad).
@@ -66,9 +67,16 @@ public:
     void OnClickSound(int index);
     void AppQuit();
 
-    // The board takes the pointer only while a game owns the screen and no popup covers it.
-    void TellBoard();
+    // Open: its object is active, also while it animates out. Showing: open and not closing,
+    // so it takes the player's answers.
     bool IsOpen(int num) const;
+    bool Showing(int num) const;
+    bool Showing(Popup p) const { return Showing(static_cast<int>(p)); }
+    // Popups that ask the player something own the screen's input while they show; the help,
+    // the settings and how-to-play are panels that leave what lies beneath as it is.
+    static bool AsksSomething(int num);
+    // The popup that asks something and was opened last among those showing, or -1.
+    int TopAsking() const;
     bool IsOpen(Popup p) const { return IsOpen(static_cast<int>(p)); }
     std::vector<int> OpenNumbers() const;
     // The figure the countdown shows now (6..1), or -1 when it is not running.
@@ -82,8 +90,9 @@ private:
     // One dim under the top popup: the dims of those beneath it (and all of them under a
     // popup of the framework's, which brings its own) are not drawn.
     void OneDim();
-    std::vector<int> closing_;  // popups on their way out, still shown
     int countdown_ = -1;
-    eng::Ref<GameController> board_;
-    eng::Subscription levelUps_, tutorialStarts_;
+    eng::Ref<GameController> board_;  // its rows choose the tips
+    std::vector<int> order_;    // open popups, the one opened last at the end
+    std::vector<int> closing_;  // open popups animating out
+    eng::Subscription tutorialStarts_;
 };

@@ -122,11 +122,11 @@ const TurnCase kTurns[] = {
      "move 0,8 to 1\nfall 0\ndelete none\nrise entered 3\nfall 0\ndelete none\nrefill 0\nwarning shown\n"
      "end: game over\n",
      {.combo = 20}},
-    {"a tutorial move: the script's row rises, no refill, no milestone",
+    {"a tutorial move: the script's row rises, no experience, no refill, no milestone",
      {"aaa.bbbb", "c......."},
      {"dd.ee.ff", "gg.hh.ii"},
      {0, 1, 3},
-     "move 0,1 to 3\nfall 1\ndelete rows 0 points 40 combo 5 xp 8\nfall 0\ndelete none\nrise tutorial entered 3\n"
+     "move 0,1 to 3\nfall 1\ndelete rows 0 points 40 combo 5\nfall 0\ndelete none\nrise tutorial entered 3\n"
      "fall 0\ndelete none\nwarning off\nend: play on\n",
      {.combo = 4, .tutorialTurn = 0}},
 };

@@ -82,7 +82,8 @@ TEST(Progress, AbsentKeysReadAsTheirDefaults) {
     EXPECT_EQ(p.tutorial, 0);
     EXPECT_EQ(LoadProgress().magnetAble, 10);
     EXPECT_EQ(eng::Prefs::GetInt("IsItemMagneticAble"), 10) << "a game start writes 10, whatever was stored";
-    EXPECT_EQ(ProgressKeys().size(), size_t(11 + kAchievements)) << "one key a field";
+    EXPECT_EQ(p.ratePausedUntil, 0);
+    EXPECT_EQ(ProgressKeys().size(), size_t(12 + kAchievements)) << "one key a field";
 }
 
 // The owner stores each change at once and tells who listens; once it stores, the store holds

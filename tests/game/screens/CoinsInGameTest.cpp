@@ -44,6 +44,7 @@ TEST(Coins, KeptAcrossARestartOfTheProgram) {
         EXPECT_EQ(coins->Balance(), run * 1);
         EXPECT_EQ(coins->coinsText->text, std::to_string(run));
         if (run == 0) {
+            d.popups()->OpenPopup(Popup::LevelUp);  // the buttons answer their popup only
             coins->OpenOffer(2);
             coins->GetBonusButtonLi();
             EXPECT_EQ(coins->Balance(), 1);
