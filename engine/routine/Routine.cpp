@@ -218,6 +218,12 @@ bool IsRunning(ObjectId owner, const std::string& name) {
     return false;
 }
 
+void EachRunning(ObjectId owner, const std::function<void(const std::string&)>& fn) {
+    auto& s = S();
+    for (uint32_t i = 1; i < s.entries.end(); ++i)
+        if (s.entries.IsLive(i) && !s.entries[i].killed && s.entries[i].owner == owner) fn(s.entries[i].name);
+}
+
 int RunningCount() { return int(S().entries.size()); }
 
 int CountOwned(ObjectId owner) {

@@ -93,6 +93,9 @@ void StopOwner(ObjectId owner);
 bool IsRunning(ObjectId owner, const std::string& name);
 int RunningCount();  // every live routine, for tests and the runner
 int CountOwned(ObjectId owner);
+// Calls `fn` with the name of each of the owner's live routines: one pass for a caller that asks
+// about several names at once.
+void EachRunning(ObjectId owner, const std::function<void(const std::string&)>& fn);
 // The owner's routines that can still go on by themselves: while game time stands still (time
 // scale 0), one that waits on game time, or only on routines that do, cannot.
 int CountOwnedUnfrozen(ObjectId owner);

@@ -1,10 +1,13 @@
 #include "game/board/GameController.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Resources.h"
 #include "engine/tween/Tween.h"
@@ -404,28 +407,51 @@ void GameController::KeepBest() {
 
 bool GameController::GameUnderWay() const { return !model_.tutorial && !model_.pending.empty(); }
 
+namespace {
+// The board's own sequences: while one of them runs, the board is not free for another.
+enum SequenceBit : unsigned {
+    kRestart = 1u << 0,
+    kFinal = 1u << 1,
+    kEnd = 1u << 2,
+    kContinue = 1u << 3,
+    kTutorialEnd = 1u << 4,
+    kMagnet = 1u << 5,
+    kTurn = 1u << 6,
+    kOpening = 1u << 7,
+};
+constexpr std::pair<std::string_view, unsigned> kSequences[] = {
+    {"ReStartAction", kRestart},    {"GameFinalActive", kFinal},    {"EndAction", kEnd},
+    {"ContinueYesAction", kContinue}, {"TutorialWellDone", kTutorialEnd}, {"Item_Magnetic_Act", kMagnet},
+    {"BlockSetup", kTurn},          {"StartHurdleUpdate", kOpening}, {"StartToturialHurdleUpdate", kOpening},
+};
+}  // namespace
+
+// Asked several times a frame by the flow: one pass over the routines, no strings made.
+unsigned GameController::RunningSequences() const {
+    unsigned running = 0;
+    eng::Routines::EachRunning(id(), [&](const std::string& name) {
+        for (const auto& [n, bit] : kSequences)
+            if (name == n) running |= bit;
+    });
+    return running;
+}
+
 BoardSequence GameController::Sequence() const {
+    const unsigned running = RunningSequences();
     // A restart or a reset stops the others first, so at most one of the long ones runs.
-    if (IsRoutineRunning("ReStartAction")) return BoardSequence::Restarting;
-    if (IsRoutineRunning("GameFinalActive") || IsRoutineRunning("EndAction") || CURRENT_STATE == GAME_EVENT_TYPE::FINISH)
-        return BoardSequence::Ending;
-    if (IsRoutineRunning("ContinueYesAction")) return BoardSequence::Continuing;
-    if (IsRoutineRunning("TutorialWellDone")) return BoardSequence::TutorialEnd;
-    if (IsRoutineRunning("Item_Magnetic_Act")) return BoardSequence::Magnet;
-    if (IsRoutineRunning("BlockSetup")) return BoardSequence::Turn;
-    if (IsRoutineRunning("StartHurdleUpdate") || IsRoutineRunning("StartToturialHurdleUpdate")) return BoardSequence::Opening;
+    if (running & kRestart) return BoardSequence::Restarting;
+    if ((running & (kFinal | kEnd)) || CURRENT_STATE == GAME_EVENT_TYPE::FINISH) return BoardSequence::Ending;
+    if (running & kContinue) return BoardSequence::Continuing;
+    if (running & kTutorialEnd) return BoardSequence::TutorialEnd;
+    if (running & kMagnet) return BoardSequence::Magnet;
+    if (running & kTurn) return BoardSequence::Turn;
+    if (running & kOpening) return BoardSequence::Opening;
     return BoardSequence::None;
 }
 
 void GameController::OnDestroy() { persist_.Reset(); }
 
-// The board's own sequences: while one of them runs, the board is not free for another.
-bool GameController::Busy() const {
-    for (const char* name : {"BlockSetup", "StartHurdleUpdate", "StartToturialHurdleUpdate", "EndAction", "ContinueYesAction",
-                             "GameFinalActive", "ReStartAction", "Item_Magnetic_Act", "TutorialWellDone"})
-        if (IsRoutineRunning(name)) return true;
-    return false;
-}
+bool GameController::Busy() const { return RunningSequences() != 0; }
 
 void GameController::Item_Magnetic() {
     if (!Allowed(BoardRequest::Magnet)) return;

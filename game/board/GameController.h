@@ -136,6 +136,7 @@ public:
     const char* TypeName() const override { return "GameController"; }
 
 private:
+    unsigned RunningSequences() const;  // a bit per board sequence under way
     class SceneRows;
 
     void SetState(GAME_EVENT_TYPE s);

@@ -109,6 +109,10 @@ void GameFlow::Refresh() {
 
 Answer GameFlow::AnswerFor(Action a) {
     Refresh();
+    return AnswerNow(a);
+}
+
+Answer GameFlow::AnswerNow(Action a) const {
     Answer answer = FlowTable::Rule(moment_, a);
     if (answer == Answer::Beneath) answer = FlowTable::Rule(beneath_, a);
     return answer == Answer::Beneath ? Answer::No : answer;
@@ -126,7 +130,7 @@ Keys GameFlow::KeysOwner() {
     if (moment_ == Moment::Ad) return Keys::Held;
     if (moment_ == Moment::Overlay) return Keys::Ring;
     bool popup = popups && !popups->OpenNumbers().empty();
-    return popup && AnswerFor(Action::BoardKeys) != Answer::Yes ? Keys::Ring : Keys::Board;
+    return popup && AnswerNow(Action::BoardKeys) != Answer::Yes ? Keys::Ring : Keys::Board;
 }
 
 // The board takes the pointer and its keys exactly when the table lets it.
@@ -252,7 +256,7 @@ void GameFlow::BackKey() {
         CloseOverlay();
         return;
     }
-    if (AnswerFor(Action::BackKey) != Answer::Yes) return;
+    if (AnswerNow(Action::BackKey) != Answer::Yes) return;
     UIPop* pop = popups.get();
     ScreenManager* sm = screens.get();
     if (!pop || !sm) return;

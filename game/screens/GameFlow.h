@@ -53,6 +53,7 @@ public:
 
 private:
     void Refresh();
+    Answer AnswerNow(Action a) const;  // from the moment as last refreshed
     Moment Base() const;
     Moment Observe(Moment& beneath) const;
     void TellBoard();
