@@ -110,6 +110,8 @@ const std::vector<RaceAction>& Actions() {
         {"daily", {ClickOn("OnBtnDaily")}},
         {"trophy", {ClickOn("OpenRecords")}},
         {"copy", {ClickOn("CopyShareText")}},
+        {"trophy-close", {ClickOn("OpenRecords"), ClickOn("ClosePopup")}},
+        {"login", {ClickOn("FacebookLogin")}},
         {"pad-a", {PadOf(eng::PadButton::A)}},
         {"pad-b", {PadOf(eng::PadButton::B)}},
         {"pad-x", {PadOf(eng::PadButton::X)}},

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -99,30 +98,16 @@ bool ParseEvent(const nlohmann::json& j, uint64_t lastFrame, Replay& out, bool& 
 
 bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     out = Replay{};
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
     bool header = false, end = false;
     uint64_t last = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::string why;
-        if (end) return error = "line " + std::to_string(number) + ": events after the end line", false;
-        if (eng::JsonDepth(line) > eng::kMaxJsonDepth)
-            return error = "line " + std::to_string(number) + ": nests deeper than " + std::to_string(eng::kMaxJsonDepth) + " levels", false;
-        nlohmann::json j;
-        if (!eng::ParseJsonInput(line, j)) {
-            // A cut-off last line is a file that stopped being written, not a damaged line.
-            bool lastLine = in.eof();
-            error = lastLine ? "truncated at line " + std::to_string(number) : "line " + std::to_string(number) + ": not JSON";
-            return false;
-        }
-        bool ok = header ? ParseEvent(j, last, out, end, why) : ParseHeader(j, out, why);
-        if (!ok) return error = "line " + std::to_string(number) + ": " + why, false;
-        if (header && !out.events.empty()) last = out.events.back().frame;
-        header = true;
-    }
+    auto take = [&](const nlohmann::json& j, bool& ended, std::string& why) {
+        if (!header) return header = ParseHeader(j, out, why);
+        if (!ParseEvent(j, last, out, end, why)) return false;
+        if (!out.events.empty()) last = out.events.back().frame;
+        ended = end;
+        return true;
+    };
+    if (!eng::ReadJsonLines(text, take, error, "not JSON", "events after the end line")) return false;
     if (!header) return error = "empty recording", false;
     if (!end) return error = "truncated: no end line", false;
     if (!out.events.empty() && out.events.back().frame > out.endFrame)

@@ -99,4 +99,31 @@ bool ParseJsonInput(std::string_view text, nlohmann::json& out, std::string* pro
     return true;
 }
 
+bool ReadJsonLines(std::string_view text, const JsonLineTaker& take, std::string& error, const char* notJson,
+                   const char* afterEnd) {
+    int number = 0;
+    bool ended = false;
+    while (!text.empty()) {
+        size_t cut = text.find('\n');
+        const bool last = cut == std::string_view::npos;
+        std::string_view line = text.substr(0, cut);
+        text = last ? std::string_view{} : text.substr(cut + 1);
+        ++number;
+        auto at = [&](const std::string& why) { return error = "line " + std::to_string(number) + ": " + why, false; };
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        if (ended) return at(afterEnd);
+        nlohmann::json j;
+        std::string problem;
+        if (!ParseJsonInput(line, j, &problem)) {
+            if (JsonDepth(line) > kMaxJsonDepth) return at(problem);
+            // A cut-off last line is a file that stopped being written, not a damaged line.
+            if (last) return error = "truncated at line " + std::to_string(number), false;
+            return at(notJson);
+        }
+        std::string why;
+        if (!take(j, ended, why)) return at(why);
+    }
+    return true;
+}
+
 }  // namespace eng

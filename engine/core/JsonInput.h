@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,14 @@ std::string_view WithNumbersInRange(std::string_view text, std::string& storage)
 // False, with the reason in `problem` ("nests deeper than 64 levels", "does not parse"), when
 // `text` is no JSON value within those limits; `out` is then left as it was.
 bool ParseJsonInput(std::string_view text, nlohmann::json& out, std::string* problem = nullptr);
+
+// A record kept as one JSON value a line (a recording). Blank lines are skipped; every other
+// line goes to `take`, which returns false with its reason to stop, and sets `ended` on the last
+// line it expects. A line after that, or one that is no JSON (`notJson`; the nesting limit says
+// so itself), fails with its number in `error`, except that a cut last line reads as a file that
+// stopped being written: "truncated at line N".
+using JsonLineTaker = std::function<bool(const nlohmann::json& line, bool& ended, std::string& why)>;
+bool ReadJsonLines(std::string_view text, const JsonLineTaker& take, std::string& error, const char* notJson,
+                   const char* afterEnd);
 
 }  // namespace eng

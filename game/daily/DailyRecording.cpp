@@ -1,7 +1,6 @@
 #include "game/daily/DailyRecording.h"
 
 #include <cmath>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -130,53 +129,37 @@ std::string DailyRecording::Serialize() const {
 
 bool DailyRecording::Parse(const std::string& text, DailyRecording& out, std::string& error) {
     out = DailyRecording{};
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
     bool header = false, end = false;
     uint64_t last = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        auto at = [&](const std::string& why) { return error = "line " + std::to_string(number) + ": " + why, false; };
-        if (end) return at("lines after the end line");
-        nlohmann::json j;
-        if (!eng::ParseJsonInput(line, j)) {
-            // A cut-off last line is a file that stopped being written, not a damaged line.
-            if (in.eof()) return error = "truncated at line " + std::to_string(number), false;
-            return at("not a line of a recording");
-        }
-        std::string why;
-        if (!header) {
-            if (!Header(j, out, why)) return at(why);
-            header = true;
-            continue;
-        }
-        if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_unsigned()) return at("no frame number");
+    auto take = [&](const nlohmann::json& j, bool& ended, std::string& why) {
+        if (!header) return header = Header(j, out, why);
+        if (!j.is_object() || !j.contains("frame") || !j["frame"].is_number_unsigned()) return why = "no frame number", false;
         uint64_t frame = j["frame"].get<uint64_t>();
-        if (frame < last) return at("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last));
-        if (frame > kMaxFrames) return at("frame " + std::to_string(frame) + " is beyond a day of play");
+        if (frame < last) return why = "frame " + std::to_string(frame) + " comes after frame " + std::to_string(last), false;
+        if (frame > kMaxFrames) return why = "frame " + std::to_string(frame) + " is beyond a day of play", false;
         last = frame;
-        if (!j.contains("type") || !j["type"].is_string()) return at("no event type");
+        if (!j.contains("type") || !j["type"].is_string()) return why = "no event type", false;
         std::string type = j["type"].get<std::string>();
         if (type == "end") {
-            if (!End(j, out, why)) return at(why);
+            if (!End(j, out, why)) return false;
             out.endFrame = frame;
-            end = true;
+            end = ended = true;
         } else if (type == "screen") {
             int64_t w = 0, h = 0;
             Screen s{frame};
             if (!Int(j, "w", 1, kMaxSide, w) || !Int(j, "h", 1, kMaxSide, h) || !Dpi(j, s.dpi))
-                return at("a screen line without a size and density");
+                return why = "a screen line without a size and density", false;
             s.width = int(w);
             s.height = int(h);
             out.screens.push_back(s);
         } else {
             Timed t{frame};
-            if (!eng::EventFromJson(j, type, t.event, why)) return at(why);
+            if (!eng::EventFromJson(j, type, t.event, why)) return false;
             out.events.push_back(t);
         }
-    }
+        return true;
+    };
+    if (!eng::ReadJsonLines(text, take, error, "not a line of a recording", "lines after the end line")) return false;
     if (!header) return error = "empty recording", false;
     if (!end) return error = "truncated: no end line", false;
     return true;

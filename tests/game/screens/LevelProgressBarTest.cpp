@@ -23,6 +23,20 @@ struct BarFixture : ::testing::Test {
     }
     void TearDown() override { eng::Engine::Reset(); }
 };
+
+// A sound manager with one game sound, over fresh prefs and its own progress.
+SoundManager* FreshSoundManager() {
+    eng::Engine::Reset();
+    eng::Prefs::Clear();
+    auto* o = eng::GameObject::Create("sound");
+    auto* progress = o->AddComponent<PlayerProgress>();  // before the manager, as in the game
+    auto* s = o->AddComponent<SoundManager>();
+    s->progress = progress;
+    s->audioSound = o->AddComponent<eng::AudioSource>();
+    s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
+    return s;
+}
+
 }  // namespace
 
 TEST_F(BarFixture, FillGeometry) {
@@ -63,14 +77,7 @@ TEST_F(BarFixture, FollowsTheBoardsLevelUpAndEmpties) {
 
 TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
     platform::HeadlessPlatform platform;
-    eng::Engine::Reset();
-    eng::Prefs::Clear();
-    auto* o = eng::GameObject::Create("sound");
-    auto* progress = o->AddComponent<PlayerProgress>();
-    auto* s = o->AddComponent<SoundManager>();
-    s->progress = progress;
-    s->audioSound = o->AddComponent<eng::AudioSource>();
-    s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
+    SoundManager* s = FreshSoundManager();
     eng::Engine::Step(1 / 60.f);
     EXPECT_FLOAT_EQ(s->audioSound->volume, 0.5f) << "a first start plays at half volume";
     s->GameSound(0);
@@ -87,14 +94,7 @@ TEST(SoundManagerTest, VolumeIsStoredAndZeroSilences) {
 // any length holds no growing list.
 TEST(SoundManagerTest, KeepsPlaysOnlyForAReaderAndAtMostTheCap) {
     platform::HeadlessPlatform platform;
-    eng::Engine::Reset();
-    eng::Prefs::Clear();
-    auto* o = eng::GameObject::Create("sound");
-    auto* progress = o->AddComponent<PlayerProgress>();
-    auto* s = o->AddComponent<SoundManager>();
-    s->progress = progress;
-    s->audioSound = o->AddComponent<eng::AudioSource>();
-    s->ClipGameSound.push_back(eng::Synth::Tone("g0", 440, 0.05f));
+    SoundManager* s = FreshSoundManager();
     SoundManager::StopRecording();
     for (int i = 0; i < 100; ++i) s->GameSound(0);
     EXPECT_TRUE(SoundManager::Played().empty()) << "nobody asked";
