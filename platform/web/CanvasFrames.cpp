@@ -54,6 +54,44 @@ CanvasFrames::CanvasFrames(CanvasSink& sink, Measure measure, int tile)
 int TextPadding(int pixelSize) { return (std::max(pixelSize, 0) + 3) / 4 + 2; }
 int TextLineStep(int pixelSize) { return int(std::lround(pixelSize * 1.25)); }
 
+PixelBox UprightPixels(const eng::Rect& dst, float fill) {
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return {};
+    // Halves round up, as the page's Math.round does.
+    auto round = [](float v) { return int(std::floor(std::clamp(v, -1e8f, 1e8f) + 0.5f)); };
+    const int x = round(dst.x), y = round(dst.y);
+    return {x, y, x + round(dst.w * eng::Clamp01(fill)), y + round(dst.h)};
+}
+
+bool PlaceOnPixels(const eng::DrawItem& it, eng::DrawItem& placed) {
+    if (it.rotation != 0) return false;
+    const eng::Rect& d = it.dst;
+    if (it.kind == eng::DrawItem::Kind::Text) {
+        // The page sets a line from its alignment's point across and the box's middle down.
+        const float across = it.align == eng::TextAlign::Left ? d.x : it.align == eng::TextAlign::Right ? d.x + d.w : d.x + d.w / 2;
+        const float lean = it.align == eng::TextAlign::Left ? 0.0f : it.align == eng::TextAlign::Right ? 1.0f : 0.5f;
+        const eng::Rect point{across - lean, d.y + d.h / 2 - 0.5f, 1, 1};
+        const float size = float(int(it.fontSize + 0.5f));
+        if (!std::isfinite(across) || !std::isfinite(point.y) || !(d.w > 0) || !(d.h > 0)) return false;
+        if (point == d && size == it.fontSize) return false;
+        placed = it;
+        placed.dst = point;
+        placed.fontSize = size;
+        return true;
+    }
+    // A partly filled shape is a whole one as wide as its filled part, unless a picture is
+    // stretched over it; a partly filled picture is drawn as it is.
+    const bool shape = bool(it.shape) && (it.fill >= 1 || !it.overlay);
+    if (it.kind != eng::DrawItem::Kind::Quad || !(shape || (it.texture && it.fill >= 1))) return false;
+    const PixelBox box = UprightPixels(d, shape ? it.fill : 1);
+    if (box.empty()) return false;
+    const eng::Rect onPixels{float(box.x0), float(box.y0), float(box.x1 - box.x0), float(box.y1 - box.y0)};
+    if (onPixels == d && (it.fill == 1 || !shape)) return false;
+    placed = it;
+    placed.dst = onPixels;
+    if (shape) placed.fill = 1;
+    return true;
+}
+
 PixelBox CanvasFrames::Bounds(const eng::DrawItem& it) const {
     const eng::Rect& d = it.dst;
     if (!(d.w > 0) || !(d.h > 0) || !std::isfinite(d.x) || !std::isfinite(d.y)) return {};

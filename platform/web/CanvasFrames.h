@@ -25,6 +25,17 @@ struct PixelBox {
 int TextLineStep(int pixelSize);
 int TextPadding(int pixelSize);
 
+// Where an upright picture or shape goes on whole pixels: its filled share of the width from
+// the nearest pixel edges, so a part redrawn later meets the rest without a seam and a shape
+// drawn again at the same size is the same picture.
+PixelBox UprightPixels(const eng::Rect& dst, float fill);
+
+// An item as the page draws it, so that frames differing only below a pixel compare equal and
+// draw nothing: an upright picture or shape on its whole pixels, an upright text's box shrunk
+// to the point its alignment hangs it from, its size the whole pixel size it is set in. False
+// (and `placed` untouched) for an item drawn as it is.
+bool PlaceOnPixels(const eng::DrawItem& item, eng::DrawItem& placed);
+
 // What the page's canvas is asked to do: WebRenderer's script side, or a recorder in tests.
 // Drawing happens inside an area: the target is clipped to it and the area filled with the
 // clear colour first. The layer is an off-screen canvas of the screen's size holding the

@@ -159,15 +159,28 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 // Every pad the page sees, in the standard layout (what browsers map known pads to): the
 // buttons held on any of them, in the engine's order (A, B, X, Y, Start, then the d-pad), and
 // the left stick of the one moved last. Browsers show pads only after a button was pressed on
-// them while the page was open.
+// them while the page was open, and say so with an event. Asking for the pads costs the page
+// more than the rest of a still frame, so with none seen they are asked for only now and then,
+// in case one showed before the page listened.
 EM_JS(int, web_read_gamepads, (float* stick), {
+    var w = Module.padWatch;
+    if (!w) {
+        w = Module.padWatch = {seen: 0, calls: 0};
+        window.addEventListener("gamepadconnected", function () { w.seen = 1; });
+        window.addEventListener("gamepaddisconnected", function () { w.seen = 1; });  // read until none is left
+    }
+    HEAPF32[stick >> 2] = 0;
+    HEAPF32[(stick >> 2) + 1] = 0;
+    if (!w.seen && w.calls++ % 60 != 0) return 0;
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var any = false;
     var order = [0, 1, 2, 3, 9, 12, 13, 14, 15];
     var held = 0;
     var x = 0, y = 0, newest = -1;
     for (var i = 0; i < pads.length; i++) {
         var p = pads[i];
         if (!p || !p.connected) continue;
+        any = true;
         for (var b = 0; b < order.length; b++) {
             var btn = p.buttons[order[b]];
             if (btn && (btn.pressed || btn.value > 0.5)) held |= 1 << b;
@@ -179,6 +192,7 @@ EM_JS(int, web_read_gamepads, (float* stick), {
             y = ay;
         }
     }
+    w.seen = any ? 1 : 0;
     HEAPF32[stick >> 2] = x;
     HEAPF32[(stick >> 2) + 1] = y;
     return held;

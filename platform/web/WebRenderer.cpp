@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -207,54 +208,101 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
     }
 });
 
-// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
-// left): the blend is painted once into a small picture per set of corners, which is then
-// stretched with smoothing; a 2x2 picture stretched alone shows bands. The most recently drawn
-// sets are kept (a fading gradient makes a new set every frame).
 // A shape as the canvas's own paths, which it fills smooth at any density: `outer` (n points),
 // a hole in it (nh points, or none), and a border band from `outer` in to `inner` (ni points,
 // or none); points are about the drawn part's centre, which sits `shift` right of the quad's
 // centre (cx, cy) before the quad turns. `k` holds four RGBA colours: the fill at the top, the
 // shade's presence (its alpha), the fill at the bottom and the border; `half` is half the height.
+// A shaded fill is the dearest thing a canvas without a GPU draws, so an upright shape on whole
+// pixels (`key` names its look and size, the box bx, by, bw x bh is where it goes) is painted
+// once into a picture of its own the second time it is seen, and copied from then on: a
+// button's beat repeats its few sizes. The most recently drawn are kept, up to the canvas's
+// pixels.
 EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha, const float* outer, int n,
-                        const float* hole, int nh, const float* inner, int ni, const float* k, float half), {
+                        const float* hole, int nh, const float* inner, int ni, const float* k, float half, double key,
+                        int bx, int by, int bw, int bh), {
     var ctx = Module.dc, o = Module.origin, F = HEAPF32, K = k >> 2;
-    function path(p, m) {
-        var i = p >> 2;
-        ctx.moveTo(F[i], F[i + 1]);
-        for (var j = 1; j < m; ++j) ctx.lineTo(F[i + 2 * j], F[i + 2 * j + 1]);
-        ctx.closePath();
-    }
     function rgba(at) {
         var i = K + at;
         return "rgba(" + Math.round(F[i] * 255) + "," + Math.round(F[i + 1] * 255) + "," + Math.round(F[i + 2] * 255) + "," + F[i + 3] + ")";
     }
+    function paint(c) {
+        function path(p, m) {
+            var i = p >> 2;
+            c.moveTo(F[i], F[i + 1]);
+            for (var j = 1; j < m; ++j) c.lineTo(F[i + 2 * j], F[i + 2 * j + 1]);
+            c.closePath();
+        }
+        if (F[K + 3] > 0) {
+            c.beginPath();
+            path(outer, n);
+            if (nh) path(hole, nh);
+            if (F[K + 7] > 0) {
+                var g = c.createLinearGradient(0, -half, 0, half);
+                g.addColorStop(0, rgba(0));
+                g.addColorStop(1, rgba(8));
+                c.fillStyle = g;
+            } else {
+                c.fillStyle = rgba(0);
+            }
+            c.fill("evenodd");
+        }
+        if (ni && F[K + 15] > 0) {
+            c.beginPath();
+            path(outer, n);
+            path(inner, ni);
+            c.fillStyle = rgba(12);
+            c.fill("evenodd");
+        }
+    }
+    if (key) {
+        var all = Module.shapes || (Module.shapes = new Map());
+        var e = all.get(key);
+        if (e) all.delete(key);
+        else e = {seen: 0, copy: null};
+        all.set(key, e);
+        if (!e.copy && ++e.seen >= 2) {
+            // The picture covers the outline and its antialiased edge, on the box's whole pixels.
+            var i = outer >> 2, x0 = 0, y0 = 0, x1 = bw, y1 = bh;
+            for (var j = 0; j < n; ++j) {
+                x0 = Math.min(x0, F[i + 2 * j] + bw / 2);
+                x1 = Math.max(x1, F[i + 2 * j] + bw / 2);
+                y0 = Math.min(y0, F[i + 2 * j + 1] + bh / 2);
+                y1 = Math.max(y1, F[i + 2 * j + 1] + bh / 2);
+            }
+            e.left = Math.floor(x0) - 1;
+            e.top = Math.floor(y0) - 1;
+            e.copy = document.createElement("canvas");
+            e.copy.width = Math.ceil(x1) + 1 - e.left;
+            e.copy.height = Math.ceil(y1) + 1 - e.top;
+            var pc = e.copy.getContext("2d");
+            pc.setTransform(1, 0, 0, 1, bw / 2 - e.left, bh / 2 - e.top);
+            paint(pc);
+            Module.shapePixels = (Module.shapePixels || 0) + e.copy.width * e.copy.height;
+        }
+        var budget = Module.canvas.width * Module.canvas.height;
+        while (all.size > 512 || (Module.shapePixels > budget && all.size > 1)) {
+            var oldest = all.keys().next().value, old = all.get(oldest);
+            if (old.copy) Module.shapePixels -= old.copy.width * old.copy.height;
+            all.delete(oldest);
+        }
+        if (e.copy && all.has(key)) {
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.globalAlpha = alpha;
+            ctx.drawImage(e.copy, bx + e.left - o[0], by + e.top - o[1]);
+            return;
+        }
+    }
     var t = -rot * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
     ctx.setTransform(c, s, -s, c, cx - o[0] + shift * c, cy - o[1] + shift * s);
     ctx.globalAlpha = alpha;
-    if (F[K + 3] > 0) {
-        ctx.beginPath();
-        path(outer, n);
-        if (nh) path(hole, nh);
-        if (F[K + 7] > 0) {
-            var g = ctx.createLinearGradient(0, -half, 0, half);
-            g.addColorStop(0, rgba(0));
-            g.addColorStop(1, rgba(8));
-            ctx.fillStyle = g;
-        } else {
-            ctx.fillStyle = rgba(0);
-        }
-        ctx.fill("evenodd");
-    }
-    if (ni && F[K + 15] > 0) {
-        ctx.beginPath();
-        path(outer, n);
-        path(inner, ni);
-        ctx.fillStyle = rgba(12);
-        ctx.fill("evenodd");
-    }
+    paint(ctx);
 });
 
+// A quad whose colour blends between its corners (top left, top right, bottom right, bottom
+// left): the blend is painted once into a small picture per set of corners, which is then
+// stretched with smoothing; a 2x2 picture stretched alone shows bands. The most recently drawn
+// sets are kept (a fading gradient makes a new set every frame).
 EM_JS(void, web_gradient, (float x, float y, float w, float h, float rot, const float* k), {
     var c = [];
     for (var i = 0; i < 16; ++i) c.push(Math.round(HEAPF32[(k >> 2) + i] * 255));
@@ -412,7 +460,7 @@ void WebRenderer::BeginFrame(int width, int height, eng::Color clear) {
     frames_.Begin(width, height, clear);
 }
 
-void WebRenderer::Draw(const eng::DrawItem& item) { frames_.Add(item); }
+void WebRenderer::Draw(const eng::DrawItem& item) { frames_.Add(PlaceOnPixels(item, placed_) ? placed_ : item); }
 
 void WebRenderer::EndFrame() { frames_.End(); }
 
@@ -479,15 +527,40 @@ std::vector<float> Flat(const std::vector<eng::Vec2>& points) {
     return out;
 }
 eng::Color Tinted(eng::Color c, const eng::Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a}; }
+
+
+// A name for a shape's look at its size: its outlines and colours, hashed (FNV-1a) into the
+// 53 bits a double holds exactly; never 0, which asks for no picture.
+double LookKey(const std::vector<float>* parts[3], const float* colours, int w, int h) {
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < 3; ++i) {
+        size_t count = parts[i]->size();
+        add(&count, sizeof count);
+        add(parts[i]->data(), count * sizeof(float));
+    }
+    add(colours, 16 * sizeof(float));
+    add(&w, sizeof w);
+    add(&h, sizeof h);
+    return double((hash >> 11) | 1);
+}
 }  // namespace
 
 // Rounded boxes, gears and the focus ring are paths the canvas fills anti-aliased, so their
 // edges stay smooth at any devicePixelRatio (a picture stretched up shows its pixels); a partly
-// filled bar keeps its round end.
+// filled bar keeps its round end. An upright shape goes on whole pixels, as pictures do, so the
+// page can keep it as a picture of that size.
 void WebRenderer::PageCanvas::DrawShape(const eng::DrawItem& it) {
     using namespace eng::ShapeGeometry;
     const eng::Shape& s = it.shape;
-    const float w = it.dst.w * eng::Clamp01(it.fill), h = it.dst.h;
+    const bool upright = it.rotation == 0;
+    const PixelBox box = upright ? UprightPixels(it.dst, it.fill) : PixelBox{};
+    if (upright && box.empty()) return;
+    const float w = upright ? float(box.x1 - box.x0) : it.dst.w * eng::Clamp01(it.fill);
+    const float h = upright ? float(box.y1 - box.y0) : it.dst.h;
     if (w <= 0 || h <= 0 || it.color.a <= 0) return;
     const std::vector<float> outer = Flat(Outline(s, w, h)), hole = Flat(Hole(s, w, h));
     const bool bordered = s.borderWidth > 0 && s.border.a > 0;
@@ -499,8 +572,19 @@ void WebRenderer::PageCanvas::DrawShape(const eng::DrawItem& it) {
     const eng::Color k[4] = {Tinted(s.fill, it.color), {0, 0, 0, s.shade.a}, Tinted(bottom, it.color), Tinted(s.border, it.color)};
     float colours[16];
     for (int i = 0; i < 4; ++i) colours[i * 4] = k[i].r, colours[i * 4 + 1] = k[i].g, colours[i * 4 + 2] = k[i].b, colours[i * 4 + 3] = k[i].a;
-    web_shape(it.dst.x + it.dst.w / 2, it.dst.y + it.dst.h / 2, it.rotation, (w - it.dst.w) / 2, it.color.a, outer.data(),
-              int(outer.size() / 2), hole.data(), int(hole.size() / 2), inner.data(), int(inner.size() / 2), colours, h / 2);
+    // A kept picture is drawn with the item's opacity as a whole; a see-through border over its
+    // fill would show less of the fill than painting both in place does, so that one is not kept.
+    double key = 0;
+    if (upright && (it.color.a >= 1 || !bordered)) {
+        const std::vector<float>* parts[3] = {&outer, &hole, &inner};
+        key = LookKey(parts, colours, box.x1 - box.x0, box.y1 - box.y0);
+    }
+    const float cx = upright ? float(box.x0) + w / 2 : it.dst.x + it.dst.w / 2;
+    const float cy = upright ? float(box.y0) + h / 2 : it.dst.y + it.dst.h / 2;
+    const float shift = upright ? 0 : (w - it.dst.w) / 2;
+    web_shape(cx, cy, it.rotation, shift, it.color.a, outer.data(), int(outer.size() / 2), hole.data(),
+              int(hole.size() / 2), inner.data(), int(inner.size() / 2), colours, h / 2, key, box.x0, box.y0,
+              box.x1 - box.x0, box.y1 - box.y0);
     if (const eng::Texture* over = it.overlay)
         web_quad(int(over->uid()), it.dst.x, it.dst.y, it.dst.w, it.dst.h, it.rotation, it.color.r, it.color.g, it.color.b,
                  it.color.a, it.fill);

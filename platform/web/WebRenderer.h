@@ -13,7 +13,8 @@ namespace platform {
 // drawing, a changed one only its changed area. Textures become image canvases on the page
 // (sent again when their version changes; a picture of one colour is filled instead), tinted
 // copies are made once, shapes are the canvas's own paths, and each text is set once into a
-// canvas of its own and then copied.
+// canvas of its own and then copied. Items go on whole pixels, so a change below a pixel (a
+// button's beat at its slowest) draws nothing.
 class WebRenderer : public eng::Renderer {
 public:
     WebRenderer();
@@ -47,6 +48,7 @@ private:
     };
     PageCanvas canvas_;
     CanvasFrames frames_;
+    eng::DrawItem placed_;  // reused, so placing an item on whole pixels costs no allocation
     std::unordered_map<std::string, float> widths_;
 };
 

@@ -364,4 +364,71 @@ TEST(CanvasFrames, AShapesOverlayIsSentKeptAndFollowedLikeATexture) {
     EXPECT_TRUE(f.canvas.releases.empty()) << "kept while the shape shows";
 }
 
+// An upright shape goes on whole pixels: it stays inside the box the planner redraws for it,
+// and moving it by a fraction keeps its size in pixels, so the page can keep its picture.
+TEST(CanvasFrames, AnUprightShapeGoesOnWholePixelsInsideItsBounds) {
+    struct Case {
+        float x, y, w, h, fill;
+    };
+    const Case cases[] = {{10.3f, 4.2f, 20.4f, 7.5f, 1}, {10.5f, 4.5f, 20.5f, 7.5f, 1}, {-3.7f, -0.5f, 9.49f, 2.51f, 1},
+                          {0.49f, 0.5f, 0.6f, 0.6f, 1},   {5.5f, 5.5f, 30, 8, 0.37f},    {5.5f, 5.5f, 30, 8, 1.5f}};
+    Fixture f;
+    for (const Case& c : cases) {
+        const PixelBox box = platform::UprightPixels({c.x, c.y, c.w, c.h}, c.fill);
+        const PixelBox bounds = f.frames.Bounds(Quad(c.x, c.y, c.w, c.h, {1, 1, 1, 1}));
+        EXPECT_GE(box.x0, bounds.x0) << c.x;
+        EXPECT_GE(box.y0, bounds.y0) << c.y;
+        EXPECT_LE(box.x1, bounds.x1) << c.x << " + " << c.w;
+        EXPECT_LE(box.y1, bounds.y1) << c.y << " + " << c.h;
+        EXPECT_EQ(box.x1 - box.x0, int(std::floor(c.w * std::clamp(c.fill, 0.0f, 1.0f) + 0.5f))) << "the filled share";
+        for (float dx : {0.1f, 0.25f, 0.5f, 0.75f}) {
+            const PixelBox moved = platform::UprightPixels({c.x + dx, c.y + dx, c.w, c.h}, c.fill);
+            EXPECT_EQ(moved.x1 - moved.x0, box.x1 - box.x0) << c.x << " moved by " << dx;
+            EXPECT_EQ(moved.y1 - moved.y0, box.y1 - box.y0) << c.y << " moved by " << dx;
+        }
+    }
+    EXPECT_TRUE(platform::UprightPixels({std::nanf(""), 0, 4, 4}, 1).empty()) << "a box nowhere is drawn nowhere";
+}
+
+// What the page draws of an item, as the planner compares it: moves below a pixel (a beat at
+// its slowest) leave it the same, and a text's box still covers where its lines go.
+TEST(CanvasFrames, ItemsGoOnWholePixelsAsThePageDrawsThem) {
+    auto placed = [](eng::DrawItem it) {
+        eng::DrawItem out;
+        return platform::PlaceOnPixels(it, out) ? out : it;
+    };
+    eng::DrawItem shape = Quad(10.2f, 4.3f, 20.1f, 8.2f, {1, 1, 1, 1});
+    shape.shape.kind = eng::Shape::Kind::Box;
+    eng::DrawItem nudged = shape;
+    nudged.dst = {10.4f, 4.1f, 19.9f, 8.4f};
+    EXPECT_EQ(placed(shape), placed(nudged)) << "the same whole pixels";
+    EXPECT_EQ(placed(shape).dst, (eng::Rect{10, 4, 20, 8}));
+    nudged.dst.w = 20.6f;
+    EXPECT_NE(placed(shape), placed(nudged)) << "a pixel wider";
+    eng::DrawItem half = shape;
+    half.fill = 0.5f;
+    EXPECT_EQ(placed(half).dst, (eng::Rect{10, 4, 10, 8})) << "a partly filled shape as wide as its filled part";
+    EXPECT_EQ(placed(half).fill, 1.0f);
+    auto overlay = std::make_shared<eng::Texture>(2, 2);
+    half.overlay = overlay.get();
+    EXPECT_EQ(placed(half), half) << "a picture stretched over it keeps the whole box";
+    eng::DrawItem turned = shape;
+    turned.rotation = 10;
+    EXPECT_EQ(placed(turned), turned);
+
+    Fixture f;
+    for (eng::TextAlign align : {eng::TextAlign::Left, eng::TextAlign::Center, eng::TextAlign::Right}) {
+        eng::DrawItem text = Text("play", 20.3f, 10.1f, 30.2f, 9.6f, {1, 1, 1, 1}, align);
+        text.fontSize = 11.8f;
+        const eng::DrawItem at = placed(text);
+        EXPECT_EQ(at.fontSize, 12.0f);
+        EXPECT_EQ(f.frames.Bounds(at), f.frames.Bounds(text)) << "its lines go where they went, " << int(align);
+        eng::DrawItem wider = text;  // a centred text in a box grown about its middle stays put
+        wider.dst = {text.dst.x - 1, text.dst.y - 0.5f, text.dst.w + 2, text.dst.h + 1};
+        wider.fontSize = 12.2f;
+        if (align == eng::TextAlign::Center) EXPECT_EQ(placed(wider), at);
+        else EXPECT_NE(placed(wider), at) << int(align);
+    }
+}
+
 }  // namespace

@@ -278,12 +278,14 @@ def check_back(wd):
         print(f"{how} opened the menu and closed it; the page stayed")
 
 
-# A pad as the Gamepad API shows one in the standard layout; the page reads it every frame.
+# A pad as the Gamepad API shows one in the standard layout, announced as a browser does; the
+# page reads it every frame from then on.
 FAKE_PAD = """var pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
   axes: [0, 0, 0, 0], buttons: []};
 for (var i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
 window.testPad = pad;
-Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () { return [pad]; }});"""
+Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () { return [pad]; }});
+window.dispatchEvent(new Event('gamepadconnected'));"""
 
 
 def check_gamepad(wd):
