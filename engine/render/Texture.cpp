@@ -15,7 +15,19 @@ Color Mix(Color a, Color b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g,
 
 Texture::Texture(int w, int h) : w_(w), h_(h), uid_(NextUid()), px_(static_cast<size_t>(w) * h * 4, 0) {}
 
+Texture::Texture(int w, int h, std::function<void(Texture&)> paint)
+    : w_(w), h_(h), uid_(NextUid()), paint_(std::move(paint)) {}
+
+void Texture::Paint() const {
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    px_.assign(static_cast<size_t>(w_) * h_ * 4, 0);
+    // Every texture is made non-const (make_shared); only reading it is const.
+    paint(const_cast<Texture&>(*this));
+}
+
 void Texture::SetPixel(int x, int y, Color c) {
+    if (paint_) Paint();
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     size_t i = (static_cast<size_t>(y) * w_ + x) * 4;
     px_[i] = B(c.r);
@@ -90,12 +102,21 @@ void PaintGear(const Shape& s, Texture& tex) {
         }
 }
 
+void PaintInto(const Shape& shape, Texture& tex) {
+    if (shape.kind == Shape::Kind::Box) PaintBox(shape, tex);
+    else if (shape.kind == Shape::Kind::Gear) PaintGear(shape, tex);
+}
+
+// A shape's own picture: painted once a back end that cannot draw the shape reads it.
+std::shared_ptr<Texture> PaintLater(const Shape& shape, int w, int h) {
+    return std::make_shared<Texture>(std::max(1, w), std::max(1, h), [shape](Texture& t) { PaintInto(shape, t); });
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Paint(const Shape& shape, int w, int h) {
     auto tex = std::make_shared<Texture>(std::max(1, w), std::max(1, h));
-    if (shape.kind == Shape::Kind::Box) PaintBox(shape, *tex);
-    else if (shape.kind == Shape::Kind::Gear) PaintGear(shape, *tex);
+    PaintInto(shape, *tex);
     return tex;
 }
 
@@ -108,7 +129,7 @@ SpritePtr RoundedRect(const std::string& name, int w, int h, int radius, Color f
     shape.fill = fill;
     if (bw > 0) shape.border = border, shape.borderWidth = float(bw);
     shape.shade = shade;
-    return std::make_shared<Sprite>(Sprite{name, Paint(shape, w, h), shape, nullptr});
+    return std::make_shared<Sprite>(Sprite{name, PaintLater(shape, w, h), shape, nullptr});
 }
 
 SpritePtr Circle(const std::string& name, int size, Color fill, Color border, int bw) {
@@ -123,7 +144,7 @@ SpritePtr Gear(const std::string& name, int size, int teeth, float toothDepth, f
     shape.teeth = teeth;
     shape.toothDepth = toothDepth;
     shape.hole = hole;
-    return std::make_shared<Sprite>(Sprite{name, Paint(shape, size, size), shape, nullptr});
+    return std::make_shared<Sprite>(Sprite{name, PaintLater(shape, size, size), shape, nullptr});
 }
 
 SpritePtr VerticalGradient(const std::string& name, int w, int h, Color top, Color bottom) {

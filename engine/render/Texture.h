@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,19 +14,27 @@ namespace eng {
 class Texture {
 public:
     Texture(int w, int h);
+    // A picture painted the first time its pixels are read: a shape's, which back ends that
+    // draw shapes themselves never read, so it costs them no memory.
+    Texture(int w, int h, std::function<void(Texture&)> paint);
     int width() const { return w_; }
     int height() const { return h_; }
     uint32_t uid() const { return uid_; }
     uint32_t version() const { return version_; }
-    const std::vector<uint8_t>& pixels() const { return px_; }
+    const std::vector<uint8_t>& pixels() const {
+        if (paint_) Paint();
+        return px_;
+    }
     void SetPixel(int x, int y, Color c);
     void Touch() { ++version_; }
 
 private:
+    void Paint() const;
     int w_, h_;
     uint32_t uid_;
     uint32_t version_ = 1;
-    std::vector<uint8_t> px_;
+    mutable std::vector<uint8_t> px_;
+    mutable std::function<void(Texture&)> paint_;
 };
 
 struct Sprite {

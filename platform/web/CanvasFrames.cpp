@@ -298,8 +298,9 @@ void CanvasFrames::DrawEntry(const Entry& e) {
             uploaded_[uid] = version;
         }
     };
-    upload(e.item.texture, e.uid, e.version);
-    if (e.item.shape) upload(e.item.overlay, e.overlayUid, e.overlayVersion);  // drawn over the shape
+    // The page draws a shape itself, never its picture: only the overlay drawn over it is sent.
+    if (e.item.shape) upload(e.item.overlay, e.overlayUid, e.overlayVersion);
+    else upload(e.item.texture, e.uid, e.version);
     sink_.Draw(e.item);
     ++counts_.itemsDrawn;
 }

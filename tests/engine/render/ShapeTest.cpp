@@ -111,6 +111,23 @@ TEST(Shapes, PaintedBoxesHaveSoftEdgesAndTheirBorder) {
     EXPECT_NEAR(inner.b, 255, 2) << "not darkened by the clear fill";
 }
 
+// A shape's own picture is painted only when it is first read (the back ends that draw the
+// shape never read it), and then reads exactly as one painted at once; drawing into it first
+// paints it too.
+TEST(Shapes, AShapesPictureIsPaintedWhenFirstRead) {
+    auto box = eng::Shapes::RoundedRect("box", 40, 20, 6, {0.2f, 0.4f, 0.9f, 1}, {1, 1, 1, 1}, 2, {0, 0, 0, 0.3f});
+    EXPECT_EQ(box->texture->pixels(), eng::Shapes::Paint(box->shape, 40, 20)->pixels());
+    auto gear = eng::Shapes::Gear("gear", 48, 8, 6, 7, {1, 1, 1, 1});
+    EXPECT_EQ(gear->texture->pixels(), eng::Shapes::Paint(gear->shape, 48, 48)->pixels());
+
+    auto marked = eng::Shapes::RoundedRect("marked", 40, 20, 6, {0.2f, 0.4f, 0.9f, 1});
+    eng::Texture* texture = marked->texture.get();
+    texture->SetPixel(0, 0, {1, 0, 0, 1});
+    Rgba corner = At(*texture, 0, 0), middle = At(*texture, 20, 10);
+    EXPECT_EQ(corner.r, 255) << "the pixel drawn";
+    EXPECT_EQ(middle.a, 255) << "over the painted box, not a blank picture";
+}
+
 TEST(Shapes, AGearHasTeethAndAHole) {
     auto gear = eng::Shapes::Gear("gear", 96, 8, 13, 15, {1, 1, 1, 1});
     ASSERT_EQ(gear->shape.kind, Shape::Kind::Gear);
