@@ -35,6 +35,31 @@ struct DrawItem {
     bool operator==(const DrawItem&) const = default;
 };
 
+// An item as a back end keeps it from one frame to the next, to tell whether a frame draws
+// what the last one did: the item, and its textures by id and version, since a texture may
+// change in place and a freed one's address may be reused.
+struct KeptItem {
+    DrawItem item;
+    uint32_t uid = 0, version = 0;                // the texture's
+    uint32_t overlayUid = 0, overlayVersion = 0;  // a shape's overlay's
+    KeptItem() = default;
+    explicit KeptItem(const DrawItem& it) : item(it) {
+        if (it.texture) uid = it.texture->uid(), version = it.texture->version();
+        if (it.overlay) overlayUid = it.overlay->uid(), overlayVersion = it.overlay->version();
+    }
+    // The same item as `it`, its textures as they are now; nothing is copied.
+    bool Shows(const DrawItem& it) const {
+        if (it.texture ? (uid != it.texture->uid() || version != it.texture->version()) : uid != 0) return false;
+        if (it.overlay ? (overlayUid != it.overlay->uid() || overlayVersion != it.overlay->version()) : overlayUid != 0)
+            return false;
+        return item == it;
+    }
+    bool operator==(const KeptItem& o) const {
+        return uid == o.uid && version == o.version && overlayUid == o.overlayUid && overlayVersion == o.overlayVersion &&
+               item == o.item;
+    }
+};
+
 // Back ends implement this; the engine's render pass calls it once per visible item.
 class Renderer {
 public:

@@ -121,14 +121,6 @@ size_t SdlRenderer::scaledCopies() const {
     return n;
 }
 
-bool SdlRenderer::Recorded::operator==(const Recorded& o) const {
-    const eng::DrawItem &a = item, &b = o.item;
-    return uid == o.uid && version == o.version && overlayUid == o.overlayUid && overlayVersion == o.overlayVersion &&
-           a.kind == b.kind && a.dst == b.dst && a.rotation == b.rotation && a.color == b.color && a.fill == b.fill &&
-           a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.text == b.text &&
-           a.corners == b.corners && a.shape == b.shape;
-}
-
 void SdlRenderer::BeginFrame(int width, int height, eng::Color clear) {
     width_ = width;
     height_ = height;
@@ -137,16 +129,7 @@ void SdlRenderer::BeginFrame(int width, int height, eng::Color clear) {
 }
 
 void SdlRenderer::Draw(const eng::DrawItem& item) {
-    Recorded r{item};
-    if (item.texture) {
-        r.uid = item.texture->uid();
-        r.version = item.texture->version();
-    }
-    if (item.overlay) {
-        r.overlayUid = item.overlay->uid();
-        r.overlayVersion = item.overlay->version();
-    }
-    items_.push_back(std::move(r));
+    items_.emplace_back(item);
 }
 
 void SdlRenderer::EndFrame() {
@@ -223,18 +206,28 @@ void SdlRenderer::DropUnused() {
     forget(painted_);
 }
 
-SDL_Texture* SdlRenderer::PaintedFor(const eng::Shape& shape, int w, int h, uint32_t tint) {
-    ShapeKey key{shape, w, h, tint};
-    auto found = painted_.find(key);
-    if (found == painted_.end() && still_) found = painted_.emplace(key, Scaled{nullptr, 0, frame_}).first;
-    if (found == painted_.end()) {
-        // Seen once: likely a size in passing (a tween); stretch the picture this time.
-        painted_[key].lastUsed = frame_;
+// A size seen for the first time is only noted (most are a tween passing through; the caller
+// stretches its picture this time): null. After that its entry, and whether it was also drawn
+// the frame before. On a still screen a size counts as seen before.
+template <class Map, class Key>
+SdlRenderer::Scaled* SdlRenderer::Sighted(Map& map, const Key& key, bool& recently) {
+    auto found = map.find(key);
+    if (found == map.end() && still_) found = map.emplace(key, Scaled{nullptr, 0, frame_}).first;
+    if (found == map.end()) {
+        map[key].lastUsed = frame_;
         return nullptr;
     }
     Scaled& s = found->second;
-    bool seenRecently = frame_ - s.lastUsed <= 1;
+    recently = frame_ - s.lastUsed <= 1;
     s.lastUsed = frame_;
+    return &s;
+}
+
+SDL_Texture* SdlRenderer::PaintedFor(const eng::Shape& shape, int w, int h, uint32_t tint) {
+    bool seenRecently = false;
+    Scaled* found = Sighted(painted_, ShapeKey{shape, w, h, tint}, seenRecently);
+    if (!found) return nullptr;
+    Scaled& s = *found;
     if (s.texture) return s.texture;
     if (!seenRecently || painted_.size() > kMaxScaledCopies) return nullptr;
     s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -287,17 +280,10 @@ SdlRenderer::Upload* SdlRenderer::UploadFor(const eng::Texture& t) {
 }
 
 SDL_Texture* SdlRenderer::ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint) {
-    ScaledKey key{t.uid(), uint32_t(w) << 16 | uint32_t(h), tint};
-    auto found = scaled_.find(key);
-    if (found == scaled_.end() && still_) found = scaled_.emplace(key, Scaled{nullptr, 0, frame_}).first;
-    if (found == scaled_.end()) {
-        // Seen once: likely a size in passing (a tween); stretch it this time.
-        scaled_[key].lastUsed = frame_;
-        return nullptr;
-    }
-    Scaled& s = found->second;
-    bool seenRecently = frame_ - s.lastUsed <= 1;
-    s.lastUsed = frame_;
+    bool seenRecently = false;
+    Scaled* found = Sighted(scaled_, ScaledKey{t.uid(), uint32_t(w) << 16 | uint32_t(h), tint}, seenRecently);
+    if (!found) return nullptr;
+    Scaled& s = *found;
     if (s.texture && s.version == t.version()) return s.texture;
     if (!seenRecently || (!s.texture && scaledCopies() >= kMaxScaledCopies)) return nullptr;
     if (!s.texture) {

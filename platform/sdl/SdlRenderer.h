@@ -88,16 +88,13 @@ private:
     struct ShapeKeyHash {
         size_t operator()(const ShapeKey& k) const;
     };
-    struct Recorded {
-        eng::DrawItem item;
-        uint32_t uid = 0, version = 0;  // the texture's, since its address may be reused
-        uint32_t overlayUid = 0, overlayVersion = 0;
-        bool operator==(const Recorded& o) const;
-    };
+    using Recorded = eng::KeptItem;
     void Replay();
     Upload* UploadFor(const eng::Texture& t);
     SDL_Texture* ScaledFor(const eng::Texture& t, int w, int h, uint32_t tint);
     SDL_Texture* PaintedFor(const eng::Shape& s, int w, int h, uint32_t tint);
+    template <class Map, class Key>
+    Scaled* Sighted(Map& map, const Key& key, bool& recently);
     void DropUnused();
     void DrawQuad(const eng::DrawItem& item);
     void DrawShape(const eng::DrawItem& item);

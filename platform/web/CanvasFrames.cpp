@@ -135,13 +135,6 @@ PixelBox CanvasFrames::Bounds(const eng::DrawItem& it) const {
     return Around(cx, cy, widest / 2, float(lines * TextLineStep(px)) / 2, it.rotation, float(TextPadding(px)) + kEdge);
 }
 
-bool CanvasFrames::Entry::Shows(const eng::DrawItem& it) const {
-    if (it.texture ? (uid != it.texture->uid() || version != it.texture->version()) : uid != 0) return false;
-    if (it.overlay ? (overlayUid != it.overlay->uid() || overlayVersion != it.overlay->version()) : overlayUid != 0)
-        return false;
-    return item == it;
-}
-
 void CanvasFrames::Begin(int width, int height, eng::Color clear) {
     width_ = width;
     height_ = height;
@@ -161,17 +154,7 @@ void CanvasFrames::Add(const eng::DrawItem& item) {
         matching_ = false;
         items_.assign(shown_.begin(), shown_.begin() + long(matched_));
     }
-    Entry e{item};
-    if (item.texture) {
-        e.uid = item.texture->uid();
-        e.version = item.texture->version();
-    }
-    if (item.overlay) {
-        e.overlayUid = item.overlay->uid();
-        e.overlayVersion = item.overlay->version();
-    }
-    e.box = Bounds(item);
-    items_.push_back(std::move(e));
+    items_.push_back({eng::KeptItem(item), Bounds(item)});
 }
 
 void CanvasFrames::End() {

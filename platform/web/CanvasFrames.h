@@ -97,16 +97,8 @@ public:
     static constexpr uint64_t kUnusedFramesBeforeRelease = 600;
 
 private:
-    struct Entry {
-        eng::DrawItem item;
-        uint32_t uid = 0, version = 0;  // the texture's: its address may be reused
-        uint32_t overlayUid = 0, overlayVersion = 0;  // a shape's overlay's, likewise
-        PixelBox box;
-        bool operator==(const Entry& o) const {
-            return uid == o.uid && version == o.version && overlayUid == o.overlayUid &&
-                   overlayVersion == o.overlayVersion && item == o.item;
-        }
-        bool Shows(const eng::DrawItem& it) const;  // the same item as `it`, texture version and all
+    struct Entry : eng::KeptItem {
+        PixelBox box;  // where it can put pixels; compared items are the same without it
     };
     void DrawArea(const PixelBox& area);
     void BuildLayer(size_t count);

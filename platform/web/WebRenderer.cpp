@@ -29,6 +29,36 @@ EM_JS(void, web_resize, (int w, int h), {
     }
 });
 
+// Copies of pictures kept for drawing again (resized ones, painted shapes): each is made by
+// `make` the second time its key is asked for (a size seen once is mostly a tween passing
+// through), and the most recently asked for are kept, at most `most` of them, holding at most
+// `share` times the canvas's pixels. take() gives the copy, or null: draw the original.
+EM_JS(void, web_define_copies, (), {
+    Module.Copies = function (most, share) {
+        this.all = new Map();
+        this.most = most;
+        this.share = share;
+        this.pixels = 0;
+    };
+    Module.Copies.prototype.take = function (key, make) {
+        var all = this.all, e = all.get(key);
+        if (e) all.delete(key);
+        else e = {seen: 0, copy: null};
+        all.set(key, e);
+        if (!e.copy && ++e.seen >= 2) {
+            e.copy = make();
+            this.pixels += e.copy.width * e.copy.height;
+        }
+        var budget = this.share * Module.canvas.width * Module.canvas.height;
+        while (all.size > this.most || (this.pixels > budget && all.size > 1)) {
+            var oldest = all.keys().next().value, old = all.get(oldest);
+            if (old.copy) this.pixels -= old.copy.width * old.copy.height;
+            all.delete(oldest);
+        }
+        return all.has(key) ? e.copy : null;
+    };
+});
+
 EM_JS(int, web_take_lost, (), {
     var lost = Module.canvasLost ? 1 : 0;
     Module.canvasLost = false;
@@ -176,25 +206,16 @@ EM_JS(void, web_quad, (int uid, float x, float y, float w, float h, float rot, f
             var canvasPixels = Module.canvas.width * Module.canvas.height;
             if (W <= 0 || H <= 0) return;
             if ((W != tex.width || H != tex.height) && W * H * 4 <= canvasPixels) {
-                var all = Module.scaled || (Module.scaled = new Map());
-                var skey = tex.key + "|" + W + "x" + H, e = all.get(skey);
-                if (e) all.delete(skey);
-                else e = {seen: 0, copy: null};
-                all.set(skey, e);
-                if (!e.copy && ++e.seen >= 2) {
-                    e.copy = document.createElement("canvas");
-                    e.copy.width = W;
-                    e.copy.height = H;
-                    e.copy.getContext("2d").drawImage(tex, 0, 0, W, H);
-                    Module.scaledPixels = (Module.scaledPixels || 0) + W * H;
-                }
-                while (all.size > 4096 || (Module.scaledPixels > 2 * canvasPixels && all.size > 1)) {
-                    var oldest = all.keys().next().value, o = all.get(oldest);
-                    if (o.copy) Module.scaledPixels -= o.copy.width * o.copy.height;
-                    all.delete(oldest);
-                }
-                if (e.copy && all.has(skey)) {
-                    ctx.drawImage(e.copy, X, Y);
+                var scaled = Module.scaled || (Module.scaled = new Module.Copies(4096, 2));
+                var copy = scaled.take(tex.key + "|" + W + "x" + H, function () {
+                    var c = document.createElement("canvas");
+                    c.width = W;
+                    c.height = H;
+                    c.getContext("2d").drawImage(tex, 0, 0, W, H);
+                    return c;
+                });
+                if (copy) {
+                    ctx.drawImage(copy, X, Y);
                     return;
                 }
             }
@@ -256,12 +277,8 @@ EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha,
         }
     }
     if (key) {
-        var all = Module.shapes || (Module.shapes = new Map());
-        var e = all.get(key);
-        if (e) all.delete(key);
-        else e = {seen: 0, copy: null};
-        all.set(key, e);
-        if (!e.copy && ++e.seen >= 2) {
+        var shapes = Module.shapes || (Module.shapes = new Module.Copies(512, 1));
+        var copy = shapes.take(key, function () {
             // The picture covers the outline and its antialiased edge, on the box's whole pixels.
             var i = outer >> 2, x0 = 0, y0 = 0, x1 = bw, y1 = bh;
             for (var j = 0; j < n; ++j) {
@@ -270,26 +287,20 @@ EM_JS(void, web_shape, (float cx, float cy, float rot, float shift, float alpha,
                 y0 = Math.min(y0, F[i + 2 * j + 1] + bh / 2);
                 y1 = Math.max(y1, F[i + 2 * j + 1] + bh / 2);
             }
-            e.left = Math.floor(x0) - 1;
-            e.top = Math.floor(y0) - 1;
-            e.copy = document.createElement("canvas");
-            e.copy.width = Math.ceil(x1) + 1 - e.left;
-            e.copy.height = Math.ceil(y1) + 1 - e.top;
-            var pc = e.copy.getContext("2d");
-            pc.setTransform(1, 0, 0, 1, bw / 2 - e.left, bh / 2 - e.top);
+            var c = document.createElement("canvas");
+            c.left = Math.floor(x0) - 1;
+            c.top = Math.floor(y0) - 1;
+            c.width = Math.ceil(x1) + 1 - c.left;
+            c.height = Math.ceil(y1) + 1 - c.top;
+            var pc = c.getContext("2d");
+            pc.setTransform(1, 0, 0, 1, bw / 2 - c.left, bh / 2 - c.top);
             paint(pc);
-            Module.shapePixels = (Module.shapePixels || 0) + e.copy.width * e.copy.height;
-        }
-        var budget = Module.canvas.width * Module.canvas.height;
-        while (all.size > 512 || (Module.shapePixels > budget && all.size > 1)) {
-            var oldest = all.keys().next().value, old = all.get(oldest);
-            if (old.copy) Module.shapePixels -= old.copy.width * old.copy.height;
-            all.delete(oldest);
-        }
-        if (e.copy && all.has(key)) {
+            return c;
+        });
+        if (copy) {
             ctx.setTransform(1, 0, 0, 1, 0, 0);
             ctx.globalAlpha = alpha;
-            ctx.drawImage(e.copy, bx + e.left - o[0], by + e.top - o[1]);
+            ctx.drawImage(copy, bx + copy.left - o[0], by + copy.top - o[1]);
             return;
         }
     }
@@ -453,7 +464,9 @@ void FitScreenToCanvas() {
 }
 
 WebRenderer::WebRenderer()
-    : frames_(canvas_, [this](std::string_view line, int px, bool bold) { return TextWidth(line, px, bold); }) {}
+    : frames_(canvas_, [this](std::string_view line, int px, bool bold) { return TextWidth(line, px, bold); }) {
+    web_define_copies();
+}
 
 void WebRenderer::BeginFrame(int width, int height, eng::Color clear) {
     if (web_take_lost()) frames_.Invalidate();
