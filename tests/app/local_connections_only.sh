@@ -7,9 +7,6 @@ set -u
 bin=$1
 work=$2
 command -v strace >/dev/null || { echo "skipped: strace is not installed"; exit 77; }
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
-rm -rf "$work" && mkdir -p "$work/data" || exit 1
-
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work"
 

@@ -1,4 +1,5 @@
-# Sourced by the window tests: starts a private X server and sets `display` to it. The server,
+# Sourced by the window tests: makes WORK_DIR afresh with an empty data folder, starts a private
+# X server and sets `display` to it; without Xvfb the test is skipped with one line. The server,
 # and the game if the test sets `game` to its pid, are stopped when the test exits.
 # Usage: . xvfb.sh; start_xvfb WORK_DIR
 xvfb=
@@ -10,6 +11,8 @@ stop_xvfb() {
 trap stop_xvfb EXIT
 
 start_xvfb() {
+  command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
+  rm -rf "$1" && mkdir -p "$1/data" || exit 1
   # Xvfb picks a free display and writes its number to fd 3; no TCP listener of its own.
   Xvfb -displayfd 3 -screen 0 800x900x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
   xvfb=$!
